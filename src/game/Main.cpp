@@ -1,0 +1,1 @@
+// The program's root on the game thread.

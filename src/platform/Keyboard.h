@@ -1,0 +1,40 @@
+// The BIOS keyboard: the 16-word key buffer (15 keys fit; a 16th is dropped), the
+// keyboard flag byte at 0040:0017 with Num Lock, and the keypad's two meanings.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/ScanCodes.h"
+
+namespace krox {
+
+class Keyboard {
+ public:
+  static constexpr uint8_t kNumLockFlag = 0x20;
+  static constexpr int kCapacity = 15;
+
+  // Puts a key word into the buffer as the keyboard interrupt does; a full buffer
+  // drops it (the BIOS beeps). Returns false when dropped.
+  bool Push(KeyStroke key);
+  // A key of the numeric keypad, 0-9: the digit while Num Lock is on, else the
+  // cursor or editing key on it (8 up, 2 down, 4 left, 6 right, 7 Home ...).
+  bool PushKeypad(int digit);
+  // Ctrl-Break: the BIOS stores the word 0000h (break checking is off in the program).
+  bool PushCtrlBreak() { return Push({0, 0}); }
+
+  bool Empty() const { return head_ == tail_; }
+  int Count() const { return (tail_ - head_ + kSlots) % kSlots; }
+  KeyStroke Pop();
+  // DOS function 0Ch: drop every waiting key.
+  void Flush() { head_ = tail_; }
+
+  // The BIOS keyboard flag byte (0040:0017).
+  uint8_t flags = 0;
+
+ private:
+  static constexpr int kSlots = kCapacity + 1;
+  std::array<KeyStroke, kSlots> slots_{};
+  int head_ = 0, tail_ = 0;
+};
+
+}  // namespace krox

@@ -1,0 +1,69 @@
+// The machine clock, the input inbox and the console.
+#include "platform/Machine.h"
+
+#include <cstdio>
+
+namespace krox {
+
+Machine::Machine(const MachineConfig& cfg) : config(cfg) {
+  graphics.installedAdapter = cfg.adapter;
+  mouse.installed = cfg.mouse;
+  soundBlaster.plugged = cfg.soundCard;
+  if (cfg.numLockOn) keyboard.flags |= Keyboard::kNumLockFlag;
+}
+
+void Machine::SetPacer(Pacer* pacer, uint64_t firstSyncUs) {
+  pacer_ = pacer;
+  nextSyncUs_ = pacer ? firstSyncUs : UINT64_MAX;
+}
+
+void Machine::Advance(uint64_t us) {
+  const uint64_t target = nowUs_ + us;
+  while (pacer_ && nextSyncUs_ <= target) {
+    if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
+    nextSyncUs_ = pacer_->Sync(nowUs_);
+    DrainInput();
+  }
+  nowUs_ = target;
+  if (inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+}
+
+void Machine::Post(const InputEvent& event) {
+  std::lock_guard lock(inboxMutex_);
+  inbox_.push_back(event);
+  inboxFilled_.store(true, std::memory_order_release);
+}
+
+void Machine::DrainInput() {
+  if (!inboxFilled_.load(std::memory_order_acquire)) return;
+  std::vector<InputEvent> events;
+  {
+    std::lock_guard lock(inboxMutex_);
+    events.swap(inbox_);
+    inboxFilled_.store(false, std::memory_order_release);
+  }
+  for (const InputEvent& e : events) Apply(e);
+}
+
+void Machine::Apply(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::Key: keyboard.Push(e.key); break;
+    case InputEvent::Kind::Keypad: keyboard.PushKeypad(e.a); break;
+    case InputEvent::Kind::CtrlBreak: keyboard.PushCtrlBreak(); break;
+    case InputEvent::Kind::MouseMove: mouse.SetPosition(e.a, e.b); break;
+    case InputEvent::Kind::MouseButtons: mouse.SetButtons(static_cast<uint8_t>(e.a)); break;
+  }
+}
+
+void Machine::ConsoleLine(std::string_view line) {
+  consoleLines_.emplace_back(line);
+  if (consoleSink) {
+    consoleSink(line);
+  } else {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace krox

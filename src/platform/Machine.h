@@ -1,0 +1,100 @@
+// The emulated PC: its chips and devices, the machine clock that every polling
+// service advances, and the inbox through which a host feeds keys and the mouse.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Dos.h"
+#include "platform/Graphics.h"
+#include "platform/Keyboard.h"
+#include "platform/MouseDriver.h"
+#include "platform/ScanCodes.h"
+#include "platform/SoundBlaster.h"
+#include "platform/Speaker.h"
+#include "platform/Video.h"
+
+namespace krox {
+
+// What the host tells the machine about the hardware it has.
+struct MachineConfig {
+  int adapter = Graphics::kVga;  // what detectgraph finds
+  bool mouse = true;             // a mouse driver is installed
+  bool soundCard = true;         // a Sound Blaster sits at 220h
+  bool numLockOn = false;        // the host's Num Lock when the program starts
+  uint32_t clockStartSeconds = 12 * 3600;  // time of day at machine time 0
+};
+
+// One piece of input from the host.
+struct InputEvent {
+  enum class Kind { Key, Keypad, CtrlBreak, MouseMove, MouseButtons };
+  Kind kind = Kind::Key;
+  KeyStroke key{};   // Key
+  int a = 0, b = 0;  // Keypad: digit; MouseMove: x, y; MouseButtons: mask
+};
+
+// The host's side of time (see DESIGN: one hook for all pacing). The machine calls
+// Sync on the game thread when its clock reaches the time that the previous Sync
+// returned; the host may block there (headless lock-step, or sleeping while the
+// machine is ahead of the wall clock) or throw MachineStopped.
+class Pacer {
+ public:
+  virtual ~Pacer() = default;
+  virtual uint64_t Sync(uint64_t nowUs) = 0;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig config;
+
+  Video video;
+  Graphics graphics{video};
+  Keyboard keyboard;
+  MouseDriver mouse;
+  Audio audio;
+  Speaker speaker{audio};
+  SoundBlaster soundBlaster{audio};
+  Dos dos;
+
+  // The generator behind Random: seed 0 at power-on.
+  uint32_t randomSeed = 0;
+
+  // --- the clock (game thread) ---
+  uint64_t NowUs() const { return nowUs_; }
+  // Advances machine time; calls the pacer at each sync point on the way.
+  void Advance(uint64_t us);
+  void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
+
+  // --- input (any thread) ---
+  void Post(const InputEvent& event);
+  // Game thread: moves posted input into the keyboard buffer and the mouse driver.
+  void DrainInput();
+
+  // --- console (game thread) ---
+  void ConsoleLine(std::string_view line);
+  std::function<void(std::string_view)> consoleSink;  // default: standard output
+  const std::vector<std::string>& consoleLines() const { return consoleLines_; }
+
+ private:
+  void Apply(const InputEvent& event);
+
+  uint64_t nowUs_ = 0;
+  uint64_t nextSyncUs_ = UINT64_MAX;
+  Pacer* pacer_ = nullptr;
+
+  std::mutex inboxMutex_;
+  std::vector<InputEvent> inbox_;
+  std::atomic<bool> inboxFilled_{false};
+  std::vector<std::string> consoleLines_;
+};
+
+}  // namespace krox

@@ -1,0 +1,99 @@
+// The keyboard, clock, sound, port and process services; each poll costs machine time.
+#include "platform/Services.h"
+
+#include <string>
+
+#include "platform/Speed.h"
+
+namespace krox {
+
+bool Services::KeyPressed() {
+  pc_->Advance(speed::kPollUs);
+  return pendingScan_ >= 0 || !pc_->keyboard.Empty();
+}
+
+uint8_t Services::ReadKey() {
+  if (pendingScan_ >= 0) {
+    const auto scan = static_cast<uint8_t>(pendingScan_);
+    pendingScan_ = -1;
+    return scan;
+  }
+  while (pc_->keyboard.Empty()) pc_->Advance(speed::kPollUs);
+  const KeyStroke key = pc_->keyboard.Pop();
+  if (key.ascii == 0) pendingScan_ = key.scan;
+  return key.ascii;
+}
+
+void Services::FlushKeyboard() {
+  pc_->DrainInput();
+  pc_->keyboard.Flush();
+  pendingScan_ = -1;
+}
+
+void Services::Delay(unsigned ms) { pc_->Advance(static_cast<uint64_t>(ms) * 1000); }
+
+DosTime Services::GetTime() {
+  pc_->Advance(speed::kPollUs);
+  const uint64_t hundredths = pc_->config.clockStartSeconds * 100ull + pc_->NowUs() / 10000;
+  const uint64_t inDay = hundredths % (24ull * 3600 * 100);
+  DosTime t;
+  t.hour = static_cast<uint16_t>(inDay / 360000);
+  t.minute = static_cast<uint16_t>(inDay / 6000 % 60);
+  t.second = static_cast<uint16_t>(inDay / 100 % 60);
+  t.sec100 = static_cast<uint16_t>(inDay % 100);
+  return t;
+}
+
+void Services::Sound(unsigned hz) {
+  pc_->Advance(speed::kSoundCallUs);
+  pc_->speaker.Sound(static_cast<uint16_t>(hz), pc_->NowUs());
+}
+
+void Services::NoSound() { pc_->speaker.NoSound(pc_->NowUs()); }
+
+uint16_t Services::Random(uint16_t n) {
+  pc_->randomSeed = pc_->randomSeed * 134775813u + 1u;
+  if (n == 0) return 0;
+  return static_cast<uint16_t>((pc_->randomSeed >> 16) % n);
+}
+
+void Services::setrgbpalette(int reg, int r, int g, int b) {
+  gfx().setrgbpalette(reg, r, g, b);
+  pc_->Advance(speed::kPaletteStepUs);
+}
+
+uint8_t Services::inportb(uint16_t port) {
+  pc_->Advance(speed::kPortIoUs);
+  if (SoundBlaster::Decodes(port)) return pc_->soundBlaster.In(port, pc_->NowUs());
+  return pc_->video.InPort(port);
+}
+
+void Services::outportb(uint16_t port, uint8_t value) {
+  pc_->Advance(speed::kPortIoUs);
+  if (SoundBlaster::Decodes(port)) {
+    pc_->soundBlaster.Out(port, value, pc_->NowUs());
+  } else {
+    pc_->video.OutPort(port, value);
+  }
+}
+
+void Services::MouseInterrupt(Registers& regs) {
+  pc_->Advance(speed::kPollUs);
+  pc_->mouse.Call(regs);
+}
+
+uint8_t Services::DriveMapQuery(int number) {
+  if (number < 1 || number > 26) return io::kInvalidDrive;
+  return pc_->dos.DriveExists(static_cast<char>('A' + number - 1)) ? 0 : io::kInvalidDrive;
+}
+
+void Services::SetVideoMode(int mode) {
+  if (mode == 3) pc_->video.textMode = true;
+}
+
+void Services::RunError(uint16_t code) {
+  ConsoleLine("Runtime error " + std::to_string(code));
+  Halt(code);
+}
+
+}  // namespace krox

@@ -1,0 +1,108 @@
+// The services the game calls, under their traditional names: the BGI graphics,
+// the CRT unit's keyboard, sound and delay, the DOS unit's clock, files and
+// directory search, the System unit's Random and Halt, ports and interrupts.
+// Game code derives from Services (or holds one) and reads like the original.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Machine.h"
+#include "platform/ProgramExit.h"
+#include "platform/Registers.h"
+
+namespace krox {
+
+struct DosTime {
+  uint16_t hour = 0, minute = 0, second = 0, sec100 = 0;
+};
+
+class Services {
+ public:
+  explicit Services(Machine& machine) : pc_(&machine) {}
+
+  Machine& machine() const { return *pc_; }
+
+  // --- BGI ---
+  int registerbgidriver() { return gfx().registerbgidriver(); }
+  int registerbgifont(int font) { return gfx().registerbgifont(font); }
+  void detectgraph(int& driver, int& mode) const { gfx().detectgraph(driver, mode); }
+  void initgraph(int driver, int mode) { gfx().initgraph(driver, mode); }
+  void restorecrtmode() { gfx().restorecrtmode(); }
+  void cleardevice() { gfx().cleardevice(); }
+  void setactivepage(int page) { gfx().setactivepage(page); }
+  void setvisualpage(int page) { gfx().setvisualpage(page); }
+  int getmaxx() const { return gfx().getmaxx(); }
+  int getmaxy() const { return gfx().getmaxy(); }
+  void setcolor(int c) { gfx().setcolor(c); }
+  void setfillstyle(int pattern, int colour) { gfx().setfillstyle(pattern, colour); }
+  void setpalette(int index, int value) { gfx().setpalette(index, value); }
+  void setrgbpalette(int reg, int r, int g, int b);  // costs a palette step of machine time
+  void line(int x1, int y1, int x2, int y2) { gfx().line(x1, y1, x2, y2); }
+  void rectangle(int x1, int y1, int x2, int y2) { gfx().rectangle(x1, y1, x2, y2); }
+  void circle(int x, int y, int r) { gfx().circle(x, y, r); }
+  void bar(int x1, int y1, int x2, int y2) { gfx().bar(x1, y1, x2, y2); }
+  void bar3d(int x1, int y1, int x2, int y2, int depth, int top) {
+    gfx().bar3d(x1, y1, x2, y2, depth, top);
+  }
+  void floodfill(int x, int y, int border) { gfx().floodfill(x, y, border); }
+  int getpixel(int x, int y) const { return gfx().getpixel(x, y); }
+  void putpixel(int x, int y, int c) { gfx().putpixel(x, y, c); }
+  unsigned imagesize(int x1, int y1, int x2, int y2) const { return gfx().imagesize(x1, y1, x2, y2); }
+  void getimage(int x1, int y1, int x2, int y2, std::span<uint8_t> buf) const {
+    gfx().getimage(x1, y1, x2, y2, buf);
+  }
+  void putimage(int x, int y, std::span<const uint8_t> buf, int op) { gfx().putimage(x, y, buf, op); }
+  void settextstyle(int font, int direction, int size) { gfx().settextstyle(font, direction, size); }
+  void settextjustify(int h, int v) { gfx().settextjustify(h, v); }
+  void outtextxy(int x, int y, std::string_view text) { gfx().outtextxy(x, y, text); }
+  int textwidth(std::string_view text) const { return gfx().textwidth(text); }
+  int textheight(std::string_view text) const { return gfx().textheight(text); }
+
+  // --- keyboard (CRT) ---
+  bool KeyPressed();
+  // Waits for a key; an extended key gives 0, the next call its scan code.
+  uint8_t ReadKey();
+  // DOS function 0Ch with AL = 0: drops typed-ahead keys.
+  void FlushKeyboard();
+  // The BIOS keyboard flag byte at 0040:0017.
+  uint8_t& KeyboardFlags() { return pc_->keyboard.flags; }
+  void SetCheckBreak(bool on) { checkBreak_ = on; }
+
+  // --- time, tone, chance ---
+  void Delay(unsigned ms);
+  DosTime GetTime();
+  void Sound(unsigned hz);
+  void NoSound();
+  // 0 .. n-1 from the System unit's generator (n 0 gives 0).
+  uint16_t Random(uint16_t n);
+
+  // --- ports and interrupts ---
+  uint8_t inportb(uint16_t port);
+  void outportb(uint16_t port, uint8_t value);
+  // The mouse driver, interrupt 33h; costs a poll of machine time.
+  void MouseInterrupt(Registers& regs);
+  // The DOS drive map, interrupt 21h function 440Eh for drive `number` (1 = A):
+  // AL of the answer, 15 for an invalid drive.
+  uint8_t DriveMapQuery(int number);
+
+  // --- DOS, console, process ---
+  Dos& dos() const { return pc_->dos; }
+  void ConsoleLine(std::string_view line) { pc_->ConsoleLine(line); }
+  // BIOS interrupt 10h function 0: mode 3 is 80 x 25 colour text.
+  void SetVideoMode(int mode);
+  [[noreturn]] void Halt(int code) { throw ProgramExit{code}; }
+  // The runtime's error stop: "Runtime error " and the code on the console, then Halt.
+  [[noreturn]] void RunError(uint16_t code);
+
+ protected:
+  Graphics& gfx() const { return pc_->graphics; }
+
+ private:
+  Machine* pc_;
+  bool checkBreak_ = true;
+  int pendingScan_ = -1;  // ReadKey's scan code of an extended key, still to deliver
+};
+
+}  // namespace krox

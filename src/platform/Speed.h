@@ -1,0 +1,26 @@
+// How much machine time the emulated PC's services cost: the machine's "speed".
+// The busy loops of the game advance the clock only through these costs, so they
+// fix how fast stars twinkle, how long the speaker sweep lasts and how long the
+// palette fades and start-screen slides take.
+#pragma once
+#include <cstdint>
+
+namespace krox::speed {
+
+// One poll of the keyboard, the mouse driver or the clock (KeyPressed, MouseButtons,
+// MouseX/Y/In, GetTime). A menu-loop pass is two polls: about 2000 twinkles a second.
+inline constexpr uint64_t kPollUs = 250;
+
+// One Sound() call: the speaker sweep's 1900 tones last about 95 ms.
+inline constexpr uint64_t kSoundCallUs = 50;
+
+// One setrgbpalette() call: a 64-step VGA fade lasts about a quarter of a second.
+inline constexpr uint64_t kPaletteStepUs = 4000;
+
+// One step of a start-screen slide (one line of the picture moved): 349 steps ~ 1 s.
+inline constexpr uint64_t kSlideStepUs = 3000;
+
+// One I/O port access (inportb/outportb), as on an ISA bus.
+inline constexpr uint64_t kPortIoUs = 1;
+
+}  // namespace krox::speed

@@ -1,0 +1,164 @@
+// Planar display memory, adapter registers and the colour path to RGB.
+#include "platform/Video.h"
+
+#include <algorithm>
+
+namespace krox {
+
+namespace {
+
+// An EGA colour value (bits 0-5: blue, green, red, then the low-intensity blue,
+// green, red) as 6-bit DAC intensities.
+std::array<uint8_t, 3> EgaColour(uint8_t v) {
+  auto channel = [v](int primary, int secondary) {
+    return static_cast<uint8_t>(((v >> primary) & 1) * 42 + ((v >> secondary) & 1) * 21);
+  };
+  return {channel(2, 5), channel(1, 4), channel(0, 3)};
+}
+
+uint32_t Pack(const std::array<uint8_t, 3>& c) {
+  auto eight = [](uint8_t six) { return static_cast<uint32_t>((six & 63) * 255 / 63); };
+  return eight(c[0]) << 16 | eight(c[1]) << 8 | eight(c[2]);
+}
+
+}  // namespace
+
+Video::Video() {
+  ResetColours();
+  ResetRegisters();
+}
+
+void Video::ResetColours() {
+  palette_ = kDefaultPalette;
+  for (auto& reg : dac_) reg = {0, 0, 0};
+  for (int v = 0; v < 64; ++v) dac_[v] = EgaColour(static_cast<uint8_t>(v));
+  ++generation_;
+}
+
+void Video::ResetRegisters() {
+  mapMask_ = 0x0F;
+  gc_ = {};
+  gc_[8] = 0xFF;  // bit mask: all bits from the processor
+}
+
+uint8_t Video::Pixel(int page, int x, int y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const int bit = 7 - (x & 7);
+  uint8_t c = 0;
+  for (int p = 0; p < 4; ++p) c |= ((planes_[p][offset] >> bit) & 1) << p;
+  return c;
+}
+
+void Video::SetPixel(int page, int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = planes_[p][offset];
+    b = (colour >> p & 1) ? (b | mask) : (b & ~mask);
+  }
+  ++generation_;
+}
+
+void Video::ClearPage(int page) {
+  const unsigned start = kPageOffset[page & 1];
+  for (auto& plane : planes_) std::fill_n(plane.begin() + start, kPageBytes, 0);
+  ++generation_;
+}
+
+void Video::OutPort(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3C4: sequencerIndex_ = value; break;
+    case 0x3C5:
+      if (sequencerIndex_ == 2) mapMask_ = value & 0x0F;
+      break;
+    case 0x3CE: gcIndex_ = value; break;
+    case 0x3CF:
+      if (gcIndex_ < gc_.size()) gc_[gcIndex_] = value;
+      break;
+    default: break;
+  }
+}
+
+uint8_t Video::InPort(uint16_t port) const {
+  switch (port) {
+    case 0x3C4: return sequencerIndex_;
+    case 0x3C5: return sequencerIndex_ == 2 ? mapMask_ : 0;
+    case 0x3CE: return gcIndex_;
+    case 0x3CF: return gcIndex_ < gc_.size() ? gc_[gcIndex_] : 0;
+    default: return 0xFF;
+  }
+}
+
+uint8_t Video::CpuRead(uint16_t offset) {
+  for (int p = 0; p < 4; ++p) latches_[p] = planes_[p][offset];
+  return latches_[gc_[4] & 3];
+}
+
+void Video::CpuWrite(uint16_t offset, uint8_t value) {
+  const int writeMode = gc_[5] & 3;
+  for (int p = 0; p < 4; ++p) {
+    if (!(mapMask_ >> p & 1)) continue;
+    if (writeMode == 1) {
+      planes_[p][offset] = latches_[p];
+      continue;
+    }
+    const int rotate = gc_[3] & 7;
+    uint8_t v = static_cast<uint8_t>((value >> rotate) | (value << ((8 - rotate) & 7)));
+    switch (gc_[3] >> 3 & 3) {
+      case 1: v &= latches_[p]; break;
+      case 2: v |= latches_[p]; break;
+      case 3: v ^= latches_[p]; break;
+      default: break;
+    }
+    const uint8_t bitMask = gc_[8];
+    planes_[p][offset] = static_cast<uint8_t>((v & bitMask) | (latches_[p] & ~bitMask));
+  }
+  ++generation_;
+}
+
+void Video::SetPaletteEntry(int index, uint8_t value) {
+  palette_[index & 15] = value & 63;
+  ++generation_;
+}
+
+void Video::SetDacRegister(int reg, uint8_t r, uint8_t g, uint8_t b) {
+  dac_[reg & 255] = {static_cast<uint8_t>(r & 63), static_cast<uint8_t>(g & 63),
+                     static_cast<uint8_t>(b & 63)};
+  ++generation_;
+}
+
+uint32_t Video::Rgb(int index) const {
+  const uint8_t value = palette_[index & 15];
+  return adapter == Adapter::Vga ? Pack(dac_[value]) : Pack(EgaColour(value));
+}
+
+void Video::VisualIndices(uint8_t* out) const {
+  if (textMode) {
+    std::fill_n(out, kWidth * kHeight, 0);
+    return;
+  }
+  const unsigned start = kPageOffset[visualPage & 1];
+  for (int y = 0; y < kHeight; ++y) {
+    for (int xb = 0; xb < kBytesPerLine; ++xb) {
+      const unsigned offset = start + y * kBytesPerLine + xb;
+      const uint8_t b0 = planes_[0][offset], b1 = planes_[1][offset], b2 = planes_[2][offset],
+                    b3 = planes_[3][offset];
+      for (int bit = 7; bit >= 0; --bit) {
+        *out++ = static_cast<uint8_t>((b0 >> bit & 1) | (b1 >> bit & 1) << 1 |
+                                      (b2 >> bit & 1) << 2 | (b3 >> bit & 1) << 3);
+      }
+    }
+  }
+}
+
+void Video::RenderVisualPage(uint32_t* out) const {
+  std::array<uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[i] = textMode ? 0 : Rgb(i);
+  static thread_local std::array<uint8_t, kWidth * kHeight> indices;
+  VisualIndices(indices.data());
+  for (int i = 0; i < kWidth * kHeight; ++i) out[i] = colours[indices[i]];
+}
+
+}  // namespace krox

@@ -1,0 +1,80 @@
+// The EGA/VGA adapter: display memory as four bit planes of 64 KiB (page 0 at
+// offset 0, page 1 at 8000h), the sequencer map mask, the graphics controller's
+// write modes and latches, the 16-entry palette and the VGA's 256 DAC registers.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace krox {
+
+enum class Adapter { Ega, Vga };
+
+class Video {
+ public:
+  static constexpr int kWidth = 640, kHeight = 350;
+  static constexpr int kBytesPerLine = 80;
+  static constexpr int kPageBytes = kBytesPerLine * kHeight;  // 28000
+  static constexpr uint16_t kPageOffset[2] = {0x0000, 0x8000};
+  // The start palette of the EGA and VGA drivers.
+  static constexpr std::array<uint8_t, 16> kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                              56, 57, 58, 59, 60, 61, 62, 63};
+
+  Video();
+
+  // Which adapter turns palette values into colours: an EGA shows the 64 EGA colour
+  // values directly, a VGA passes them through its DAC registers.
+  Adapter adapter = Adapter::Vga;
+
+  // --- pixels of a page (outside the screen: reads give 0, writes do nothing) ---
+  uint8_t Pixel(int page, int x, int y) const;
+  void SetPixel(int page, int x, int y, uint8_t colour);
+  // Fills the whole page with colour 0.
+  void ClearPage(int page);
+
+  // --- the processor's view: ports 3C4h/3C5h (sequencer), 3CEh/3CFh (graphics
+  // controller) and the bytes of segment A000h ---
+  void OutPort(uint16_t port, uint8_t value);
+  uint8_t InPort(uint16_t port) const;
+  // A read loads the four latches and returns the byte of the read-map plane.
+  uint8_t CpuRead(uint16_t offset);
+  // A write goes to the planes the map mask enables: write mode 0 stores the
+  // (rotated, combined, bit-masked) byte, write mode 1 stores the latches.
+  void CpuWrite(uint16_t offset, uint8_t value);
+  // Restores the registers the BGI driver keeps (write mode 0, all planes).
+  void ResetRegisters();
+
+  // --- colours ---
+  void SetPaletteEntry(int index, uint8_t value);
+  void SetDacRegister(int reg, uint8_t r, uint8_t g, uint8_t b);
+  uint8_t PaletteEntry(int index) const { return palette_[index & 15]; }
+  // The colour (8 bits per channel, 0xRRGGBB) that colour number `index` shows now.
+  uint32_t Rgb(int index) const;
+  void ResetColours();  // start palette and the DAC's EGA colours
+
+  // --- what the monitor shows ---
+  int visualPage = 0;
+  bool textMode = false;  // after ShutDown's BIOS mode 3 the graphics are gone
+  // Colour numbers of the visual page, 640 x 350, row by row.
+  void VisualIndices(uint8_t* out) const;
+  // The visual page through palette and DAC, 640 x 350 pixels 0xRRGGBB.
+  void RenderVisualPage(uint32_t* out) const;
+
+  // Grows with every change of display memory or colours; lets a presenter skip
+  // frames in which nothing changed.
+  uint64_t generation() const { return generation_; }
+
+  // Raw plane bytes, for tests and the presenter.
+  const uint8_t* Plane(int p) const { return planes_[p & 3].data(); }
+
+ private:
+  std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
+  std::array<uint8_t, 4> latches_{};
+  uint8_t sequencerIndex_ = 0, mapMask_ = 0x0F;
+  uint8_t gcIndex_ = 0;
+  std::array<uint8_t, 9> gc_{};  // graphics controller registers 0-8
+  std::array<uint8_t, 16> palette_ = kDefaultPalette;
+  std::array<std::array<uint8_t, 3>, 256> dac_{};
+  uint64_t generation_ = 0;
+};
+
+}  // namespace krox

@@ -1,0 +1,2 @@
+// krox-headless: runs the game with virtual time, driven by a script.
+int main() { return 0; }

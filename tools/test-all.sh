@@ -1,0 +1,14 @@
+#!/bin/bash
+# Builds Krox normally and with ASan/UBSan, and runs every test with CTest in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+for variant in release sanitize; do
+  dir=build-ci-$variant
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  [ "$variant" = sanitize ] && flags+=(-DKROX_SANITIZE=ON)
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}"
+  cmake --build "$dir" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done
