@@ -30,6 +30,8 @@ class Keyboard {
 
   // The BIOS keyboard flag byte (0040:0017).
   uint8_t flags = 0;
+  // The CRT unit's ReadKey: the scan code of an extended key still to deliver, -1 none.
+  int pendingScan = -1;
 
  private:
   static constexpr int kSlots = kCapacity + 1;

@@ -65,6 +65,8 @@ class Machine {
   SoundBlaster soundBlaster{audio};
   Dos dos;
 
+  // Whether Ctrl-Break stops the program (the program turns it off at start-up).
+  bool breakChecking = true;
   // The generator behind Random: seed 0 at power-on.
   uint32_t randomSeed = 0;
 

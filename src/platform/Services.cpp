@@ -9,25 +9,25 @@ namespace krox {
 
 bool Services::KeyPressed() {
   pc_->Advance(speed::kPollUs);
-  return pendingScan_ >= 0 || !pc_->keyboard.Empty();
+  return pc_->keyboard.pendingScan >= 0 || !pc_->keyboard.Empty();
 }
 
 uint8_t Services::ReadKey() {
-  if (pendingScan_ >= 0) {
-    const auto scan = static_cast<uint8_t>(pendingScan_);
-    pendingScan_ = -1;
+  if (pc_->keyboard.pendingScan >= 0) {
+    const auto scan = static_cast<uint8_t>(pc_->keyboard.pendingScan);
+    pc_->keyboard.pendingScan = -1;
     return scan;
   }
   while (pc_->keyboard.Empty()) pc_->Advance(speed::kPollUs);
   const KeyStroke key = pc_->keyboard.Pop();
-  if (key.ascii == 0) pendingScan_ = key.scan;
+  if (key.ascii == 0) pc_->keyboard.pendingScan = key.scan;
   return key.ascii;
 }
 
 void Services::FlushKeyboard() {
   pc_->DrainInput();
   pc_->keyboard.Flush();
-  pendingScan_ = -1;
+  pc_->keyboard.pendingScan = -1;
 }
 
 void Services::Delay(unsigned ms) { pc_->Advance(static_cast<uint64_t>(ms) * 1000); }

@@ -68,7 +68,8 @@ class Services {
   void FlushKeyboard();
   // The BIOS keyboard flag byte at 0040:0017.
   uint8_t& KeyboardFlags() { return pc_->keyboard.flags; }
-  void SetCheckBreak(bool on) { checkBreak_ = on; }
+  // Break checking: the program turns it off, so Ctrl-Break only puts a 0 key word.
+  void SetCheckBreak(bool on) { machine().breakChecking = on; }
 
   // --- time, tone, chance ---
   void Delay(unsigned ms);
@@ -101,8 +102,6 @@ class Services {
 
  private:
   Machine* pc_;
-  bool checkBreak_ = true;
-  int pendingScan_ = -1;  // ReadKey's scan code of an extended key, still to deliver
 };
 
 }  // namespace krox

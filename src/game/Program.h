@@ -1,0 +1,188 @@
+// The program: all of its program-wide state in one object that the game thread
+// owns, and its routines, one file per routine group in the subsystem folders
+// (game/, gui/, commands/, pictures/, sound/). It reaches the machine only through
+// the platform services it derives from.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Texts.h"
+#include "gui/Window.h"
+#include "platform/Services.h"
+#include "sound/FmMusic.h"
+
+namespace krox {
+
+// Level record, 10 bytes, the same in memory and in the level file:
+//   0..7  row masks of rows 1 to 8 (row 1 on top); bit 7 (80h) is column 1 ...
+//         bit 0 (01h) column 8; a set bit is a stone
+//   8     start column of the figure, 1-8
+//   9     start row of the figure, 1-8
+struct LevelRecord {
+  std::array<uint8_t, 8> rows{};
+  uint8_t startColumn = 1;
+  uint8_t startRow = 1;
+};
+static_assert(sizeof(LevelRecord) == 10);
+
+// Column masks of columns 1 to 8.
+inline constexpr std::array<uint8_t, 9> kColumnMask = {0, 0x80, 0x40, 0x20, 0x10,
+                                                       0x08, 0x04, 0x02, 0x01};
+
+// Top-ten entry, 23 bytes, the same in memory and in the file:
+//   0      name length n (0-20)
+//   1..20  name, code page 437; bytes after n are zero when written
+//   21..22 score, unsigned 16-bit, low byte first
+struct TopTenEntry {
+  std::string name;  // at most 20 characters
+  uint16_t score = 0;
+};
+inline constexpr int kTopTenRecordSize = 23;
+
+struct StarPosition {
+  int16_t x = 200, y = 200;
+};
+
+// Sound modes.
+inline constexpr uint8_t kSoundFm = 0, kSoundSpeaker = 1, kSoundNone = 2;
+
+class Program : public Services {
+ public:
+  explicit Program(Machine& machine);
+
+  // The main program: brings up the services, StartUp, then the menu loop and
+  // the game for ever. Ends only by ProgramExit (ShutDown, Halt).
+  [[noreturn]] void Run();
+
+  // ---- start-up, shutdown (game/StartUp.cpp) ----
+  void StartUp();
+  [[noreturn]] void ShutDown();
+
+  // ---- level set and board (game/LevelSet.cpp, game/Board.cpp) ----
+  void InstallDefaultLevelSet();
+  // Reads a level set from an open level file into LevelSet; false (and LevelSet
+  // untouched) when the file ends early or announces more than 99 levels.
+  bool ReadLevelSet(DosFile& file);
+  void DrawStone(int column, int row, bool visible);
+  void BuildFigureSprite();
+  uint8_t DrawLevel(uint8_t level);
+  // CellOrigin of cell (column, row): x = 25c - 13r + 88, y = 12r + 138.
+  static int CellX(int column, int row) { return static_cast<int16_t>(25 * column - 13 * row + 88); }
+  static int CellY(int row) { return static_cast<int16_t>(12 * row + 138); }
+
+  // ---- game play (game/PlayGame.cpp) ----
+  void PlayGame();
+  void DrawFigure(int column, int row, int distance);
+  void ClickSound();
+  void SweepSound();
+  void GameOverSound();
+  void TickTimer();
+  void WaitKeyTwinkling(bool twinkle);
+  void ShowMessage(std::string_view text, bool fadeOut);
+
+  // ---- star field (game/StarField.cpp) ----
+  void InitStars();
+  void TwinkleStar();
+
+  // ---- menu loop (game/MenuLoop.cpp) ----
+  void MenuLoop();
+
+  // ---- top ten (game/TopTen.cpp) ----
+  void SetDefaultTopTen();
+  void ReadTopTen();  // start-up: from ScoreFileName, or the default table
+  int InsertScore(uint16_t score);  // rank 1-10, or 0 when it does not enter
+  void DrawTopTen();
+  // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
+  // (a failing write after a successful creation stops the program).
+  uint16_t WriteTopTen();
+
+  // ---- settings (commands/Config.cpp) ----
+  void LoadConfig();
+  void SetDefaultSettings();
+
+  // ---- mouse (gui/Mouse.cpp) ----
+  void MouseDetect();
+  void MouseReset();
+  void MouseShow();
+  void MouseHide();
+  uint8_t MouseButtons();
+  int16_t MouseX();
+  int16_t MouseY();
+  bool MouseIn(int x1, int y1, int x2, int y2);
+
+  // ---- windows, buttons, menus, text fields (gui/) ----
+  void DrawDither(int x1, int y1, int x2, int y2, int colourA, int colourB);
+  void DrawRule(int x1, int x2, int y, int colour);
+  void DrawButton(int x1, int y1, int x2, int y2, std::string_view label, bool isDefault);
+  void PressButton(int x1, int y1, int x2, int y2);
+  uint8_t PollKey();
+  uint8_t MenuBarClick(Window& bar);
+  uint8_t RunMenu(Window& bar, uint8_t& menuNo);
+  void WriteField(int x, int y, std::string_view text, int textColour, int backColour);
+  std::string EditFileName(int x, int y, int maxLen, int textColour, int backColour,
+                           std::string_view initial);
+  std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
+                       std::string_view initial);
+
+  // ---- commands (commands/) ----
+  void OpenScoreFile();
+  void NewScoreFile();
+  void OpenLevelFile();
+  void SoundDialog();
+  void StartLevelDialog();
+  void PlayerNameDialog();
+  void SaveConfig();
+  void QuitCommand();
+  void RulesWindow();
+  void InfoWindow();
+
+  // ---- program-wide state ----
+  // Driver number of the adapter, 3 (EGA) or 9 (VGA) after start-up.
+  int16_t GraphDriver = 0;
+  // The BIOS keyboard flags as they were at start-up; ShutDown writes them back.
+  uint8_t SavedKeyboardFlags = 0;
+  // Points of the running or the last game; 0 at start and after Escape.
+  uint16_t Score = 0;
+  // Settings: from KROX.CFG or the defaults (string[20] each).
+  std::string ScoreFileName, LevelFileName, PlayerName;
+  // 0 FM, 1 PC speaker, 2 silent.
+  uint8_t SoundMode = kSoundSpeaker;
+  // The level the next game starts on; the game advances it as levels are cleared.
+  uint8_t StartLevel = 1;
+  // Menu titles (slot 0) and items (1-10) of menus 1-5, and their item counts.
+  MenuTable Menus{};
+  std::array<uint8_t, 5> MenuItemCounts{};
+  // The ten best results, best first.
+  std::array<TopTenEntry, 10> TopTen{};
+  // The level set: LevelCount levels, records 1-99 (index 0 unused).
+  uint8_t LevelCount = 0;
+  std::array<LevelRecord, 100> LevelSet{};
+  // The figure, 17 x 9 pixels, built once by start-up; always put with XOR.
+  std::vector<uint8_t> FigureSprite;
+  // The 100 stars (index 0 unused); all (200, 200) after start-up.
+  std::array<StarPosition, 101> StarField{};
+  // The one window object: the menu bar, and set up again for every window.
+  Window window;
+  // The right ends of the menu titles' click ranges on the bar (index 0 unused).
+  std::array<uint16_t, 6> MenuHitX{};
+  // Whether the mouse driver answered the reset at start-up.
+  bool MousePresent = false;
+  // The FM-music functions on the Sound Blaster's FM ports.
+  FmMusic fm;
+
+  // Game-play state that outlives one game: the clock second of the last timer
+  // step (never reset), and the figure and level counters of the running game.
+  uint16_t LastSecond = 0;
+  int16_t FigureColumn = 1, FigureRow = 1;
+  uint8_t StoneCount = 0, JumpCount = 0, TimeLeft = 0;
+  bool Fell = false;
+};
+
+// Runs the program on the calling thread (the game thread) until it ends; returns
+// its exit code. Both hosts call this.
+int RunKrox(Machine& machine);
+
+}  // namespace krox
