@@ -1,0 +1,15 @@
+// Making new levels: a random walk of legal jumps, each landing on a cell it has not
+// visited yet; the cells visited become the stones, so the walk itself is a way
+// through and the level can always be cleared.
+#pragma once
+#include <cstdint>
+
+#include "Level.h"
+
+namespace krox::levels {
+
+// `stones` 1-64. The same seed gives the same level. With tries > 1, that many walks
+// are made and the level with the fewest ways through is kept (a harder one).
+Level GenerateLevel(int stones, uint64_t seed, int tries = 1);
+
+}  // namespace krox::levels
