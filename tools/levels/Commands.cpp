@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "  solve FILE.XRL N                  the keys that clear level N, as runner script lines\n"
     "  build SOURCE... -o FILE.XRL       text sources to a level file\n"
     "  dump FILE.XRL                     a level file as text\n"
-    "  generate --stones N --seed S [--tries K]\n"
+    "  generate --stones N --seed S [--tries K] [--thin]\n"
     "                                    a new level that can be cleared, as text\n"
     "  rate FILE...                      difficulty measures of each level (sources or .XRL)\n"
     "  order SOURCE...                   all levels as text, easiest first, with their measures\n";
@@ -192,25 +192,27 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
 int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   uint64_t stones = 0, seed = 0, tries = 1;
-  bool haveStones = false, haveSeed = false, ok = true;
+  bool haveStones = false, haveSeed = false, thin = false, ok = true;
   for (size_t i = 0; i < args.size() && ok; ++i) {
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--stones" && hasValue)
       haveStones = ParseNumber(args[++i], stones) && stones >= 1 && stones <= 64;
     else if (args[i] == "--seed" && hasValue)
       haveSeed = ParseNumber(args[++i], seed);
+    else if (args[i] == "--thin")
+      thin = true;
     else if (args[i] == "--tries" && hasValue)
       ok = ParseNumber(args[++i], tries) && tries >= 1 && tries <= 10000;
     else
       ok = false;
   }
   if (!ok || !haveStones || !haveSeed) {
-    err << "usage: krox-levels generate --stones N --seed S [--tries K]\n"
+    err << "usage: krox-levels generate --stones N --seed S [--tries K] [--thin]\n"
            "  N 1-64 stones, S a number 0-18446744073709551615, K 1-10000 walks to pick "
-           "the hardest of\n";
+           "the hardest of;\n  --thin: walks that keep away from the stones laid\n";
     return 2;
   }
-  const Level level = GenerateLevel(static_cast<int>(stones), seed, static_cast<int>(tries));
+  const Level level = GenerateLevel(static_cast<int>(stones), seed, static_cast<int>(tries), thin);
   const Analysis analysis = Analyse(level.record);
   out << FormatLevel(level, {std::to_string(analysis.stones) + " stones, " +
                              CountText(analysis.solutions, analysis.capped) + " solutions"});

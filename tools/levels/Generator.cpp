@@ -17,8 +17,8 @@ constexpr long kStepBudget = 20000;  // per walk before it starts afresh
 
 class Walk {
  public:
-  Walk(int length, Random& random, bool fewestExitsFirst)
-      : length_(length), random_(random), fewestExitsFirst_(fewestExitsFirst) {}
+  Walk(int length, Random& random, bool fewestExitsFirst, bool thin)
+      : length_(length), random_(random), fewestExitsFirst_(fewestExitsFirst), thin_(thin) {}
 
   // The cells of a walk of `length` cells, or empty when the budget ran out.
   std::vector<int> From(int start) {
@@ -36,7 +36,12 @@ class Walk {
       next.push_back(std::countr_zero(t));
     for (size_t i = next.size(); i > 1; --i)
       std::swap(next[i - 1], next[random_.Below(static_cast<uint32_t>(i))]);
-    if (fewestExitsFirst_) {
+    if (thin_) {
+      // Thin walks keep away from the cells already visited, leaving few other ways.
+      auto touching = [&](int cell) { return CountCells(JumpTargets(CellBit(cell)) & visited); };
+      std::stable_sort(next.begin(), next.end(),
+                       [&](int a, int b) { return touching(a) < touching(b); });
+    } else if (fewestExitsFirst_) {
       // Long walks go first to the cells that would otherwise be cut off.
       auto exits = [&](int cell) {
         return CountCells(JumpTargets(CellBit(cell)) & ~visited & ~CellBit(cell));
@@ -56,15 +61,16 @@ class Walk {
   int length_;
   Random& random_;
   bool fewestExitsFirst_;
+  bool thin_;
   std::vector<int> path_;
   long steps_ = 0;
 };
 
 constexpr int kAttempts = 200;
 
-std::vector<int> RandomWalk(int length, Random& random) {
+std::vector<int> RandomWalk(int length, bool thin, Random& random) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    Walk walk(length, random, attempt >= 8 || length > 48);
+    Walk walk(length, random, attempt >= 8 || length > 48, thin && attempt < 8);
     std::vector<int> path = walk.From(static_cast<int>(random.Below(64)));
     if (!path.empty()) return path;
   }
@@ -79,13 +85,13 @@ std::vector<int> RandomWalk(int length, Random& random) {
 
 }  // namespace
 
-Level GenerateLevel(int stones, uint64_t seed, int tries) {
+Level GenerateLevel(int stones, uint64_t seed, int tries, bool thin) {
   stones = std::clamp(stones, 1, 64);
   Random random(seed);
   Level best;
   uint64_t bestCount = 0;
   for (int i = 0; i < std::max(tries, 1); ++i) {
-    const std::vector<int> path = RandomWalk(stones, random);
+    const std::vector<int> path = RandomWalk(stones, thin, random);
     Board board = 0;
     for (int cell : path) board |= CellBit(cell);
     uint64_t count = 1;
@@ -96,7 +102,8 @@ Level GenerateLevel(int stones, uint64_t seed, int tries) {
     }
   }
   best.title = "Random walk of " + std::to_string(stones) + " stones, seed " +
-               std::to_string(seed) + (tries > 1 ? ", best of " + std::to_string(tries) : "");
+               std::to_string(seed) + (thin ? ", thin" : "") +
+               (tries > 1 ? ", best of " + std::to_string(tries) : "");
   return best;
 }
 

@@ -9,7 +9,9 @@
 namespace krox::levels {
 
 // `stones` 1-64. The same seed gives the same level. With tries > 1, that many walks
-// are made and the level with the fewest ways through is kept (a harder one).
-Level GenerateLevel(int stones, uint64_t seed, int tries = 1);
+// are made and the level with the fewest ways through is kept (a harder one). A thin
+// walk steps, where it can, onto cells next to as few visited ones as possible, which
+// leaves fewer other ways through.
+Level GenerateLevel(int stones, uint64_t seed, int tries = 1, bool thin = false);
 
 }  // namespace krox::levels

@@ -2,6 +2,7 @@
 // seen every state, else sampled; plus branching and dead-end ratio for the report.
 #include "Rating.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <unordered_map>
@@ -98,7 +99,7 @@ Rating RateLevel(const LevelRecord& record, uint64_t seed) {
     // measure finite when the sample found none.
     rating.successChance = (wins ? wins : 0.5) / kPlayouts;
   }
-  rating.difficulty = -std::log10(rating.successChance);
+  rating.difficulty = std::max(0.0, -std::log10(rating.successChance));  // never "-0"
 
   // Dead ends along one solution, decided by a solver that stops at the first way.
   Solver decider(1);
