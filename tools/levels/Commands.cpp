@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: krox-levels COMMAND ...\n"
-    "  check FILE.XRL                    can each level be cleared, in how many ways\n"
+    "  check FILE.XRL [--cap N]          can each level be cleared, in how many ways\n"
     "  solve FILE.XRL N                  the keys that clear level N, as runner script lines\n"
     "  build SOURCE... -o FILE.XRL       text sources to a level file\n"
     "  dump FILE.XRL                     a level file as text\n"
@@ -78,8 +78,11 @@ bool LoadLevels(const std::string& path, std::vector<Level>& levels, std::ostrea
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: krox-levels check FILE.XRL\n";
+  uint64_t cap = kDefaultSolutionCap;
+  const bool capGiven = args.size() == 3 && args[1] == "--cap";
+  if (!(args.size() == 1 || (capGiven && ParseNumber(args[2], cap) && cap >= 1 && cap <= UINT32_MAX))) {
+    err << "usage: krox-levels check FILE.XRL [--cap N]   (N 1-4294967295, default "
+        << kDefaultSolutionCap << ")\n";
     return 2;
   }
   std::vector<uint8_t> bytes;
@@ -88,7 +91,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << "error: " << error << "\n";
     return 1;
   }
-  return CheckLevelBytes(bytes, args[0], out, err);
+  return CheckLevelBytes(bytes, args[0], out, err, cap);
 }
 
 int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -266,7 +269,7 @@ int Rate(const std::vector<std::string>& args, bool order, std::ostream& out, st
 }  // namespace
 
 int CheckLevelBytes(std::span<const uint8_t> bytes, const std::string& name, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, uint64_t cap) {
   const LevelFileContents contents = ReadLevelFile(bytes);
   int problems = 0;
   for (const std::string& problem : contents.fileProblems) {
@@ -279,7 +282,7 @@ int CheckLevelBytes(std::span<const uint8_t> bytes, const std::string& name, std
   for (size_t k = 0; k < contents.records.size(); ++k) {
     const int number = static_cast<int>(k + 1);
     const LevelRecord& record = contents.records[k];
-    const Analysis analysis = Analyse(record);
+    const Analysis analysis = Analyse(record, cap);
     out << "level " << std::setw(2) << number << ": " << std::setw(2) << analysis.stones
         << " stones, start " << StartName(record) << ", ";
     const std::vector<std::string> levelProblems = LevelProblems(record, number);
