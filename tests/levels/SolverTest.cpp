@@ -80,6 +80,20 @@ TEST(Solver, FullBoardFromTheCornerHasAtLeastTheCap) {
   EXPECT_EQ(seen, ~Board{0});
 }
 
+TEST(Solver, StopsAtItsStateLimitAndSaysSo) {
+  LevelRecord full;
+  full.rows.fill(0xFF);
+  const Analysis stopped = Analyse(full, kDefaultSolutionCap, 50);
+  EXPECT_FALSE(stopped.decided);
+  EXPECT_FALSE(stopped.clearable);
+  EXPECT_TRUE(stopped.solution.empty());
+  Solver solver(kDefaultSolutionCap, 50);
+  EXPECT_EQ(solver.Count(~Board{0}, 0), 0u);
+  EXPECT_TRUE(solver.stopped());
+  EXPECT_LE(solver.statesSeen(), 50u);
+  EXPECT_TRUE(Analyse(full, kDefaultSolutionCap).decided);
+}
+
 TEST(Solver, StartWithoutAStoneCannotBeCleared) {
   LevelRecord record = Record({"oooo....", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty});
   record.startColumn = 5;

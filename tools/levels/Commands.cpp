@@ -117,6 +117,11 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   for (const std::string& problem : LevelProblems(record, n))
     err << "error: " << args[0] << ": " << problem << "\n";
   const Analysis analysis = Analyse(record, 1);
+  if (!analysis.decided) {
+    err << "error: " << args[0] << ": level " << n << " could not be decided: the search "
+        << "stopped at its limit of " << kStateLimit << " states\n";
+    return 1;
+  }
   if (!analysis.clearable) {
     err << "error: " << args[0] << ": level " << n << " cannot be cleared\n";
     return 1;
@@ -292,6 +297,11 @@ int CheckLevelBytes(std::span<const uint8_t> bytes, const std::string& name, std
     }
     if (!levelProblems.empty()) {
       out << "not checked\n";
+    } else if (!analysis.decided) {
+      out << "undecided\n";
+      err << "error: " << name << ": level " << number << " could not be decided: the search "
+          << "stopped at its limit of " << kStateLimit << " states\n";
+      ++problems;
     } else if (!analysis.clearable) {
       out << "cannot be cleared\n";
       uncleared.push_back(number);

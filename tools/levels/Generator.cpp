@@ -95,7 +95,11 @@ Level GenerateLevel(int stones, uint64_t seed, int tries, bool thin) {
     Board board = 0;
     for (int cell : path) board |= CellBit(cell);
     uint64_t count = 1;
-    if (tries > 1) count = Solver().Count(board, path.front());
+    if (tries > 1) {
+      Solver solver;
+      count = solver.Count(board, path.front());
+      if (solver.stopped()) count = UINT64_MAX;  // too big to count: not the hardest
+    }
     if (i == 0 || count < bestCount) {
       bestCount = count;
       best.record = RecordFromStones(board, path.front());

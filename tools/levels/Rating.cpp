@@ -62,6 +62,7 @@ Rating RateLevel(const LevelRecord& record, uint64_t seed) {
   if (start == kNoCell || !(all & CellBit(start))) return rating;
   Solver solver;
   rating.solutions = solver.Count(all, start);
+  if (solver.stopped()) rating.solutions = 0;  // undecided: rated as not clearable
   rating.capped = rating.solutions >= solver.cap();
   rating.statesSeen = solver.statesSeen();
   rating.deadStates = solver.deadStates();

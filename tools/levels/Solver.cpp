@@ -76,8 +76,8 @@ Board UsefulJumps(Board left, int cell) {
   return endCount == 2 ? targets & ends : targets;
 }
 
-Solver::Solver(uint64_t cap)
-    : cap_(std::clamp<uint64_t>(cap, 1, UINT32_MAX)), table_(1 << 12) {}
+Solver::Solver(uint64_t cap, size_t stateLimit)
+    : cap_(std::clamp<uint64_t>(cap, 1, UINT32_MAX)), stateLimit_(stateLimit), table_(1 << 12) {}
 
 const Solver::Entry* Solver::Find(Board stones, int cell) const {
   const size_t mask = table_.size() - 1;
@@ -89,6 +89,10 @@ const Solver::Entry* Solver::Find(Board stones, int cell) const {
 }
 
 void Solver::Insert(Board stones, int cell, uint64_t count) {
+  if (used_ >= stateLimit_) {
+    stopped_ = true;
+    return;
+  }
   if ((used_ + 1) * 2 > table_.size()) Grow();
   const size_t mask = table_.size() - 1;
   size_t i = Hash(stones, cell) & mask;
@@ -124,6 +128,7 @@ uint64_t Solver::CountSmall(Board stones, int cell) {
 
 uint64_t Solver::Count(Board stones, int cell) {
   const Board figure = CellBit(cell);
+  if (stopped_) return 0;
   if (stones == figure) return 1;
   if (CountCells(stones) < kRememberedFrom) return std::min(CountSmall(stones, cell), cap_);
   if (const Entry* e = Find(stones, cell)) return e->count;
@@ -137,51 +142,61 @@ uint64_t Solver::Count(Board stones, int cell) {
   if (CountCells(left) >= kRememberedFrom)
     for (int i = 0; i < n; ++i)
       __builtin_prefetch(&table_[Hash(left, order[i]) & (table_.size() - 1)]);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && !stopped_; ++i) {
     total += Count(left, order[i]);
     if (total >= cap_) {
       total = cap_;
       break;
     }
   }
+  if (stopped_) return 0;  // a part count: void
   Insert(stones, cell, total);
   return total;
 }
 
 std::vector<int> Solver::Solution(Board stones, int cell) {
   std::vector<int> path;
-  if (!(stones & CellBit(cell)) || Count(stones, cell) == 0) return path;
+  if (!(stones & CellBit(cell)) || Count(stones, cell) == 0 || stopped_) return path;
   path.push_back(cell);
   while (stones != CellBit(cell)) {
     const Board left = stones & ~CellBit(cell);
     // Count has seen every target up to the first one that can be cleared.
     int order[8];
     const int n = OrderedTargets(UsefulJumps(left, cell), left, order);
-    for (int i = 0; i < n; ++i) {
-      const int next = order[i];
-      if (Count(left, next) > 0) {
-        stones = left;
-        cell = next;
-        break;
-      }
-    }
+    int next = kNoCell;
+    for (int i = 0; i < n && next == kNoCell; ++i)
+      if (Count(left, order[i]) > 0) next = order[i];
+    if (next == kNoCell || stopped_) return {};  // only when the state limit struck
+    stones = left;
+    cell = next;
     path.push_back(cell);
   }
   return path;
 }
 
-Analysis Analyse(const LevelRecord& record, uint64_t cap) {
+Analysis Analyse(const LevelRecord& record, uint64_t cap, size_t stateLimit) {
   Analysis analysis;
   const Board stones = StonesOf(record);
   analysis.stones = StoneCount(stones);
   const int start = StartCell(record);
   analysis.startOnStone = start != kNoCell && (stones & CellBit(start));
   if (!analysis.startOnStone) return analysis;
-  Solver solver(cap);
+  Solver solver(cap, stateLimit);
   analysis.solutions = solver.Count(stones, start);
+  if (solver.stopped()) {
+    analysis.decided = false;
+    analysis.solutions = 0;
+    return analysis;
+  }
   analysis.clearable = analysis.solutions > 0;
   analysis.capped = analysis.solutions >= solver.cap();
   analysis.solution = solver.Solution(stones, start);
+  if (solver.stopped()) {
+    analysis.decided = analysis.clearable = analysis.capped = false;
+    analysis.solutions = 0;
+    analysis.solution.clear();
+    return analysis;
+  }
   analysis.statesSeen = solver.statesSeen();
   analysis.deadStates = solver.deadStates();
   return analysis;

@@ -11,12 +11,15 @@
 namespace krox::levels {
 
 inline constexpr uint64_t kDefaultSolutionCap = 100'000;
+// A search that would remember more states than this stops and says so rather than
+// use up the machine: about 128 MB. No shipped level comes near it.
+inline constexpr size_t kStateLimit = 3'000'000;
 
 class Solver {
  public:
   // Counts stop at `cap` (at most 2^32 - 1): a count equal to the cap means "at
   // least the cap".
-  explicit Solver(uint64_t cap = kDefaultSolutionCap);
+  explicit Solver(uint64_t cap = kDefaultSolutionCap, size_t stateLimit = kStateLimit);
 
   // The number of ways (up to the cap) to remove all of `stones` with the figure
   // standing on `cell`, one of them. Two ways differ when they take the stones in a
@@ -27,6 +30,8 @@ class Solver {
   std::vector<int> Solution(Board stones, int cell);
 
   uint64_t cap() const { return cap_; }
+  // True once the search hit the state limit: every answer since then is void.
+  bool stopped() const { return stopped_; }
   size_t statesSeen() const { return used_; }
   size_t deadStates() const { return dead_; }
 
@@ -42,6 +47,8 @@ class Solver {
   void Grow();
 
   uint64_t cap_;
+  size_t stateLimit_;
+  bool stopped_ = false;
   std::vector<Entry> table_;  // open addressing, linear probing, power-of-two size
   size_t used_ = 0;
   size_t dead_ = 0;
@@ -56,6 +63,7 @@ Board UsefulJumps(Board left, int cell);
 struct Analysis {
   int stones = 0;
   bool startOnStone = false;
+  bool decided = true;  // false when the search hit the state limit
   bool clearable = false;
   uint64_t solutions = 0;
   bool capped = false;  // solutions is the cap: there are at least that many
@@ -64,6 +72,7 @@ struct Analysis {
   size_t deadStates = 0;
 };
 
-Analysis Analyse(const LevelRecord& record, uint64_t cap = kDefaultSolutionCap);
+Analysis Analyse(const LevelRecord& record, uint64_t cap = kDefaultSolutionCap,
+                 size_t stateLimit = kStateLimit);
 
 }  // namespace krox::levels
