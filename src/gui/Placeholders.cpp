@@ -28,3 +28,8 @@ void Window::InitMenuBar(std::string, uint8_t, uint8_t, uint8_t, uint8_t, uint8_
                          const MenuTable&, const std::array<uint8_t, 5>&) {}
 void Window::Draw() {}
 }  // namespace krox
+namespace krox {
+bool Window::MenuBoxHit() { return false; }
+uint8_t Program::MenuBarClick(Window&) { return 0; }
+uint8_t Program::RunMenu(Window&, uint8_t& menuNo) { menuNo = 0; return 0; }
+}  // namespace krox
