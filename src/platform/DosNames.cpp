@@ -84,7 +84,10 @@ std::optional<std::string> NormalizeName(std::string_view typed) {
   if (!SplitName(typed, base, extension)) return std::nullopt;
   if (base.empty() || !AllNameChars(base) || !AllNameChars(extension)) return std::nullopt;
   std::string result = UpperCopy(base.substr(0, kBaseLength));
-  if (!extension.empty()) result += "." + UpperCopy(extension.substr(0, kExtensionLength));
+  if (!extension.empty()) {
+    result += '.';
+    result += UpperCopy(extension.substr(0, kExtensionLength));
+  }
   return result;
 }
 
