@@ -315,9 +315,8 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   }
 
   if (!options.audioPath.empty()) {
-    std::string error;
-    if (!WriteWav(options.audioPath, engine.audio(), &error)) {
-      err << "krox-headless: " << error << "\n";
+    if (!WriteWav(options.audioPath, engine.audio())) {
+      err << "krox-headless: cannot write " << options.audioPath << "\n";
     }
   }
   switch (engine.state()) {
