@@ -169,7 +169,9 @@ TEST(PlayGame, TheKeyThatEndsGameOverStaysForTheMenuLoop) {
   game.Key("g");  // ends the message, then starts the next game at once
   game.Run(300);
   EXPECT_TRUE(StoneAt(game, 2, 1));
-  EXPECT_TRUE(FieldShows(game, 240, 65, "41"));
+  // A fresh level whose first timer step came at once: the clock's second is not
+  // the one of the last step in the game before.
+  EXPECT_TRUE(FieldShows(game, 250, 335, "80"));
 }
 
 TEST(PlayGame, EscapeEndsWithNoScoreAndNothingEntered) {
