@@ -75,12 +75,14 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (forOutput && drive.writeProtected) return io::kWriteProtected;
   if (*openCount_ >= kMaxOpenFiles) return io::kTooManyOpenFiles;
 
+  // O_NONBLOCK: should a pipe take a file's place after the listing, opening it
+  // fails below instead of waiting; for plain files it changes nothing.
   int fd;
   if (!forOutput) {
-    fd = open((resolved.hostDir + "/" + entry->hostName).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open((resolved.hostDir + "/" + entry->hostName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } else if (entry) {
     fd = open((resolved.hostDir + "/" + entry->hostName).c_str(),
-              O_WRONLY | O_TRUNC | O_CLOEXEC);
+              O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   } else {
     // A new name: whatever the host holds under it unseen (a link out of the drive,
     // a pipe) is left alone.

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 // A host tree:
 //   OUTSIDE.TXT            next to the root of C:, must stay unreachable
 //   c/                     drive C: a few files, invalid host names, a read-only
-//                          file, links in and out, a pipe, GAMES\KROX, a lower-case dir
+//                          file, links in and out, a pipe, GAMES\KROX (with two host
+//                          names for A.TOP), a lower-case dir
 //   a/DATA.TOP             drive A:, mounted write-protected
 // B: has no disk; Q: does not exist.
 class DosTest : public ::testing::Test {
@@ -52,6 +53,7 @@ class DosTest : public ::testing::Test {
     fs::create_symlink("KROX.TOP", c / "INLINK.TOP");
     ASSERT_EQ(mkfifo((c / "PIPE").c_str(), 0644), 0);
     Put(c / "GAMES" / "KROX" / "A.TOP", "a");
+    Put(c / "GAMES" / "KROX" / "a.top", "twin");  // the same DOS name again
     Put(c / "sub" / "Inner.Top", "inner");
     Put(base_ / "a" / "DATA.TOP", "data");
 
@@ -165,6 +167,9 @@ TEST_F(DosTest, NamesMatchCaseInsensitivelyAndKeepTheirHostName) {
   }
   EXPECT_EQ(dos_.HostPath("KROX.CFG"), (base_ / "c" / "krox.cfg").string());
   EXPECT_EQ(dos_.HostPath("sub\\inner.top"), (base_ / "c" / "sub" / "Inner.Top").string());
+  // Of two host names for one DOS name the smaller one is taken, and listed once.
+  EXPECT_EQ(dos_.HostPath("GAMES\\KROX\\a.top"),
+            (base_ / "c" / "GAMES" / "KROX" / "A.TOP").string());
   // A name longer than 8.3 is cut as DOS cuts it, so it reaches the 8.3 file.
   DosFile file;
   EXPECT_EQ(dos_.Reset(file, "KROX.TOPS", 1), io::kOk);
