@@ -37,7 +37,7 @@ class Graphics {
   // --- drawing state ---
   void setcolor(int colour) { colour_ = colour & 15; }
   int getcolor() const { return colour_; }
-  // Pattern 0 fills with colour 0, pattern 1 solid with the colour.
+  // Pattern 0 fills with colour 0, pattern 1 (and any other) solid with the colour.
   void setfillstyle(int pattern, int colour) {
     fillPattern_ = pattern;
     fillColour_ = colour & 15;
