@@ -40,6 +40,18 @@ TEST_F(GuiTest, OpenThenCloseLeavesTheScreenAsItWas) {
   EXPECT_EQ(Planes(machine), before);
 }
 
+// A rectangle too large to be saved (imagesize gives 0): the window is drawn all
+// the same, and closing it puts nothing back.
+TEST_F(GuiTest, WindowThatCannotBeSavedIsDrawnAndClosesWithoutRestoring) {
+  program.window.InitDialog(-32768, 40, 32767, 300, "Big", 14, 0, 7, 3, 15);
+  program.window.Open();
+  EXPECT_TRUE(program.window.SaveBuffer.empty());
+  EXPECT_EQ(Pixel(320, 200), 14);
+  const auto drawn = Planes(machine);
+  program.window.Close();
+  EXPECT_EQ(Planes(machine), drawn);
+}
+
 TEST_F(GuiTest, CloseBoxAndControlBoxAreHitOnTheirBorders) {
   program.MouseDetect();
   program.window.InitDialog(100, 50, 400, 200, "Box", 15, 0, 7, 3, 15);
@@ -112,7 +124,7 @@ TEST_F(GuiTest, PermanentWindowFrameAndDrawingStateAfterwards) {
   program.window.InitDialog(-1, 35, 320, 350, "Game", 0, 15, 7, 3, 7);
   program.window.Draw();
   EXPECT_EQ(Pixel(0, 100), 7);
-  EXPECT_EQ(Pixel(3, 101), 3);
+  EXPECT_EQ(Pixel(3, 100), 3);
   EXPECT_EQ(Pixel(4, 50), 15);    // the inner line beside the title bar
   EXPECT_EQ(Pixel(4, 100), 0);    // covered by the client area further down
   EXPECT_EQ(Pixel(5, 50), 3);     // the title bar spans the whole width: no close box
