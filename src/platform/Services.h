@@ -73,6 +73,8 @@ class Services {
 
   // --- time, tone, chance ---
   void Delay(unsigned ms);
+  // A short timed wait, for the waits that drivers make between port accesses.
+  void WaitMicroseconds(uint64_t us) { pc_->Advance(us); }
   DosTime GetTime();
   void Sound(unsigned hz);
   void NoSound();
