@@ -74,7 +74,7 @@ TEST_F(MainScreen, SpaceOpensDateiAndHomeStartsAGame) {
   EXPECT_NE(game.Pixel(150, 90), 15);
   game.Key("Home");
   game.Run(200);
-  EXPECT_TRUE(StoneAt(game, 1, 1));
+  EXPECT_TRUE(StoneAt(game, 2, 1));
 }
 
 TEST_F(MainScreen, CapitalBShowsTheBlankPageAndSmallBDoesNot) {
@@ -88,20 +88,20 @@ TEST_F(MainScreen, CapitalBShowsTheBlankPageAndSmallBDoesNot) {
   game.Key("g");  // ends the blank page, then acts as a command: the game starts
   game.Run(200);
   EXPECT_EQ(game.machine().video.visualPage, 0);
-  EXPECT_TRUE(StoneAt(game, 1, 1));
+  EXPECT_TRUE(StoneAt(game, 2, 1));
 }
 
 TEST_F(MainScreen, ClickIntoTheGameWindowStartsAGame) {
   game.Click(150, 200);
   game.Run(200);
-  EXPECT_TRUE(StoneAt(game, 1, 1));
+  EXPECT_TRUE(StoneAt(game, 2, 1));
 }
 
 TEST_F(MainScreen, SingleClickOnTheControlBoxDoesNothing) {
   game.Click(10, 8);
   game.Run(500);
   EXPECT_FALSE(game.engine().exitCode().has_value());
-  EXPECT_FALSE(StoneAt(game, 1, 1));
+  EXPECT_FALSE(StoneAt(game, 2, 1));
 }
 
 TEST_F(MainScreen, DoubleClickOnTheControlBoxQuits) {
