@@ -51,7 +51,8 @@ class Game {
   explicit Game(HeadlessOptions options = {}) : options_(WithDir(std::move(options), dir_)) {}
   // Runs on for `ms` of machine time; true while the program still runs.
   bool Run(uint64_t ms) { return engine().RunFor(ms) == LockStep::State::Running; }
-  // Presses a key by its runner name and lets 30 ms pass, as the runner's `key` does.
+  // Presses a key by its runner name and lets the time of a key stroke pass, as the
+  // runner's `key` does.
   void Key(const std::string& name, int times = 1) {
     const auto key = KeyByName(name);
     ASSERT_TRUE(key) << name;

@@ -44,10 +44,12 @@ extern const char* const kRunnerUsage;
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
               std::ostream& err);
 
-// Machine time that one `key` press and release takes.
-inline constexpr unsigned kKeyStrokeMs = 30;
+// Machine time that one `key` press and release takes: a quick player's pace, and
+// longer than the slowest thing a key sets off in a game (a double jump's speaker
+// sweep), so that keys in a script never pile up beyond the BIOS buffer's 15.
+inline constexpr unsigned kKeyStrokeMs = 100;
 // Machine time between two characters of `type`.
-inline constexpr unsigned kTypingMs = 30;
+inline constexpr unsigned kTypingMs = 100;
 // How long `click` holds the button.
 inline constexpr unsigned kClickMs = 50;
 
