@@ -25,7 +25,8 @@ struct GameSounds : ::testing::Test {
     const uint64_t start = machine.NowUs();
     (program.*sound)();
     if (tookUs) *tookUs = machine.NowUs() - start;
-    return test::RenderUntil(machine, machine.NowUs() + 200'000);
+    machine.Advance(200'000);  // listen on for a while
+    return test::RenderUntil(machine, machine.NowUs());
   }
 };
 
