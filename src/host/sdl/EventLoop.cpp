@@ -1,0 +1,165 @@
+// Host events to machine input, and frames to the window.
+#include "host/sdl/EventLoop.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "host/sdl/Cp437.h"
+#include "host/sdl/KeyMap.h"
+
+namespace krox::desktop {
+
+namespace {
+
+// After a quit request the game thread must end within this time.
+constexpr Uint32 kQuitTimeoutMs = 10000;
+constexpr int kStatsIntervalMs = 250;
+
+uint8_t ButtonMask(Uint32 sdlButtons) {
+  return static_cast<uint8_t>(((sdlButtons & SDL_BUTTON_LMASK) ? 1 : 0) |
+                              ((sdlButtons & SDL_BUTTON_RMASK) ? 2 : 0) |
+                              ((sdlButtons & SDL_BUTTON_MMASK) ? 4 : 0));
+}
+
+}  // namespace
+
+EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
+    : machine_(machine), pacer_(pacer), presenter_(presenter) {
+  userEvents_ = SDL_RegisterEvents(2);
+  if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
+    inputLog_ = std::fopen(path, "w");
+  if (const char* path = std::getenv("KROX_STATS"); path && *path) statsPath_ = path;
+  SDL_StartTextInput();
+}
+
+EventLoop::~EventLoop() {
+  if (statsPath_) WriteStats();
+  if (inputLog_) std::fclose(inputLog_);
+}
+
+void EventLoop::Run() {
+  pacer_.WantFrame(presenter_.RefreshIntervalUs() * 9 / 10);
+  while (running_) {
+    SDL_Event e;
+    int timeout = -1;
+    if (statsPath_) timeout = kStatsIntervalMs;
+    if (quitRequested_) timeout = 100;
+    const bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    if (got) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+    if (pacer_.TakeFrame(frame_)) {
+      presenter_.Show(*frame_);
+      redraw_ = false;
+      // At most one frame per display refresh.
+      pacer_.WantFrame(presenter_.RefreshIntervalUs() * 9 / 10);
+    } else if (redraw_) {
+      presenter_.Redraw();
+      redraw_ = false;
+    }
+    if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
+    if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
+      std::fprintf(stderr, "krox: the game did not end after the window was closed\n");
+      std::_Exit(1);
+    }
+  }
+}
+
+void EventLoop::Handle(const SDL_Event& e) {
+  if (e.type == frameEvent()) return;  // taken after the events
+  if (e.type == gameEndedEvent()) {
+    running_ = false;
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:  // the window's close button, SIGINT, SIGTERM
+      if (!quitRequested_) {
+        quitRequested_ = true;
+        quitTicks_ = SDL_GetTicks();
+        pacer_.RequestQuit();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redraw_ = true;
+      break;
+    case SDL_KEYDOWN: HandleKey(e.key); break;
+    case SDL_TEXTINPUT: HandleText(e.text.text); break;
+    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MoveMouse(e.button.x, e.button.y);
+      InputEvent b;
+      b.kind = InputEvent::Kind::MouseButtons;
+      b.a = ButtonMask(SDL_GetMouseState(nullptr, nullptr));
+      Post(b);
+      break;
+    }
+    default: break;
+  }
+}
+
+void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  // The host's own keys: Alt+Enter and F11 switch fullscreen.
+  if ((k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) || k.scancode == SDL_SCANCODE_F11) {
+    if (!key.repeat) presenter_.ToggleFullscreen();
+    suppressText_ = true;
+    return;
+  }
+  const std::optional<InputEvent> e = TranslateKey(k);
+  suppressText_ = e.has_value();
+  if (e) Post(*e);
+}
+
+void EventLoop::HandleText(const char* utf8) {
+  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT));
+  suppressText_ = false;
+  if (suppressed) return;
+  for (const uint8_t c : Cp437FromUtf8(utf8)) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = CharKey(c);
+    Post(e);
+  }
+}
+
+void EventLoop::MoveMouse(int windowX, int windowY) {
+  const SDL_Point p = presenter_.PagePosition(windowX, windowY);
+  if (p.x == mouse_.x && p.y == mouse_.y) return;
+  mouse_ = p;
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseMove;
+  e.a = p.x;
+  e.b = p.y;
+  Post(e);
+}
+
+void EventLoop::Post(const InputEvent& e) {
+  machine_.Post(e);
+  pacer_.Wake();
+  if (!inputLog_) return;
+  switch (e.kind) {
+    case InputEvent::Kind::Key: std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan); break;
+    case InputEvent::Kind::Keypad: std::fprintf(inputLog_, "keypad %d\n", e.a); break;
+    case InputEvent::Kind::CtrlBreak: std::fprintf(inputLog_, "break\n"); break;
+    case InputEvent::Kind::MouseMove: std::fprintf(inputLog_, "move %d %d\n", e.a, e.b); break;
+    case InputEvent::Kind::MouseButtons: std::fprintf(inputLog_, "buttons %d\n", e.a); break;
+  }
+  std::fflush(inputLog_);
+}
+
+void EventLoop::WriteStats() {
+  statsTicks_ = SDL_GetTicks();
+  const std::string tmp = std::string(statsPath_) + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f, "presented %llu\nconverted %llu\n",
+               static_cast<unsigned long long>(presenter_.presentedFrames()),
+               static_cast<unsigned long long>(presenter_.convertedFrames()));
+  std::fclose(f);
+  std::rename(tmp.c_str(), statsPath_);
+}
+
+}  // namespace krox::desktop
