@@ -1,0 +1,8 @@
+// Placeholder window operations until the window system lands.
+#include "game/Program.h"
+
+namespace krox {
+void Window::Open() {}
+void Window::DrawMenuBar() {}
+void Window::Close() {}
+}  // namespace krox
