@@ -1,6 +1,7 @@
 // Host events to machine input, and frames to the window.
 #include "host/sdl/EventLoop.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -15,10 +16,14 @@ namespace {
 constexpr Uint32 kQuitTimeoutMs = 10000;
 constexpr int kStatsIntervalMs = 250;
 
-uint8_t ButtonMask(Uint32 sdlButtons) {
-  return static_cast<uint8_t>(((sdlButtons & SDL_BUTTON_LMASK) ? 1 : 0) |
-                              ((sdlButtons & SDL_BUTTON_RMASK) ? 2 : 0) |
-                              ((sdlButtons & SDL_BUTTON_MMASK) ? 4 : 0));
+// The mouse driver's bit of an SDL button: left 0, right 1, middle 2.
+uint8_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -89,10 +94,14 @@ void EventLoop::Handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      // The state as of this event (a queued click must press and release).
+      const uint8_t bit = ButtonBit(e.button.button);
+      if (bit == 0) break;
       MoveMouse(e.button.x, e.button.y);
+      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
       InputEvent b;
       b.kind = InputEvent::Kind::MouseButtons;
-      b.a = ButtonMask(SDL_GetMouseState(nullptr, nullptr));
+      b.a = buttons_;
       Post(b);
       break;
     }
@@ -108,13 +117,32 @@ void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
     suppressText_ = true;
     return;
   }
+  if (AltGrText(k)) {
+    suppressText_ = false;  // the character comes as text
+    return;
+  }
   const std::optional<InputEvent> e = TranslateKey(k);
   suppressText_ = e.has_value();
   if (e) Post(*e);
 }
 
+bool EventLoop::AltGrText(const SDL_Keysym& k) {
+  // Right Alt is AltGr on many layouts: it types a character (AltGr+Q '@' on a German
+  // layout) that the text event right behind the key press carries. Right Alt with a
+  // key that types its own character (the US layout) is Alt.
+  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+  const auto first = static_cast<unsigned char>(next.text.text[0]);
+  if (first == 0) return false;
+  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
+      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
+    return false;
+  return true;
+}
+
 void EventLoop::HandleText(const char* utf8) {
-  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT));
+  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
   suppressText_ = false;
   if (suppressed) return;
   for (const uint8_t c : Cp437FromUtf8(utf8)) {

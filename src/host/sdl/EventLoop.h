@@ -32,6 +32,7 @@ class EventLoop {
  private:
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
+  bool AltGrText(const SDL_Keysym& key);
   void HandleText(const char* utf8);
   void MoveMouse(int windowX, int windowY);
   void Post(const InputEvent& e);
@@ -49,6 +50,7 @@ class EventLoop {
   // The text event that follows a key already sent as a key word is dropped.
   bool suppressText_ = false;
   SDL_Point mouse_{-1, -1};
+  uint8_t buttons_ = 0;
   std::FILE* inputLog_ = nullptr;
   const char* statsPath_ = nullptr;
   Uint32 statsTicks_ = 0;

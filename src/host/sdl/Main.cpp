@@ -39,6 +39,22 @@ bool BusyLoopRequested() {
   return v && *v && std::string(v) != "0";
 }
 
+// Whether the environment names a display (or picks a video driver itself).
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+int NoDisplay() {
+  std::fprintf(stderr,
+               "krox: no display to open its window on; start it in a desktop session "
+               "(DISPLAY or WAYLAND_DISPLAY set), or run krox-headless, which needs none\n");
+  return 1;
+}
+
 // Owns SDL from a successful SDL_Init on.
 struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
@@ -107,13 +123,12 @@ int main(int argc, char** argv) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr,
-                 "krox: no display to open a window on (%s); start it in a desktop session "
-                 "(DISPLAY or WAYLAND_DISPLAY set) -- krox-headless needs none\n",
-                 SDL_GetError());
-    return 1;
-  }
+  // Only X named: no need to try Wayland, which complains when it finds nothing.
+  if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
+  // SDL falls back to drawing into memory when it finds no display.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
   return RunDesktop();
 }
