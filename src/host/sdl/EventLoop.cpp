@@ -32,7 +32,7 @@ EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter
     : machine_(machine), pacer_(pacer), presenter_(presenter) {
   userEvents_ = SDL_RegisterEvents(2);
   if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
-    inputLog_ = std::fopen(path, "w");
+    inputLog_ = std::fopen(path, "a");
   if (const char* path = std::getenv("KROX_STATS"); path && *path) statsPath_ = path;
   SDL_StartTextInput();
 }

@@ -15,7 +15,7 @@ namespace krox::desktop {
 class EventLoop {
  public:
   // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
-  // that gets one line per piece of input posted to the machine; KROX_STATS names a
+  // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
   // file rewritten a few times a second with the frame counts.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
   ~EventLoop();
