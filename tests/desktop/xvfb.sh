@@ -5,6 +5,7 @@ work=$(mktemp -d)
 xvfbPid=""
 kroxPid=""
 cleanup() {
+  [ -n "${KEEP_WORK:-}" ] && cp -r "$work" /tmp/dk/keep || true
   [ -n "$kroxPid" ] && kill "$kroxPid" 2>/dev/null || true
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
   rm -rf "$work"
