@@ -5,7 +5,7 @@ work=$(mktemp -d)
 xvfbPid=""
 kroxPid=""
 cleanup() {
-  [ -n "${KEEP_WORK:-}" ] && cp -r "$work" /tmp/dk/keep || true
+  chmod -R u+w "$work" 2>/dev/null || true
   [ -n "$kroxPid" ] && kill "$kroxPid" 2>/dev/null || true
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
   rm -rf "$work"

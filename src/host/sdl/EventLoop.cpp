@@ -43,22 +43,29 @@ EventLoop::~EventLoop() {
 }
 
 void EventLoop::Run() {
-  pacer_.WantFrame(presenter_.RefreshIntervalUs() * 9 / 10);
+  const uint64_t refreshUs = presenter_.RefreshIntervalUs();
+  // The game thread may publish a little early; the presenter keeps to one frame per
+  // refresh (a vsync present blocks anyway; without vsync the wait below does it).
+  pacer_.WantFrame(refreshUs * 9 / 10);
+  uint64_t lastShowUs = 0;
   while (running_) {
-    SDL_Event e;
+    const uint64_t nowUs = SDL_GetTicks64() * 1000;
+    const bool early = nowUs < lastShowUs + refreshUs;
     int timeout = -1;
     if (statsPath_) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
+    if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
+    SDL_Event e;
     const bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
     if (got) {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
-    if (pacer_.TakeFrame(frame_)) {
+    if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
+      lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
       redraw_ = false;
-      // At most one frame per display refresh.
-      pacer_.WantFrame(presenter_.RefreshIntervalUs() * 9 / 10);
+      pacer_.WantFrame(refreshUs * 9 / 10);
     } else if (redraw_) {
       presenter_.Redraw();
       redraw_ = false;
