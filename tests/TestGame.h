@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,35 +44,38 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// The program running in a scratch folder (or one given), held between calls.
+// The program running in a scratch folder (or one given), held between calls. It
+// starts at the first call that needs it, so a test can put files into dir() first.
 class Game {
  public:
-  explicit Game(HeadlessOptions options = {}) : options_(WithDir(std::move(options), dir_)),
-                                                engine_(options_) {}
+  explicit Game(HeadlessOptions options = {}) : options_(WithDir(std::move(options), dir_)) {}
   // Runs on for `ms` of machine time; true while the program still runs.
-  bool Run(uint64_t ms) { return engine_.RunFor(ms) == LockStep::State::Running; }
+  bool Run(uint64_t ms) { return engine().RunFor(ms) == LockStep::State::Running; }
   // Presses a key by its runner name and lets 30 ms pass, as the runner's `key` does.
   void Key(const std::string& name, int times = 1) {
     const auto key = KeyByName(name);
     ASSERT_TRUE(key) << name;
     for (int i = 0; i < times; ++i) {
       switch (key->kind) {
-        case NamedKey::Kind::Stroke: engine_.Key(key->stroke); break;
-        case NamedKey::Kind::Keypad: engine_.Keypad(key->digit); break;
-        case NamedKey::Kind::CtrlBreak: engine_.CtrlBreak(); break;
+        case NamedKey::Kind::Stroke: engine().Key(key->stroke); break;
+        case NamedKey::Kind::Keypad: engine().Keypad(key->digit); break;
+        case NamedKey::Kind::CtrlBreak: engine().CtrlBreak(); break;
       }
       Run(kKeyStrokeMs);
     }
   }
   void Click(int x, int y) {
-    engine_.MouseMove(x, y);
-    engine_.MouseButtons(1);
+    engine().MouseMove(x, y);
+    engine().MouseButtons(1);
     Run(kClickMs);
-    engine_.MouseButtons(0);
+    engine().MouseButtons(0);
   }
-  uint8_t Pixel(int x, int y) const { return engine_.Pixel(x, y); }
-  LockStep& engine() { return engine_; }
-  Machine& machine() { return engine_.machine(); }
+  uint8_t Pixel(int x, int y) { return engine().Pixel(x, y); }
+  LockStep& engine() {
+    if (!engine_) engine_ = std::make_unique<LockStep>(options_);
+    return *engine_;
+  }
+  Machine& machine() { return engine().machine(); }
   const TempDir& dir() const { return dir_; }
 
  private:
@@ -81,7 +85,7 @@ class Game {
   }
   TempDir dir_;
   HeadlessOptions options_;
-  LockStep engine_;
+  std::unique_ptr<LockStep> engine_;
 };
 
 }  // namespace krox::test

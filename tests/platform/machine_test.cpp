@@ -79,3 +79,31 @@ TEST(Clock, PollsAdvanceMachineTimeAndGetTimeFollowsIt) {
 
 }  // namespace
 }  // namespace krox
+
+namespace krox {
+namespace {
+
+TEST(DisplayMemory, MapMaskSelectsPlanesAndWriteModeOneCopiesAllFourThroughTheLatches) {
+  Machine machine;
+  Services s(machine);
+  s.initgraph(Graphics::kVga, 1);
+  // Plane by plane through the map mask: colour 0b1010 in the first 8 pixels of page 1.
+  s.outportb(0x3C4, 2);
+  s.outportb(0x3C5, 0x02);
+  s.WriteDisplayMemory(0x8000, 0xFF);
+  s.outportb(0x3C5, 0x08);
+  s.WriteDisplayMemory(0x8000, 0xFF);
+  s.outportb(0x3C5, 0x0F);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(machine.video.Pixel(1, x, 0), 10);
+  EXPECT_EQ(machine.video.Pixel(1, 8, 0), 0);
+  // A latched copy from page 1 to line 5 of page 0.
+  s.outportb(0x3CE, 5);
+  s.outportb(0x3CF, 1);
+  s.WriteDisplayMemory(5 * 80, s.ReadDisplayMemory(0x8000));
+  s.outportb(0x3CF, 0);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(machine.video.Pixel(0, x, 5), 10);
+  EXPECT_EQ(machine.video.Pixel(0, 0, 4), 0);
+}
+
+}  // namespace
+}  // namespace krox

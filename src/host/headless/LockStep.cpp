@@ -118,7 +118,7 @@ LockStep::State LockStep::RunFor(uint64_t ms) {
   cv_.notify_all();
   WaitHeld(lock);
   lock.unlock();
-  if (captureAudio_) CaptureAudio();
+  CaptureAudio();
   return state();
 }
 
@@ -158,6 +158,18 @@ bool LockStep::Screenshot(const std::string& path) {
   return false;
 }
 
-void LockStep::CaptureAudio() {}
+void LockStep::CaptureAudio() {
+  Audio& audio = machine_->audio;
+  const uint64_t now = machine_->NowUs();
+  if (!captureAudio_) {
+    audio.SkipTo(now);  // keeps the queue of played changes short
+    return;
+  }
+  const uint64_t frames = Audio::SampleAt(now);
+  const size_t at = audio_.size();
+  if (frames <= at) return;
+  audio_.resize(frames);
+  audio.Render(audio_.data() + at, frames - at);
+}
 
 }  // namespace krox

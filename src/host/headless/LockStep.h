@@ -67,6 +67,7 @@ class LockStep final : private Pacer {
   uint64_t Sync(uint64_t nowUs) override;
   void GameThread();
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
+  // Renders what was played up to now into audio() (or drops it without capture).
   void CaptureAudio();
 
   std::unique_ptr<Machine> machine_;

@@ -9,23 +9,11 @@
 #include <sstream>
 
 #include "host/headless/Wav.h"
+#include "platform/CodePage437.h"
 
 namespace krox {
 
 namespace {
-
-// Code page 437 bytes 128-255 as Unicode code points.
-constexpr char32_t kCp437High[128] = {
-    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
-    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xA2, 0xA3, 0xA5, 0x20A7, 0x192,
-    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0x2310, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x3B1, 0xDF, 0x393, 0x3C0, 0x3A3, 0x3C3, 0xB5, 0x3C4, 0x3A6, 0x398, 0x3A9, 0x3B4, 0x221E, 0x3C6,
-    0x3B5, 0x2229, 0x2261, 0xB1, 0x2265, 0x2264, 0x2320, 0x2321, 0xF7, 0x2248, 0xB0, 0x2219, 0xB7,
-    0x221A, 0x207F, 0xB2, 0x25A0, 0xA0};
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -78,32 +66,6 @@ const char* const kRunnerUsage =
     "  pixel X Y            print 'pixel X Y N', N the colour number there\n"
     "Key names: a single character; Enter Esc Backspace Tab Space Up Down Left Right\n"
     "Home End PgUp PgDn Ins Del F1..F12 KP0..KP9 Alt-A..Alt-Z Ctrl-A..Ctrl-Z Ctrl-Break.\n";
-
-std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > utf8.size()) return std::nullopt;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += len;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    bool found = false;
-    for (int k = 0; k < 128; ++k) {
-      if (kCp437High[k] == cp) {
-        out += static_cast<char>(128 + k);
-        found = true;
-        break;
-      }
-    }
-    if (!found) return std::nullopt;
-  }
-  return out;
-}
 
 std::optional<NamedKey> KeyByName(std::string_view name) {
   NamedKey key;
@@ -315,9 +277,8 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   }
 
   if (!options.audioPath.empty()) {
-    std::string error;
-    if (!WriteWav(options.audioPath, engine.audio(), &error)) {
-      err << "krox-headless: " << error << "\n";
+    if (!WriteWav(options.audioPath, engine.audio())) {
+      err << "krox-headless: cannot write " << options.audioPath << "\n";
     }
   }
   switch (engine.state()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/headless/LockStep.h"
+#include "platform/CodePage437.h"
 #include "platform/ScanCodes.h"
 
 namespace krox {
@@ -25,9 +26,6 @@ struct NamedKey {
 // Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins Del F1-F12 KP0-KP9
 // Alt-A..Alt-Z Ctrl-A..Ctrl-Z Ctrl-Break.
 std::optional<NamedKey> KeyByName(std::string_view name);
-
-// Code page 437 bytes of UTF-8 text; nullopt when a character has no code.
-std::optional<std::string> Utf8ToCp437(std::string_view utf8);
 
 struct RunnerOptions {
   HeadlessOptions machine;

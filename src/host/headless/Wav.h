@@ -1,11 +1,13 @@
-// Writes captured audio as a WAV file: 48 kHz, 16-bit, mono.
+// The headless host's audio capture: a WAV file of 48 kHz, 16-bit, mono samples.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace krox {
 
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, std::string* error);
+// Writes `samples` to `path` as a PCM WAV file; false when the file cannot be
+// written completely.
+bool WriteWav(const std::string& path, std::span<const int16_t> samples);
 
 }  // namespace krox

@@ -1,0 +1,11 @@
+// krox-levels: checks, solves, converts and generates Krox level files.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return krox::levels::RunCommand(args, std::cout, std::cerr);
+}
