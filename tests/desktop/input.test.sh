@@ -2,7 +2,7 @@
 # Real key presses and mouse events under Xvfb reach the machine as BIOS key words and
 # page positions: text through the host's layout (US and German) to code page 437,
 # editing and function keys, Alt and Ctrl combinations, the keypad whatever the
-# host's Num Lock, the mouse through the scaling and the letterbox. Alt-X then quits.
+# host's Num Lock, the mouse through the scaling and the letterbox.
 source "$(dirname "$0")/xvfb.sh"
 need setxkbmap
 cd "$work"
@@ -55,7 +55,8 @@ xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 640 35
   mousemove --window "$window" 1279 0
 check "move 0 50" "move 320 175" "move 639 0"
 
-xdotool key alt+x
+kill -0 "$kroxPid" 2>/dev/null || fail "krox ended during the input"
+close_window "$window"
 wait_krox
-[ "$rc" -eq 0 ] || fail "Alt-X: exit $rc"
+[ "$rc" -eq 0 ] || fail "exit $rc"
 echo "input: ok"
