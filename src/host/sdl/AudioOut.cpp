@@ -5,37 +5,6 @@
 
 namespace krox::desktop {
 
-namespace {
-
-// The renderer's interface; until the machine has one the device plays silence.
-template <typename A>
-concept Renders = requires(A& a, int16_t* out, size_t n, uint64_t us) {
-  a.Render(out, n);
-  { a.RenderedUs() } -> std::convertible_to<uint64_t>;
-  a.SkipTo(us);
-};
-
-template <typename A>
-void RenderBehind(A& audio, uint64_t machineUs, int16_t* out, size_t frames) {
-  if constexpr (Renders<A>) {
-    const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
-    const uint64_t rendered = audio.RenderedUs();
-    if (machineUs > rendered + chunkUs + AudioOut::kSlackUs) {
-      audio.SkipTo(machineUs - chunkUs - AudioOut::kSlackUs / 4);  // fell behind: drop, do not play late
-    } else if (rendered + chunkUs > machineUs) {
-      std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
-      return;
-    }
-    audio.Render(out, frames);
-  } else {
-    (void)audio;
-    (void)machineUs;
-    std::fill_n(out, frames, int16_t{0});
-  }
-}
-
-}  // namespace
-
 bool AudioOut::Start() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
@@ -62,7 +31,16 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
 }
 
 void AudioOut::Fill(int16_t* out, size_t frames) {
-  RenderBehind(audio_, pacer_.MachineNowUs(), out, frames);
+  const uint64_t machineUs = pacer_.MachineNowUs();
+  const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
+  const uint64_t rendered = audio_.RenderedUs();
+  if (machineUs > rendered + chunkUs + kSlackUs) {
+    audio_.SkipTo(machineUs - chunkUs - kSlackUs / 4);  // fell behind: drop, never play late
+  } else if (rendered + chunkUs > machineUs) {
+    std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
+    return;
+  }
+  audio_.Render(out, frames);
 }
 
 }  // namespace krox::desktop
