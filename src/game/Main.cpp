@@ -15,6 +15,9 @@ int RunKrox(Machine& machine) {
     program.Run();
   } catch (const ProgramExit& exit) {
     return exit.code;
+  } catch (const HostQuit&) {
+    // The player closed the window. Until quitting exists this ends at once.
+    return 0;
   }
 }
 
