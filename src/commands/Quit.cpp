@@ -5,8 +5,10 @@ namespace krox {
 
 // Until the confirmation dialog exists, quitting saves the top ten and shuts down,
 // so that no result is lost.
-void Program::QuitCommand() {
-  WriteTopTen();
+void Program::QuitCommand() { HostQuitCommand(); }
+
+void Program::HostQuitCommand() {
+  WriteTopTen();  // nobody is left to answer an error dialog
   ShutDown();
 }
 

@@ -10,14 +10,15 @@ constexpr uint16_t kSoundBasePort = 0x220;
 }  // namespace
 
 int RunKrox(Machine& machine) {
+  Program program(machine);
   try {
-    Program program(machine);
-    program.Run();
+    try {
+      program.Run();
+    } catch (const HostQuit&) {
+      program.HostQuitCommand();  // the window closed: as a confirmed quit
+    }
   } catch (const ProgramExit& exit) {
     return exit.code;
-  } catch (const HostQuit&) {
-    // The player closed the window. Until quitting exists this ends at once.
-    return 0;
   }
 }
 

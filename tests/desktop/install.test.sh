@@ -29,7 +29,10 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "installed krox: exit $rc: $(cat "$work/krox.out")"
 play="$XDG_DATA_HOME/krox"
 [ -d "$play" ] || fail "no play folder $play"
-diff -r "$shipped" "$play" >/dev/null || fail "play folder not seeded with every shipped file"
+for f in "$shipped"/*; do
+  cmp -s "$f" "$play/$(basename "$f")" || fail "play folder not seeded with $(basename "$f")"
+done
+[ -f "$play/KROX.TOP" ] || fail "closing the window did not save the top ten"
 [ -w "$play/SEED.TXT" ] || fail "the player's copy is not writable"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "installed krox wrote into the current directory"
 

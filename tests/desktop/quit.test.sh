@@ -14,6 +14,8 @@ sleep 1
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "closing the window: exit $rc: $(cat "$work/krox.out")"
+[ "$(stat -c %s "$work/KROX.TOP")" = 230 ] || fail "closing the window did not save the top ten"
+rm -f "$work/KROX.TOP"
 
 # Job control on, so that the background krox does not ignore SIGINT.
 set -m
@@ -23,5 +25,7 @@ for signal in TERM INT; do
   kill -"$signal" "$kroxPid"
   wait_krox
   [ "$rc" -eq 0 ] || fail "SIG$signal: exit $rc: $(cat "$work/krox.out")"
+  [ -s "$work/KROX.TOP" ] || fail "SIG$signal did not save the top ten"
+  rm -f "$work/KROX.TOP"
 done
 echo "quit: ok"

@@ -31,7 +31,7 @@ sleep 1.5
 xdotool mousemove --window "$window" 960 400
 sleep 0.5
 shoot desk1.png
-# Then a game: g, a keypad move, a right click.
+# Then a game: g, a keypad move, a right click (no pointer during play).
 xdotool key g
 sleep 2.5
 xdotool key KP_6
@@ -49,16 +49,12 @@ printf '%s\n' "wait 1500" "mouse 480 145" "wait 500" "shot $work/head1.png" "key
 [ -s head1.png ] && [ -s head2.png ] || fail "krox-headless wrote no screenshots"
 [ "$(identify -format '%k' head1.png)" -ge 3 ] || fail "the headless screen shows almost nothing"
 
-# Where the pointer shows, it is the arrow: white inside at (482, 150), black at the
-# tip. (The program does not show the pointer yet while its mouse routines are
-# placeholders; once MouseShow works, the pointer must be there: make this strict.)
+# The menu loop shows the pointer (the headless screenshot has none): the arrow,
+# white inside at (482, 150), black at its tip.
 pointer="rectangle 478,143 495,165"
-if [ "$(differing desk1.png head1.png "$stars")" != 0 ]; then
-  [ "$(convert desk1.png -format '%[hex:p{482,150}] %[hex:p{480,145}]' info:)" = "FFFFFF 000000" ] ||
-    fail "something other than the arrow differs at the pointer"
-else
-  echo "note: no pointer shown in the menu loop"
-fi
+[ "$(differing desk1.png head1.png "$stars")" != 0 ] || fail "no pointer shown in the menu loop"
+[ "$(convert desk1.png -format '%[hex:p{482,150}] %[hex:p{480,145}]' info:)" = "FFFFFF 000000" ] ||
+  fail "something other than the arrow differs at the pointer"
 n=$(differing desk1.png head1.png "$stars $pointer")
 [ "$n" = 0 ] || fail "menu loop: $n pixels differ outside the stars and the pointer"
 n=$(differing desk2.png head2.png "$stars")

@@ -13,12 +13,20 @@ DesktopPacer::DesktopPacer(Machine& machine, bool sleeping, std::function<void()
       origin_(Clock::now() - std::chrono::microseconds(machine.NowUs())) {}
 
 uint64_t DesktopPacer::Sync(uint64_t nowUs) {
-  if (quit_.load(std::memory_order_acquire)) throw HostQuit{};
+  DeliverQuit();
   machineNowUs_.store(nowUs, std::memory_order_relaxed);
   if (frameWanted_.load(std::memory_order_acquire)) PublishFrame(Clock::now());
   KeepPace(nowUs);
-  if (quit_.load(std::memory_order_acquire)) throw HostQuit{};
+  DeliverQuit();
   return nowUs + kSyncUs;
+}
+
+void DesktopPacer::DeliverQuit() {
+  // Once: the program's quit processing that follows must be able to run on.
+  if (quit_.load(std::memory_order_acquire) && !quitDelivered_) {
+    quitDelivered_ = true;
+    throw HostQuit{};
+  }
 }
 
 void DesktopPacer::KeepPace(uint64_t nowUs) {

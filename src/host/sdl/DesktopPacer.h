@@ -56,6 +56,8 @@ class DesktopPacer : public Pacer {
   void WantFrame(uint64_t intervalUs);
 
  private:
+  // Throws HostQuit once when a quit was requested.
+  void DeliverQuit();
   struct Shown {
     uint64_t generation = UINT64_MAX;
     int page = -1;
@@ -77,6 +79,7 @@ class DesktopPacer : public Pacer {
   std::condition_variable wake_;
   bool woken_ = false;
   std::atomic<bool> quit_{false};
+  bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
   std::atomic<uint64_t> machineNowUs_{0};
 
   // Frames: the game thread fills `pending_` under `mutex_` when the presenter wants one.
