@@ -2,11 +2,11 @@
 # Installs the Debian 12 packages that building, playing and testing Krox need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev
   hershey-fonts-data console-setup-linux
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps x11-xkb-utils imagemagick libx11-dev
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -1,22 +1,36 @@
-// The program's root on the game thread: runs the main program and turns the
-// ways it can end into an exit code.
+// The program's root on the game thread: the main program, and the ways it can
+// end turned into an exit code.
 #include "game/Program.h"
 
 namespace krox {
 
+namespace {
+// The Sound Blaster's base port, set once when the sound unit comes up.
+constexpr uint16_t kSoundBasePort = 0x220;
+}  // namespace
+
 int RunKrox(Machine& machine) {
+  Program program(machine);
   try {
-    Program program(machine);
-    program.Run();
+    try {
+      program.Run();
+    } catch (const HostQuit&) {
+      program.HostQuitCommand();  // the window closed: as a confirmed quit
+    }
   } catch (const ProgramExit& exit) {
     return exit.code;
   }
 }
 
 void Program::Run() {
-  // Placeholder until start-up lands: wait for Alt-X.
+  // The units come up in order: the runtime, the keyboard and timing service, the
+  // graphics service (nothing to do for ours), the GUI toolkit, the sound unit.
+  MouseDetect();
+  static_assert(kSoundBasePort == SoundBlaster::kBasePort);
+  StartUp();
   for (;;) {
-    if (KeyPressed() && ReadKey() == 0 && ReadKey() == 45) Halt(0);
+    MenuLoop();
+    PlayGame();
   }
 }
 

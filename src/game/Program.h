@@ -136,6 +136,9 @@ class Program : public Services {
   void PlayerNameDialog();
   void SaveConfig();
   void QuitCommand();
+  // The host closes the program (its window closed, SIGTERM): what a confirmed quit
+  // does, without asking: the top ten saved, then ShutDown.
+  [[noreturn]] void HostQuitCommand();
   void RulesWindow();
   void InfoWindow();
 

@@ -7,8 +7,8 @@
 
 namespace krox {
 
-// Converts UTF-8 text to code page 437 (the few characters the program's texts use
-// beyond ASCII: umlauts, ß, the box and block characters); others become '?'.
+// The code page 437 bytes of one of the program's texts, written in UTF-8 in the
+// source ("Scoredatei öffnen"). Every text of the program has its codes.
 std::string Cp437(std::string_view utf8);
 
 // Decimal text of a number, no leading blanks or zeros.

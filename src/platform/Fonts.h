@@ -2,6 +2,7 @@
 // and the stroked fonts 1 triplex, 2 small, 3 sans serif and 5 script. Their data
 // is generated at build time; no font file is read at run time.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace krox {
@@ -33,6 +34,39 @@ int TextHeight(const TextStyle& style, std::string_view text);
 // Draws `text` with the top-left corner of its box at (x, y), transparently: only
 // the glyphs' pixels reach the sink.
 void DrawText(const TextStyle& style, int x, int y, std::string_view text, PixelSink& sink);
+
+// --- the glyph data, written by the build's font generator (tools/fontgen) ---
+
+// Code page 437 in 8 x 8 cells: eight rows, bit 7 of a row byte is the leftmost pixel.
+extern const uint8_t kBitmapFont[256][8];
+
+// Stroked glyph coordinates are in sub-units, kSubUnits to a font unit (a Hershey
+// coordinate step): x from the glyph's left edge, y down from the cap line, so the
+// baseline lies at y = capHeight.
+inline constexpr int kSubUnits = 8;
+struct StrokePoint {
+  int16_t x, y;  // x == kPenUp ends a stroke: the pen lifts before the next point
+};
+inline constexpr int16_t kPenUp = -32768;
+
+struct StrokeGlyph {
+  uint16_t firstPoint = 0, pointCount = 0;  // its points in the face's point list
+  int16_t advance = 0;                      // 0: the code has no glyph and draws nothing
+  int16_t fill[4] = {0, 0, -1, -1};         // a filled rectangle x1, y1, x2, y2 (none when x1 > x2)
+};
+
+struct StrokeFace {
+  const StrokeGlyph* glyphs;  // 256, by code page 437 code
+  const StrokePoint* points;
+  int capHeight;              // cap line to baseline, in sub-units
+  // When not 0: the deepest descender below the baseline, in sub-units. Such a face
+  // draws its descenders squeezed into the box a quarter taller than the capitals
+  // that text fields paint behind their text, so that rewriting a field wipes them.
+  int fitDescent;
+};
+extern const StrokeFace kTriplexFace;  // Roman triplex
+extern const StrokeFace kSimplexFace;  // Roman simplex: the small and sans serif fonts
+extern const StrokeFace kScriptFace;   // script simplex
 
 }  // namespace fonts
 }  // namespace krox

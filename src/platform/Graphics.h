@@ -37,7 +37,7 @@ class Graphics {
   // --- drawing state ---
   void setcolor(int colour) { colour_ = colour & 15; }
   int getcolor() const { return colour_; }
-  // Pattern 0 fills with colour 0, pattern 1 solid with the colour.
+  // Pattern 0 fills with colour 0, pattern 1 (and any other) solid with the colour.
   void setfillstyle(int pattern, int colour) {
     fillPattern_ = pattern;
     fillColour_ = colour & 15;
@@ -65,12 +65,14 @@ class Graphics {
   }
 
   // --- images: a private buffer format of imagesize() bytes ---
+  // 0 for a rectangle wider or taller than 65535 pixels (no image).
   unsigned imagesize(int x1, int y1, int x2, int y2) const;
   // Copies the rectangle of the active page into `buffer` (at least imagesize bytes;
   // a smaller buffer gets nothing). Pixels off the screen read as 0.
   void getimage(int x1, int y1, int x2, int y2, std::span<uint8_t> buffer) const;
-  // Puts an image with its top-left corner at (x, y): op 0 copies, op 1 XORs.
-  // Parts off the screen are clipped; a malformed buffer draws nothing.
+  // Puts an image with its top-left corner at (x, y): op 0 copies, 1 XORs, 2 ORs,
+  // 3 ANDs, 4 copies inverted; any other op, and a malformed or short buffer, draws
+  // nothing. Parts off the screen are clipped.
   void putimage(int x, int y, std::span<const uint8_t> buffer, int op);
 
   // --- text ---
@@ -90,7 +92,19 @@ class Graphics {
   const Video& video() const { return video_; }
 
  private:
-  void HorizontalLine(int x1, int x2, int y, uint8_t colour);
+  // The colour the fill style paints with.
+  uint8_t FillPaint() const { return fillPattern_ == 0 ? 0 : static_cast<uint8_t>(fillColour_); }
+  void HorizontalLine(int x1, int x2, int y, uint8_t colour) {
+    video_.FillSpan(activePage_, y, x1, x2, colour);
+  }
+  // The primitives in 64-bit coordinates, so that edges computed from huge int
+  // arguments cannot overflow; they clip to the screen before touching a pixel.
+  void Plot(int64_t x, int64_t y, uint8_t colour);
+  void Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  void Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  void Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  void EllipseSmall(int64_t cx, int64_t cy, int64_t rx, int64_t ry);
+  void EllipseLarge(int64_t cx, int64_t cy, int64_t rx, int64_t ry);
 
   Video& video_;
   int activePage_ = 0;

@@ -73,6 +73,8 @@ class Services {
 
   // --- time, tone, chance ---
   void Delay(unsigned ms);
+  // A short timed wait, for the waits that drivers make between port accesses.
+  void WaitMicroseconds(uint64_t us) { pc_->Advance(us); }
   DosTime GetTime();
   void Sound(unsigned hz);
   void NoSound();
@@ -82,6 +84,11 @@ class Services {
   // --- ports and interrupts ---
   uint8_t inportb(uint16_t port);
   void outportb(uint16_t port, uint8_t value);
+  // The bytes of display memory at segment A000h (pictures and slides write them
+  // directly): a read loads the adapter's latches, a write goes through the map mask
+  // and the write mode set on ports 3C4h/3C5h and 3CEh/3CFh.
+  uint8_t ReadDisplayMemory(uint16_t offset) { return pc_->video.CpuRead(offset); }
+  void WriteDisplayMemory(uint16_t offset, uint8_t value) { pc_->video.CpuWrite(offset, value); }
   // The mouse driver, interrupt 33h; costs a poll of machine time.
   void MouseInterrupt(Registers& regs);
   // The DOS drive map, interrupt 21h function 440Eh for drive `number` (1 = A):

@@ -23,4 +23,11 @@ inline constexpr uint64_t kSlideStepUs = 3000;
 // One I/O port access (inportb/outportb), as on an ISA bus.
 inline constexpr uint64_t kPortIoUs = 1;
 
+// One pass of an empty count-down loop, in nanoseconds (a fast 486): the sound
+// probe's waits of 100 and 600 passes last 10 and 60 us.
+inline constexpr uint64_t kCountDownPassNs = 100;
+inline constexpr uint64_t CountDownUs(uint64_t passes) {
+  return (passes * kCountDownPassNs + 999) / 1000;
+}
+
 }  // namespace krox::speed

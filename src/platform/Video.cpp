@@ -61,6 +61,31 @@ void Video::SetPixel(int page, int x, int y, uint8_t colour) {
   ++generation_;
 }
 
+void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, kWidth - 1);
+  if (y < 0 || y >= kHeight || x1 > x2) return;
+  const unsigned row = kPageOffset[page & 1] + y * kBytesPerLine;
+  const int first = x1 >> 3, last = x2 >> 3;
+  const auto firstMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
+  const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* line = planes_[p].data() + row;
+    const bool on = colour >> p & 1;
+    auto apply = [on](uint8_t& b, uint8_t mask) {
+      b = on ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+    };
+    if (first == last) {
+      apply(line[first], firstMask & lastMask);
+      continue;
+    }
+    apply(line[first], firstMask);
+    std::fill(line + first + 1, line + last, on ? 0xFF : 0x00);
+    apply(line[last], lastMask);
+  }
+  ++generation_;
+}
+
 void Video::ClearPage(int page) {
   const unsigned start = kPageOffset[page & 1];
   for (auto& plane : planes_) std::fill_n(plane.begin() + start, kPageBytes, 0);

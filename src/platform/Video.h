@@ -28,6 +28,8 @@ class Video {
   // --- pixels of a page (outside the screen: reads give 0, writes do nothing) ---
   uint8_t Pixel(int page, int x, int y) const;
   void SetPixel(int page, int x, int y, uint8_t colour);
+  // Sets the pixels x1..x2 of row y to `colour`, clipped, a plane byte at a time.
+  void FillSpan(int page, int y, int x1, int x2, uint8_t colour);
   // Fills the whole page with colour 0.
   void ClearPage(int page);
 

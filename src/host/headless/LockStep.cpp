@@ -1,1 +1,175 @@
-// The lock-step engine.
+// The lock-step engine: a game thread that blocks in the machine's pacing hook
+// whenever it reaches the time the caller asked for.
+#include "host/headless/LockStep.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "game/Program.h"
+#include "host/headless/Png.h"
+#include "platform/ProgramExit.h"
+
+namespace krox {
+
+namespace {
+// A program that makes no progress in machine time for this long is stuck.
+constexpr auto kWatchdog = std::chrono::seconds(10);
+// The game checks in at least once per machine second, so the watchdog sees life.
+constexpr uint64_t kCheckInUs = 1'000'000;
+}  // namespace
+
+LockStep::LockStep(const HeadlessOptions& options) : captureAudio_(options.captureAudio) {
+  MachineConfig config;
+  config.adapter = options.adapter;
+  config.mouse = options.mouse;
+  config.soundCard = options.soundCard;
+  config.numLockOn = options.numLockOn;
+  config.clockStartSeconds = options.clockStartSeconds;
+  machine_ = std::make_unique<Machine>(config);
+  machine_->dos.Mount('C', options.dir);
+  for (const auto& [letter, dir] : options.drives) {
+    if (dir.empty()) {
+      machine_->dos.MountNoDisk(letter);
+    } else {
+      machine_->dos.Mount(letter, dir);
+    }
+  }
+  machine_->dos.SetCurrentDrive('C');
+  machine_->SetPacer(this, 0);
+  thread_ = std::thread([this] { GameThread(); });
+  std::unique_lock lock(mutex_);
+  WaitHeld(lock);
+}
+
+LockStep::~LockStep() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  if (state_ == State::Stalled) {
+    // The game thread spins without advancing the clock; it cannot be stopped.
+    std::fprintf(stderr, "krox-headless: the program is stuck; giving up\n");
+    std::_Exit(70);
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void LockStep::GameThread() {
+  std::optional<int> code;
+  std::string failure;
+  try {
+    code = RunKrox(*machine_);
+  } catch (const MachineStopped&) {
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  } catch (const std::exception& e) {
+    failure = std::string("the program crashed: ") + e.what();
+  } catch (...) {
+    failure = "the program crashed";
+  }
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    exitCode_ = code;
+    if (!failure.empty()) {
+      failure_ = failure;
+      state_ = State::Crashed;
+    } else if (code) {
+      state_ = State::Exited;
+    }
+  }
+  cv_.notify_all();
+}
+
+uint64_t LockStep::Sync(uint64_t nowUs) {
+  std::unique_lock lock(mutex_);
+  ++progress_;
+  if (nowUs >= targetUs_) {
+    held_ = true;
+    heldAtUs_ = nowUs;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return stop_ || targetUs_ > nowUs; });
+    held_ = false;
+    if (stop_) throw MachineStopped{};
+  }
+  return std::min(targetUs_, nowUs + kCheckInUs);
+}
+
+bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    const uint64_t seen = progress_;
+    if (cv_.wait_for(lock, kWatchdog, [&] { return finished_ || (held_ && heldAtUs_ >= targetUs_); }))
+      return true;
+    if (progress_ == seen) {
+      state_ = State::Stalled;
+      failure_ = "the program made no progress for 10 seconds (a loop that never advances the clock)";
+      return false;
+    }
+  }
+}
+
+LockStep::State LockStep::RunFor(uint64_t ms) {
+  std::unique_lock lock(mutex_);
+  if (state_ != State::Running) return state_;
+  targetUs_ = heldAtUs_ + ms * 1000;
+  cv_.notify_all();
+  WaitHeld(lock);
+  lock.unlock();
+  CaptureAudio();
+  return state();
+}
+
+LockStep::State LockStep::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+std::optional<int> LockStep::exitCode() const {
+  std::lock_guard lock(mutex_);
+  return exitCode_;
+}
+
+void LockStep::Key(KeyStroke key) { machine_->Post({InputEvent::Kind::Key, key}); }
+void LockStep::Keypad(int digit) { machine_->Post({InputEvent::Kind::Keypad, {}, digit}); }
+void LockStep::CtrlBreak() { machine_->Post({InputEvent::Kind::CtrlBreak}); }
+void LockStep::MouseMove(int x, int y) { machine_->Post({InputEvent::Kind::MouseMove, {}, x, y}); }
+void LockStep::MouseButtons(uint8_t mask) {
+  machine_->Post({InputEvent::Kind::MouseButtons, {}, mask});
+}
+
+uint8_t LockStep::Pixel(int x, int y) const {
+  const Video& v = machine_->video;
+  return v.textMode ? 0 : v.Pixel(v.visualPage, x, y);
+}
+
+std::vector<uint32_t> LockStep::Screen() const {
+  std::vector<uint32_t> rgb(Video::kWidth * Video::kHeight);
+  machine_->video.RenderVisualPage(rgb.data());
+  return rgb;
+}
+
+bool LockStep::Screenshot(const std::string& path) {
+  std::string error;
+  if (WritePng(path, Screen(), Video::kWidth, Video::kHeight, &error)) return true;
+  failure_ = error;
+  return false;
+}
+
+void LockStep::CaptureAudio() {
+  Audio& audio = machine_->audio;
+  const uint64_t now = machine_->NowUs();
+  if (!captureAudio_) {
+    audio.SkipTo(now);  // keeps the queue of played changes short
+    return;
+  }
+  const uint64_t frames = Audio::SampleAt(now);
+  const size_t at = audio_.size();
+  if (frames <= at) return;
+  audio_.resize(frames);
+  audio.Render(audio_.data() + at, frames - at);
+}
+
+}  // namespace krox

@@ -1,0 +1,54 @@
+// Speed of the drawing primitives the game leans on: single pixels (the star
+// field), full-screen bars, flood fills and a board of 64 stones.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "platform/Graphics.h"
+
+namespace {
+
+template <typename Fn>
+void Measure(const char* what, int repeats, Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) fn(i);
+  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  std::printf("%-28s %10.3f us\n", what, took.count() / repeats);
+}
+
+}  // namespace
+
+int main() {
+  auto video = std::make_unique<krox::Video>();
+  krox::Graphics g(*video);
+  g.initgraph(krox::Graphics::kVga, 1);
+  unsigned sink = 0;
+  Measure("putpixel + getpixel", 1000000, [&](int i) {
+    const auto n = static_cast<unsigned>(i);
+    const int x = static_cast<int>(n * 7919u % 640), y = static_cast<int>(n * 104729u % 350);
+    sink += g.getpixel(x, y);
+    g.putpixel(x, y, i & 15);
+  });
+  Measure("bar 640 x 350", 1000, [&](int i) {
+    g.setfillstyle(1, i & 15);
+    g.bar(0, 0, 639, 349);
+  });
+  Measure("floodfill 640 x 350", 100, [&](int i) {
+    g.setfillstyle(1, 1 + (i & 1));
+    g.floodfill(320, 175, 15);
+  });
+  Measure("64 stones drawn and filled", 100, [&](int) {
+    g.cleardevice();
+    for (int r = 1; r <= 8; ++r) {
+      for (int c = 1; c <= 8; ++c) {
+        const int x = 25 * c - 13 * r + 88, y = 12 * r + 138;
+        g.setcolor(3);
+        g.setfillstyle(1, 11);
+        g.bar3d(x, y, x + 20, y - 2, 11, 1);
+        g.floodfill(x + 3, y - 3, 3);
+        g.floodfill(x + 23, y - 3, 3);
+      }
+    }
+  });
+  std::printf("(%u)\n", sink);
+}

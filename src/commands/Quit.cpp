@@ -1,0 +1,15 @@
+// The quit command.
+#include "game/Program.h"
+
+namespace krox {
+
+// Until the confirmation dialog exists, quitting saves the top ten and shuts down,
+// so that no result is lost.
+void Program::QuitCommand() { HostQuitCommand(); }
+
+void Program::HostQuitCommand() {
+  WriteTopTen();  // nobody is left to answer an error dialog
+  ShutDown();
+}
+
+}  // namespace krox

@@ -1,0 +1,217 @@
+// One game: level after level from StartLevel on, until the figure falls, the time
+// runs out, the player gives up with Escape or the last level is cleared.
+#include "game/Program.h"
+
+namespace krox {
+
+namespace {
+const std::string kPunkte = "Punkte:", kBonus = "Bonus:", kEbene = "Ebene:", kZeit = "Zeit:";
+const std::string kNextLevel = "Next Level", kGameOver = "Game Over";
+constexpr int kStoneFillColour = 11;
+constexpr uint8_t kLevelTime = 81;  // seconds for each level
+constexpr uint8_t kBonusBase = 40;  // the seconds above this are the bonus
+constexpr int kMessageColour = 6;
+constexpr int kMessageDacRegister = 20;  // colour 6 shows VGA register 20 (palette value 20)
+constexpr int kEscape = 27;
+
+// The keys of the game (scan codes and characters compared as bytes) and their jumps.
+struct Jump {
+  uint8_t key;
+  int dColumn, dRow, distance;
+};
+constexpr Jump kJumps[] = {
+    {'8', 0, -1, 1}, {'2', 0, 1, 1}, {'6', 1, 0, 1}, {'4', -1, 0, 1},  // the keypad digits
+    {72, 0, -2, 2},  {80, 0, 2, 2},  {77, 2, 0, 2},  {75, -2, 0, 2},   // the cursor keys
+};
+}  // namespace
+
+void Program::PlayGame() {
+  // A start level of 0 (only a hand-made configuration gives it) is played as 1.
+  if (StartLevel == 0) StartLevel = 1;
+  --StartLevel;
+  Score = 0;
+  std::string scoreText = "0";
+  Fell = false;
+  for (;;) {
+    // Level start.
+    FlushKeyboard();
+    ++StartLevel;
+    const uint8_t level = StartLevel;
+    const std::string levelText = Decimal(level);
+    settextstyle(10, 0, 10);  // font 10 is not registered: the 8 x 8 font at size 1
+    setcolor(0);
+    outtextxy(10, 65, kPunkte);
+    outtextxy(180, 65, kBonus);
+    outtextxy(10, 335, kEbene);
+    outtextxy(200, 335, kZeit);
+    if (level > LevelCount) return;
+    StoneCount = DrawLevel(level);
+    InitStars();
+    JumpCount = 0;
+    TimeLeft = kLevelTime;
+    WriteField(73, 65, scoreText, 0, 7);
+    WriteField(250, 335, Decimal(TimeLeft), 0, 7);
+    WriteField(63, 335, levelText, 0, 7);
+    WriteField(240, 65, Decimal(kLevelTime - kBonusBase), 0, 7);
+    DrawFigure(FigureColumn, FigureRow, 1);
+
+    do {
+      TickTimer();
+      TwinkleStar();
+      if (KeyPressed()) {
+        int distance = 1;
+        DrawFigure(FigureColumn, FigureRow, 1);  // every key blinks the figure off
+        uint8_t key = ReadKey();
+        if (key == kEscape) {
+          Score = 0;
+          return;
+        }
+        if (key == 0) key = ReadKey();
+        for (const Jump& jump : kJumps) {
+          if (jump.key != key) continue;
+          DrawStone(FigureColumn, FigureRow, false);
+          ++JumpCount;
+          Score = static_cast<uint16_t>(Score + 5);
+          scoreText = Decimal(Score);
+          WriteField(73, 65, scoreText + " ", 0, 7);
+          distance = jump.distance;
+          FigureColumn = static_cast<int16_t>(FigureColumn + jump.dColumn);
+          FigureRow = static_cast<int16_t>(FigureRow + jump.dRow);
+          // The fall test reads the test point of the new cell; the jump that removes
+          // the last stone may land anywhere.
+          const int testX = CellX(FigureColumn, FigureRow) + 15;
+          const int testY = CellY(FigureRow) - 5;
+          if (getpixel(testX, testY) != kStoneFillColour && JumpCount < StoneCount) Fell = true;
+          break;
+        }
+        if (JumpCount < StoneCount && !Fell) DrawFigure(FigureColumn, FigureRow, distance);
+      }
+    } while (!Fell && TimeLeft != 0 && JumpCount != StoneCount && level <= LevelCount);
+
+    if (level == LevelCount && TimeLeft > 0 && !Fell) return;  // the set is cleared
+    if (JumpCount == StoneCount) {
+      if (TimeLeft > kBonusBase) Score = static_cast<uint16_t>(Score + TimeLeft - kBonusBase);
+      scoreText = Decimal(Score);
+      for (int i = 0; i < 3; ++i) {
+        SweepSound();
+        Delay(100);
+      }
+      WriteField(73, 65, scoreText, 0, 7);
+      WriteField(250, 335, "0 ", 0, 7);
+      WriteField(240, 65, "0 ", 0, 7);
+      ShowMessage(kNextLevel, true);
+    }
+    if (Fell || TimeLeft == 0) break;
+  }
+  GameOverSound();
+  ShowMessage(kGameOver, false);
+  // The key that ended the message stays waiting for the menu loop.
+}
+
+void Program::ShowMessage(std::string_view text, bool fadeOut) {
+  setcolor(kMessageColour);
+  settextstyle(5, 0, 3);
+  if (GraphDriver == Graphics::kEga) {
+    setpalette(kMessageColour, 4);  // red at once
+  } else {
+    setrgbpalette(kMessageDacRegister, 0, 0, 0);
+  }
+  outtextxy(120, 165, text);
+  if (GraphDriver != Graphics::kEga) {
+    for (int v = 0; v <= 63; ++v) setrgbpalette(kMessageDacRegister, v, 0, 0);
+  }
+  WaitKeyTwinkling(true);
+  if (!fadeOut) return;
+  if (GraphDriver != Graphics::kEga) {
+    for (int v = 63; v >= 0; --v) setrgbpalette(kMessageDacRegister, v, 0, 0);
+  }
+  setcolor(0);
+  outtextxy(120, 165, text);
+}
+
+void Program::DrawFigure(int column, int row, int distance) {
+  putimage(CellX(column, row) + 8, CellY(row) - 9, FigureSprite, 1);
+  if (distance == 1) {
+    ClickSound();
+  } else {
+    SweepSound();
+  }
+}
+
+void Program::TickTimer() {
+  const uint16_t second = GetTime().second;
+  if (second == LastSecond || TimeLeft == 0) return;
+  LastSecond = second;
+  --TimeLeft;
+  WriteField(250, 335, Decimal(TimeLeft) + "  ", 0, 7);
+  if (TimeLeft >= kBonusBase) WriteField(240, 65, Decimal(TimeLeft - kBonusBase) + "  ", 0, 7);
+}
+
+void Program::WaitKeyTwinkling(bool twinkle) {
+  FlushKeyboard();
+  while (!KeyPressed()) {
+    if (twinkle) TwinkleStar();
+  }
+}
+
+void Program::ClickSound() {
+  switch (SoundMode) {
+    case kSoundFm:
+      fm.FmNoteOn(0, 55, 255);
+      break;
+    case kSoundSpeaker:
+      Sound(150);
+      Delay(1);
+      NoSound();
+      Delay(1);
+      Sound(100);
+      Delay(1);
+      NoSound();
+      break;
+    default:
+      Delay(1);
+      Delay(1);
+      Delay(1);
+      break;
+  }
+}
+
+void Program::SweepSound() {
+  switch (SoundMode) {
+    case kSoundFm:
+      fm.FmNoteOn(1, 55, 255);
+      break;
+    case kSoundSpeaker:
+      // A rising chirp without pauses: its length is how fast the tone can be set.
+      for (unsigned f = 100; f < 2000; ++f) Sound(f);
+      NoSound();
+      break;
+    default:
+      break;
+  }
+}
+
+void Program::GameOverSound() {
+  switch (SoundMode) {
+    case kSoundFm:
+      for (int i = 0; i < 150; ++i) {
+        fm.FmNoteOn(1, static_cast<uint8_t>(Random(50) + 25), 255);
+        Delay(8);
+      }
+      fm.FmAllNotesOff();
+      break;
+    case kSoundSpeaker:
+      for (unsigned i = 1000; i >= 101; --i) {
+        Sound(Random(static_cast<uint16_t>(i)) + 100u);
+        Delay(1);
+      }
+      NoSound();
+      break;
+    default:
+      for (int i = 0; i < 900; ++i) Delay(1);
+      NoSound();
+      break;
+  }
+}
+
+}  // namespace krox

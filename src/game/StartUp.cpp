@@ -1,0 +1,95 @@
+// Start-up and shutdown: graphics, pages, the main screen, settings, the top ten
+// and the level set; and the way out through text mode.
+#include "game/Program.h"
+
+namespace krox {
+
+namespace {
+const std::string kNoAdapter = "EGA or VGA required. Program terminated";
+const std::string kBarTitle = "VelkaroSoft Krox";
+constexpr int kStrokedFonts[] = {1, 2, 3, 5};  // triplex, small, sans serif, script
+}  // namespace
+
+void Program::StartUp() {
+  if (registerbgidriver() < 0) Halt(1);
+  for (const int font : kStrokedFonts) {
+    if (registerbgifont(font) < 0) Halt(1);
+  }
+
+  int driver = 0, mode = 0;
+  detectgraph(driver, mode);
+  GraphDriver = static_cast<int16_t>(driver);
+  mode = 1;
+  if (GraphDriver != Graphics::kEga && GraphDriver != Graphics::kVga &&
+      GraphDriver != Graphics::kIbm8514) {
+    ConsoleLine(kNoAdapter);
+    Halt(0);
+  }
+  if (GraphDriver == Graphics::kIbm8514) GraphDriver = Graphics::kVga;  // driven as VGA
+  initgraph(GraphDriver, mode);
+  MouseReset();
+
+  setvisualpage(1);
+  setactivepage(0);
+  BuildFigureSprite();
+  settextjustify(0, 2);
+  SetCheckBreak(false);
+  SavedKeyboardFlags = KeyboardFlags();
+  KeyboardFlags() |= Keyboard::kNumLockFlag;  // the keypad gives the digits the game reads
+  cleardevice();
+
+  // The menus, the menu bar, the game window and the top-ten window.
+  Menus = {};
+  Menus[0][0] = "Datei";
+  Menus[0][1] = "Spielen            G";
+  Menus[0][2] = Cp437("Scoredatei öffnen");
+  Menus[0][3] = "Scoredatei neu";
+  Menus[0][4] = Cp437("Leveldatei öffnen");
+  Menus[0][5] = "Beenden";
+  Menus[1][0] = "Optionen";
+  Menus[1][1] = "Sound";
+  Menus[1][2] = "Level";
+  Menus[1][3] = "Name";
+  Menus[1][4] = "Konfiguration sichern";
+  Menus[2][0] = "Hilfe";
+  Menus[2][1] = "Spielregeln";
+  Menus[2][2] = "Info...";
+  MenuItemCounts = {5, 4, 2, 0, 0};
+  window.InitMenuBar(kBarTitle, 15, 15, 7, 7, 3, 3, Menus, MenuItemCounts);
+  window.DrawMenuBar();
+  window.InitDialog(-1, 35, 320, 350, "Game", 0, 15, 7, 3, 7);
+  window.Draw();
+  setpalette(2, 55);  // colour 2 shows a pale yellow for the rest of the run
+  window.InitDialog(320, 35, 640, 350, "Krox Top Ten", 2, 15, 7, 3, 7);
+  window.Draw();
+
+  // The grey status lines at the top and bottom of the game window.
+  setfillstyle(1, 7);
+  bar(4, 61, 315, 75);
+  bar(4, 331, 315, 345);
+  for (int k = 1; k <= 100; ++k) StarField[k] = {200, 200};
+
+  LoadConfig();
+  ReadTopTen();
+
+  DosFile levelFile;
+  const bool levelFileOpen = dos().Reset(levelFile, LevelFileName, 1) == io::kOk;
+
+  setactivepage(1);
+  cleardevice();
+  setactivepage(0);
+  setvisualpage(0);
+
+  // A level file that cannot be read whole falls back to the default set too.
+  if (!levelFileOpen || !ReadLevelSet(levelFile)) InstallDefaultLevelSet();
+}
+
+void Program::ShutDown() {
+  cleardevice();
+  restorecrtmode();
+  SetVideoMode(3);  // 80 x 25 colour text
+  KeyboardFlags() = SavedKeyboardFlags;
+  Halt(0);
+}
+
+}  // namespace krox

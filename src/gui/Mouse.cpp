@@ -1,0 +1,77 @@
+// The program's only access to the mouse: thin calls of the resident mouse driver
+// (interrupt 33h). Without a driver every query gives a neutral answer.
+#include "game/Program.h"
+
+namespace krox {
+
+namespace {
+constexpr uint16_t kReset = 0, kShowPointer = 1, kHidePointer = 2, kPositionAndButtons = 3;
+}  // namespace
+
+void Program::MouseDetect() {
+  MousePresent = false;
+  // Made unconditionally: its purpose is to find out whether a driver answers.
+  Registers regs;
+  regs.ax = kReset;
+  MouseInterrupt(regs);
+  MousePresent = regs.ax != 0;
+}
+
+void Program::MouseReset() {
+  if (!MousePresent) return;
+  Registers regs;
+  regs.ax = kReset;
+  MouseInterrupt(regs);
+}
+
+void Program::MouseShow() {
+  if (!MousePresent) return;
+  Registers regs;
+  regs.ax = kShowPointer;
+  MouseInterrupt(regs);
+}
+
+void Program::MouseHide() {
+  if (!MousePresent) return;
+  Registers regs;
+  regs.ax = kHidePointer;
+  MouseInterrupt(regs);
+}
+
+uint8_t Program::MouseButtons() {
+  if (!MousePresent) return 0;
+  Registers regs;
+  regs.ax = kPositionAndButtons;
+  MouseInterrupt(regs);
+  return regs.bl();
+}
+
+int16_t Program::MouseX() {
+  if (!MousePresent) return -1;
+  Registers regs;
+  regs.ax = kPositionAndButtons;
+  MouseInterrupt(regs);
+  return static_cast<int16_t>(regs.cx);
+}
+
+int16_t Program::MouseY() {
+  if (!MousePresent) return -1;
+  Registers regs;
+  regs.ax = kPositionAndButtons;
+  MouseInterrupt(regs);
+  return static_cast<int16_t>(regs.dx);
+}
+
+bool Program::MouseIn(int x1, int y1, int x2, int y2) {
+  if (!MousePresent) return false;
+  Registers regs;
+  regs.ax = kPositionAndButtons;
+  MouseInterrupt(regs);
+  // All six numbers compare as unsigned 16-bit values: a negative x1 or y1 becomes
+  // larger than any pointer position, so such a rectangle is never hit.
+  const uint16_t x = regs.cx, y = regs.dx;
+  return static_cast<uint16_t>(x1) <= x && x <= static_cast<uint16_t>(x2) &&
+         static_cast<uint16_t>(y1) <= y && y <= static_cast<uint16_t>(y2);
+}
+
+}  // namespace krox

@@ -1,0 +1,91 @@
+// The headless host's engine: runs the real program on a game thread in lock-step
+// with virtual time. The caller (the runner, or a test) advances machine time, feeds
+// keys and the mouse while the program is held, and looks at screen and files.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/Machine.h"
+
+namespace krox {
+
+struct HeadlessOptions {
+  std::string dir = ".";                 // mounted as C: and made current
+  int adapter = Graphics::kVga;          // what detectgraph finds
+  bool mouse = true;                     // a mouse driver is installed
+  bool numLockOn = false;                // the host's Num Lock at start
+  uint32_t clockStartSeconds = 12 * 3600;
+  // Further drives: letter and host directory; an empty directory is a drive with no disk.
+  std::vector<std::pair<char, std::string>> drives;
+  bool soundCard = true;
+  bool captureAudio = false;             // keep every sample played (for --audio)
+};
+
+class LockStep final : private Pacer {
+ public:
+  enum class State { Running, Exited, Stalled, Crashed };
+
+  explicit LockStep(const HeadlessOptions& options);
+  // Stops the program where it is, without any quit processing.
+  ~LockStep() override;
+  LockStep(const LockStep&) = delete;
+  LockStep& operator=(const LockStep&) = delete;
+
+  // Runs the program for `ms` milliseconds of machine time (less if it ends first).
+  State RunFor(uint64_t ms);
+  State state() const;
+  std::optional<int> exitCode() const;
+  const std::string& failure() const { return failure_; }
+
+  // Input, applied when the program runs on (it is held while the caller works).
+  void Key(KeyStroke key);
+  void Keypad(int digit);
+  void CtrlBreak();
+  void MouseMove(int x, int y);
+  void MouseButtons(uint8_t mask);
+
+  // The machine, for looking at it between runs (never while it runs).
+  Machine& machine() { return *machine_; }
+  uint64_t NowUs() const { return machine_->NowUs(); }
+  // Colour number of the visual page at (x, y).
+  uint8_t Pixel(int x, int y) const;
+  // The visual page through the palette as RGB, 640 x 350.
+  std::vector<uint32_t> Screen() const;
+  // Writes the visual page as a 640 x 350 PNG; false (and a message in failure()) on error.
+  bool Screenshot(const std::string& path);
+  // The samples played so far (with captureAudio), 48 kHz mono.
+  const std::vector<int16_t>& audio() const { return audio_; }
+
+ private:
+  uint64_t Sync(uint64_t nowUs) override;
+  void GameThread();
+  bool WaitHeld(std::unique_lock<std::mutex>& lock);
+  // Renders what was played up to now into audio() (or drops it without capture).
+  void CaptureAudio();
+
+  std::unique_ptr<Machine> machine_;
+  bool captureAudio_ = false;
+  std::vector<int16_t> audio_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  uint64_t targetUs_ = 0;    // the game may run until this machine time
+  uint64_t heldAtUs_ = 0;    // where it is held
+  bool held_ = false;        // blocked in Sync at targetUs_
+  bool stop_ = false;        // the destructor asks it to unwind
+  bool finished_ = false;    // the game thread has ended
+  uint64_t progress_ = 0;    // grows at every Sync: the watchdog's sign of life
+  State state_ = State::Running;
+  std::optional<int> exitCode_;
+  std::string failure_;
+  std::thread thread_;
+};
+
+}  // namespace krox

@@ -1,0 +1,300 @@
+// The headless runner: options, key names and the script commands.
+#include "host/headless/Script.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "host/headless/Wav.h"
+#include "platform/CodePage437.h"
+
+namespace krox {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::optional<long> Number(const std::string& text, long lo, long hi) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) {
+  if (w.size() <= at) return 1;
+  if (w.size() > at + 1) return std::nullopt;
+  if (w[at] == "left") return 1;
+  if (w[at] == "right") return 2;
+  if (w[at] == "middle") return 4;
+  return std::nullopt;
+}
+
+const char* StateMessage(LockStep& engine) { return engine.failure().c_str(); }
+
+}  // namespace
+
+const char* const kRunnerUsage =
+    "usage: krox-headless [options]\n"
+    "Runs Krox with virtual time, driven by a script (default: standard input).\n"
+    "  --script FILE        read the script from FILE\n"
+    "  --dir DIR            mount DIR as drive C: and make it current (default .)\n"
+    "  --adapter A          vga (default), ega, 8514, cga or hercules\n"
+    "  --no-mouse           no mouse driver\n"
+    "  --num-lock on|off    the host's Num Lock at start (default off)\n"
+    "  --clock HH:MM:SS     the machine clock at start (default 12:00:00)\n"
+    "  --drive L=DIR        mount another drive; L= alone: a drive without a disk\n"
+    "  --no-sound-card      no Sound Blaster at 220h\n"
+    "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
+    "Script commands (one per line, # starts a comment):\n"
+    "  wait MS              run the program for MS milliseconds of machine time\n"
+    "  key NAME [N]         press and release a key N times (100 ms each)\n"
+    "  type TEXT            type each character of TEXT (100 ms each)\n"
+    "  mouse X Y            move the pointer\n"
+    "  down [left|right|middle], up [...]   press / release a mouse button\n"
+    "  click X Y [button]   move, press, 50 ms, release\n"
+    "  shot FILE            write the visual page as a 640 x 350 PNG\n"
+    "  pixel X Y            print 'pixel X Y N', N the colour number there\n"
+    "Key names: a single character; Enter Esc Backspace Tab Space Up Down Left Right\n"
+    "Home End PgUp PgDn Ins Del F1..F12 KP0..KP9 Alt-A..Alt-Z Ctrl-A..Ctrl-Z Ctrl-Break.\n";
+
+std::optional<NamedKey> KeyByName(std::string_view name) {
+  NamedKey key;
+  if (const auto cp = Utf8ToCp437(name); cp && cp->size() == 1) {
+    key.stroke = CharKey(static_cast<uint8_t>((*cp)[0]));
+    return key;
+  }
+  struct Named {
+    std::string_view name;
+    KeyStroke stroke;
+  };
+  static constexpr Named kNamed[] = {
+      {"Enter", CharKey(13)},           {"Esc", CharKey(27)},
+      {"Backspace", CharKey(8)},        {"Tab", CharKey(9)},
+      {"Space", CharKey(' ')},          {"Up", ExtendedKey(scan::kUp)},
+      {"Down", ExtendedKey(scan::kDown)}, {"Left", ExtendedKey(scan::kLeft)},
+      {"Right", ExtendedKey(scan::kRight)}, {"Home", ExtendedKey(scan::kHome)},
+      {"End", ExtendedKey(scan::kEnd)}, {"PgUp", ExtendedKey(scan::kPgUp)},
+      {"PgDn", ExtendedKey(scan::kPgDn)}, {"Ins", ExtendedKey(scan::kIns)},
+      {"Del", ExtendedKey(scan::kDel)},
+  };
+  for (const Named& n : kNamed) {
+    if (n.name == name) {
+      key.stroke = n.stroke;
+      return key;
+    }
+  }
+  if (name == "Ctrl-Break") {
+    key.kind = NamedKey::Kind::CtrlBreak;
+    return key;
+  }
+  if (name.size() >= 2 && name[0] == 'F') {
+    if (const auto n = Number(std::string(name.substr(1)), 1, 12)) {
+      key.stroke = FunctionKey(static_cast<int>(*n));
+      return key;
+    }
+  }
+  if (name.size() == 3 && name.substr(0, 2) == "KP" && name[2] >= '0' && name[2] <= '9') {
+    key.kind = NamedKey::Kind::Keypad;
+    key.digit = name[2] - '0';
+    return key;
+  }
+  if (name.size() == 5 && name[4] >= 'A' && name[4] <= 'Z') {
+    if (name.substr(0, 4) == "Alt-") {
+      key.stroke = AltKey(name[4]);
+      return key;
+    }
+  }
+  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z') {
+    key.stroke = CtrlKey(name[5]);
+    return key;
+  }
+  return std::nullopt;
+}
+
+std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
+                                                std::string* error, bool* help) {
+  RunnerOptions o;
+  *help = false;
+  auto fail = [&](const std::string& message) -> std::optional<RunnerOptions> {
+    *error = message;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+    if (a == "--help" || a == "-h") {
+      *help = true;
+      return o;
+    } else if (a == "--script") {
+      const auto* v = value();
+      if (!v) return fail("--script needs a file");
+      o.scriptPath = *v;
+    } else if (a == "--dir") {
+      const auto* v = value();
+      if (!v) return fail("--dir needs a directory");
+      o.machine.dir = *v;
+    } else if (a == "--adapter") {
+      const auto* v = value();
+      if (!v) return fail("--adapter needs vga, ega, 8514, cga or hercules");
+      if (*v == "vga") o.machine.adapter = Graphics::kVga;
+      else if (*v == "ega") o.machine.adapter = Graphics::kEga;
+      else if (*v == "8514") o.machine.adapter = Graphics::kIbm8514;
+      else if (*v == "cga") o.machine.adapter = Graphics::kCga;
+      else if (*v == "hercules") o.machine.adapter = Graphics::kHercules;
+      else return fail("unknown adapter '" + *v + "' (vga, ega, 8514, cga or hercules)");
+    } else if (a == "--no-mouse") {
+      o.machine.mouse = false;
+    } else if (a == "--num-lock") {
+      const auto* v = value();
+      if (!v || (*v != "on" && *v != "off")) return fail("--num-lock needs on or off");
+      o.machine.numLockOn = *v == "on";
+    } else if (a == "--clock") {
+      const auto* v = value();
+      int h = 0, m = 0, s = 0;
+      char c1 = 0, c2 = 0, extra = 0;
+      if (!v || std::sscanf(v->c_str(), "%d%c%d%c%d%c", &h, &c1, &m, &c2, &s, &extra) != 5 ||
+          c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return fail("--clock needs HH:MM:SS");
+      o.machine.clockStartSeconds = static_cast<uint32_t>(h * 3600 + m * 60 + s);
+    } else if (a == "--drive") {
+      const auto* v = value();
+      if (!v || v->size() < 2 || (*v)[1] != '=' || std::toupper((*v)[0]) < 'A' ||
+          std::toupper((*v)[0]) > 'Z')
+        return fail("--drive needs L=DIR");
+      o.machine.drives.emplace_back(static_cast<char>(std::toupper((*v)[0])), v->substr(2));
+    } else if (a == "--no-sound-card") {
+      o.machine.soundCard = false;
+    } else if (a == "--audio") {
+      const auto* v = value();
+      if (!v) return fail("--audio needs a file");
+      o.audioPath = *v;
+      o.machine.captureAudio = true;
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return o;
+}
+
+int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
+              std::ostream& err) {
+  // Read and check the whole script first, so that a bad line is reported before
+  // anything runs.
+  std::vector<std::pair<int, std::vector<std::string>>> lines;
+  std::vector<std::string> rawLines;
+  int number = 0;
+  for (std::string line; std::getline(script, line);) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    auto words = Words(line);
+    // `type` keeps the rest of the line as it stands.
+    if (words[0] == "type") {
+      const auto at = line.find("type", first) + 4;
+      words = {"type", at < line.size() ? line.substr(at + 1) : std::string()};
+    }
+    const std::string& c = words[0];
+    bool ok = false;
+    if (c == "wait") ok = words.size() == 2 && Number(words[1], 0, 100'000'000);
+    else if (c == "key") ok = (words.size() == 2 || (words.size() == 3 && Number(words[2], 1, 100000))) && KeyByName(words[1]);
+    else if (c == "type") ok = Utf8ToCp437(words[1]).has_value();
+    else if (c == "mouse") ok = words.size() == 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000);
+    else if (c == "down" || c == "up") ok = ButtonMask(words, 1).has_value();
+    else if (c == "click") ok = words.size() >= 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000) && ButtonMask(words, 3);
+    else if (c == "shot") ok = words.size() == 2;
+    else if (c == "pixel") ok = words.size() == 3 && Number(words[1], 0, 639) && Number(words[2], 0, 349);
+    if (!ok) {
+      err << "krox-headless: script line " << number << ": cannot understand '" << line << "'\n";
+      return 64;
+    }
+    lines.emplace_back(number, std::move(words));
+  }
+
+  LockStep engine(options.machine);
+  uint8_t buttons = 0;
+  auto run = [&](uint64_t ms) { return engine.RunFor(ms) == LockStep::State::Running; };
+  auto press = [&](const NamedKey& k) {
+    switch (k.kind) {
+      case NamedKey::Kind::Stroke: engine.Key(k.stroke); break;
+      case NamedKey::Kind::Keypad: engine.Keypad(k.digit); break;
+      case NamedKey::Kind::CtrlBreak: engine.CtrlBreak(); break;
+    }
+  };
+  for (const auto& [line, w] : lines) {
+    if (engine.state() != LockStep::State::Running) break;
+    const std::string& c = w[0];
+    if (c == "wait") {
+      run(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
+    } else if (c == "key") {
+      const NamedKey k = *KeyByName(w[1]);
+      const long times = w.size() == 3 ? *Number(w[2], 1, 100000) : 1;
+      for (long i = 0; i < times && engine.state() == LockStep::State::Running; ++i) {
+        press(k);
+        run(kKeyStrokeMs);
+      }
+    } else if (c == "type") {
+      const std::string text = Utf8ToCp437(w[1]).value_or("");
+      for (const char ch : text) {
+        if (engine.state() != LockStep::State::Running) break;
+        engine.Key(CharKey(static_cast<uint8_t>(ch)));
+        run(kTypingMs);
+      }
+    } else if (c == "mouse") {
+      engine.MouseMove(static_cast<int>(*Number(w[1], -10000, 10000)),
+                       static_cast<int>(*Number(w[2], -10000, 10000)));
+    } else if (c == "down" || c == "up") {
+      const uint8_t mask = *ButtonMask(w, 1);
+      buttons = c == "down" ? (buttons | mask) : (buttons & ~mask);
+      engine.MouseButtons(buttons);
+    } else if (c == "click") {
+      const uint8_t mask = *ButtonMask(w, 3);
+      engine.MouseMove(static_cast<int>(*Number(w[1], -10000, 10000)),
+                       static_cast<int>(*Number(w[2], -10000, 10000)));
+      engine.MouseButtons(buttons | mask);
+      if (run(kClickMs)) engine.MouseButtons(buttons);
+    } else if (c == "shot") {
+      if (!engine.Screenshot(w[1])) {
+        err << "krox-headless: script line " << line << ": " << engine.failure() << "\n";
+        return 64;
+      }
+    } else if (c == "pixel") {
+      out << "pixel " << w[1] << ' ' << w[2] << ' '
+          << int(engine.Pixel(static_cast<int>(*Number(w[1], 0, 639)),
+                              static_cast<int>(*Number(w[2], 0, 349))))
+          << std::endl;
+    }
+  }
+
+  if (!options.audioPath.empty()) {
+    if (!WriteWav(options.audioPath, engine.audio())) {
+      err << "krox-headless: cannot write " << options.audioPath << "\n";
+    }
+  }
+  switch (engine.state()) {
+    case LockStep::State::Exited:
+      out << "exit " << *engine.exitCode() << std::endl;
+      return *engine.exitCode();
+    case LockStep::State::Running:
+      out << "running" << std::endl;
+      return 0;
+    case LockStep::State::Stalled:
+    case LockStep::State::Crashed:
+      err << "krox-headless: " << StateMessage(engine) << "\n";
+      out.flush();
+      return 70;
+  }
+  return 70;
+}
+
+}  // namespace krox

@@ -1,0 +1,105 @@
+// The desktop's pacing: machine time follows the wall clock, the game thread sleeps
+// in between, and frames travel from the game thread to the presenter.
+#include "host/sdl/DesktopPacer.h"
+
+#include <cstring>
+
+#include "platform/ProgramExit.h"
+
+namespace krox::desktop {
+
+DesktopPacer::DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady)
+    : machine_(machine), sleeping_(sleeping), frameReady_(std::move(frameReady)),
+      origin_(Clock::now() - std::chrono::microseconds(machine.NowUs())) {}
+
+uint64_t DesktopPacer::Sync(uint64_t nowUs) {
+  DeliverQuit();
+  machineNowUs_.store(nowUs, std::memory_order_relaxed);
+  if (frameWanted_.load(std::memory_order_acquire)) PublishFrame(Clock::now());
+  KeepPace(nowUs);
+  DeliverQuit();
+  return nowUs + kSyncUs;
+}
+
+void DesktopPacer::DeliverQuit() {
+  // Once: the program's quit processing that follows must be able to run on.
+  if (quit_.load(std::memory_order_acquire) && !quitDelivered_) {
+    quitDelivered_ = true;
+    throw HostQuit{};
+  }
+}
+
+void DesktopPacer::KeepPace(uint64_t nowUs) {
+  const Clock::time_point due = origin_ + std::chrono::microseconds(nowUs);
+  const Clock::time_point wall = Clock::now();
+  if (wall - due > kMaxLag) {
+    origin_ = wall - std::chrono::microseconds(nowUs);  // drop the lost time
+    return;
+  }
+  if (due - wall <= kMaxLead) return;
+  if (sleeping_) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, due, [this] { return woken_ || quit_.load(); });
+    woken_ = false;
+  } else {
+    // The benchmark's busy loop: the machine keeps the same pace, burning the core.
+    while (Clock::now() < due && !quit_.load()) {
+    }
+  }
+}
+
+void DesktopPacer::PublishFrame(Clock::time_point wallNow) {
+  const Video& video = machine_.video;
+  const Shown now{video.generation(), video.visualPage, video.textMode,
+                  machine_.mouse.PointerVisible(), machine_.mouse.x(), machine_.mouse.y()};
+  if (now == published_) return;
+  if (wallNow - lastPublish_ < std::chrono::microseconds(frameIntervalUs_.load())) return;
+  {
+    std::lock_guard lock(mutex_);
+    const unsigned offset = Video::kPageOffset[video.visualPage & 1];
+    for (int p = 0; p < 4; ++p)
+      std::memcpy(pending_->planes[p].data(), video.Plane(p) + offset, Video::kPageBytes);
+    for (int c = 0; c < 16; ++c) pending_->colours[c] = video.Rgb(c);
+    pending_->textMode = now.textMode;
+    pending_->pointerVisible = now.pointerVisible;
+    pending_->pointerX = now.pointerX;
+    pending_->pointerY = now.pointerY;
+    pendingReady_ = true;
+  }
+  published_ = now;
+  lastPublish_ = wallNow;
+  frameWanted_.store(false, std::memory_order_release);
+  if (frameReady_) frameReady_();
+}
+
+void DesktopPacer::RequestQuit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_.store(true, std::memory_order_release);
+  }
+  wake_.notify_all();
+}
+
+void DesktopPacer::Wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool DesktopPacer::TakeFrame(std::unique_ptr<Frame>& frame) {
+  std::lock_guard lock(mutex_);
+  if (!pendingReady_) return false;
+  pending_.swap(frame);
+  if (!pending_) pending_ = std::make_unique<Frame>();
+  pendingReady_ = false;
+  return true;
+}
+
+void DesktopPacer::WantFrame(uint64_t intervalUs) {
+  frameIntervalUs_.store(intervalUs, std::memory_order_relaxed);
+  frameWanted_.store(true, std::memory_order_release);
+}
+
+}  // namespace krox::desktop

@@ -1,0 +1,200 @@
+// Host events to machine input, and frames to the window.
+#include "host/sdl/EventLoop.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "host/sdl/Cp437.h"
+#include "host/sdl/KeyMap.h"
+
+namespace krox::desktop {
+
+namespace {
+
+// After a quit request the game thread must end within this time.
+constexpr Uint32 kQuitTimeoutMs = 10000;
+constexpr int kStatsIntervalMs = 250;
+
+// The mouse driver's bit of an SDL button: left 0, right 1, middle 2.
+uint8_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
+    : machine_(machine), pacer_(pacer), presenter_(presenter) {
+  userEvents_ = SDL_RegisterEvents(2);
+  if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
+    inputLog_ = std::fopen(path, "a");
+  if (const char* path = std::getenv("KROX_STATS"); path && *path) statsPath_ = path;
+  SDL_StartTextInput();
+}
+
+EventLoop::~EventLoop() {
+  if (statsPath_) WriteStats();
+  if (inputLog_) std::fclose(inputLog_);
+}
+
+void EventLoop::Run() {
+  const uint64_t refreshUs = presenter_.RefreshIntervalUs();
+  // The game thread may publish a little early; the presenter keeps to one frame per
+  // refresh (a vsync present blocks anyway; without vsync the wait below does it).
+  pacer_.WantFrame(refreshUs * 9 / 10);
+  uint64_t lastShowUs = 0;
+  while (running_) {
+    const uint64_t nowUs = SDL_GetTicks64() * 1000;
+    const bool early = nowUs < lastShowUs + refreshUs;
+    int timeout = -1;
+    if (statsPath_) timeout = kStatsIntervalMs;
+    if (quitRequested_) timeout = 100;
+    if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
+    SDL_Event e;
+    const bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
+    if (got) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+    if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
+      lastShowUs = SDL_GetTicks64() * 1000;
+      presenter_.Show(*frame_);
+      redraw_ = false;
+      pacer_.WantFrame(refreshUs * 9 / 10);
+    } else if (redraw_) {
+      presenter_.Redraw();
+      redraw_ = false;
+    }
+    if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
+    if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
+      std::fprintf(stderr, "krox: the game did not end after the window was closed\n");
+      std::_Exit(1);
+    }
+  }
+}
+
+void EventLoop::Handle(const SDL_Event& e) {
+  if (e.type == frameEvent()) return;  // taken after the events
+  if (e.type == gameEndedEvent()) {
+    running_ = false;
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT:  // the window's close button, SIGINT, SIGTERM
+      if (!quitRequested_) {
+        quitRequested_ = true;
+        quitTicks_ = SDL_GetTicks();
+        pacer_.RequestQuit();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redraw_ = true;
+      break;
+    case SDL_KEYDOWN: HandleKey(e.key); break;
+    case SDL_TEXTINPUT: HandleText(e.text.text); break;
+    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // The state as of this event (a queued click must press and release).
+      const uint8_t bit = ButtonBit(e.button.button);
+      if (bit == 0) break;
+      MoveMouse(e.button.x, e.button.y);
+      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      InputEvent b;
+      b.kind = InputEvent::Kind::MouseButtons;
+      b.a = buttons_;
+      Post(b);
+      break;
+    }
+    default: break;
+  }
+}
+
+void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& k = key.keysym;
+  // The host's own keys: Alt+Enter and F11 switch fullscreen.
+  if ((k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) || k.scancode == SDL_SCANCODE_F11) {
+    if (!key.repeat) presenter_.ToggleFullscreen();
+    suppressText_ = true;
+    return;
+  }
+  if (AltGrText(k)) {
+    suppressText_ = false;  // the character comes as text
+    return;
+  }
+  const std::optional<InputEvent> e = TranslateKey(k);
+  suppressText_ = e.has_value();
+  if (e) Post(*e);
+}
+
+bool EventLoop::AltGrText(const SDL_Keysym& k) {
+  // Right Alt is AltGr on many layouts: it types a character (AltGr+Q '@' on a German
+  // layout) that the text event right behind the key press carries. Right Alt with a
+  // key that types its own character (the US layout) is Alt.
+  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+  const auto first = static_cast<unsigned char>(next.text.text[0]);
+  if (first == 0) return false;
+  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
+      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
+    return false;
+  return true;
+}
+
+void EventLoop::HandleText(const char* utf8) {
+  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
+  suppressText_ = false;
+  if (suppressed) return;
+  for (const uint8_t c : Cp437FromUtf8(utf8)) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = CharKey(c);
+    Post(e);
+  }
+}
+
+void EventLoop::MoveMouse(int windowX, int windowY) {
+  const SDL_Point p = presenter_.PagePosition(windowX, windowY);
+  if (p.x == mouse_.x && p.y == mouse_.y) return;
+  mouse_ = p;
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseMove;
+  e.a = p.x;
+  e.b = p.y;
+  Post(e);
+}
+
+void EventLoop::Post(const InputEvent& e) {
+  machine_.Post(e);
+  pacer_.Wake();
+  if (!inputLog_) return;
+  switch (e.kind) {
+    case InputEvent::Kind::Key: std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan); break;
+    case InputEvent::Kind::Keypad: std::fprintf(inputLog_, "keypad %d\n", e.a); break;
+    case InputEvent::Kind::CtrlBreak: std::fprintf(inputLog_, "break\n"); break;
+    case InputEvent::Kind::MouseMove: std::fprintf(inputLog_, "move %d %d\n", e.a, e.b); break;
+    case InputEvent::Kind::MouseButtons: std::fprintf(inputLog_, "buttons %d\n", e.a); break;
+  }
+  std::fflush(inputLog_);
+}
+
+void EventLoop::WriteStats() {
+  statsTicks_ = SDL_GetTicks();
+  const std::string tmp = std::string(statsPath_) + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f, "presented %llu\nconverted %llu\n",
+               static_cast<unsigned long long>(presenter_.presentedFrames()),
+               static_cast<unsigned long long>(presenter_.convertedFrames()));
+  std::fclose(f);
+  std::rename(tmp.c_str(), statsPath_);
+}
+
+}  // namespace krox::desktop

@@ -1,0 +1,59 @@
+// The main thread's loop: waits for host events, turns keys, text and the mouse into
+// machine input, presents the frames the game thread publishes, and passes the
+// player's quit on to the game thread.
+#pragma once
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "host/sdl/DesktopPacer.h"
+#include "host/sdl/Presenter.h"
+
+namespace krox::desktop {
+
+class EventLoop {
+ public:
+  // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
+  // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
+  // file rewritten a few times a second with the frame counts.
+  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Event types the game thread pushes (SDL_PushEvent is thread-safe).
+  Uint32 frameEvent() const { return userEvents_; }
+  Uint32 gameEndedEvent() const { return userEvents_ + 1; }
+
+  // Runs until the game thread has ended.
+  void Run();
+
+ private:
+  void Handle(const SDL_Event& e);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  bool AltGrText(const SDL_Keysym& key);
+  void HandleText(const char* utf8);
+  void MoveMouse(int windowX, int windowY);
+  void Post(const InputEvent& e);
+  void WriteStats();
+
+  Machine& machine_;
+  DesktopPacer& pacer_;
+  Presenter& presenter_;
+  Uint32 userEvents_ = 0;
+  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  bool running_ = true;
+  bool redraw_ = false;
+  bool quitRequested_ = false;
+  Uint32 quitTicks_ = 0;
+  // The text event that follows a key already sent as a key word is dropped.
+  bool suppressText_ = false;
+  SDL_Point mouse_{-1, -1};
+  uint8_t buttons_ = 0;
+  std::FILE* inputLog_ = nullptr;
+  const char* statsPath_ = nullptr;
+  Uint32 statsTicks_ = 0;
+};
+
+}  // namespace krox::desktop

@@ -1,0 +1,134 @@
+// krox, the game in a desktop window: the game thread runs the program on the
+// emulated PC, the main thread is its monitor, keyboard, mouse and loudspeaker.
+//
+// KROX_BUSY_LOOP=1 (a benchmark switch) keeps the game thread spinning instead of
+// sleeping while the machine is ahead of the wall clock, as a plain port would run.
+#include <SDL.h>
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "game/Program.h"
+#include "host/sdl/AudioOut.h"
+#include "host/sdl/DesktopPacer.h"
+#include "host/sdl/EventLoop.h"
+#include "host/sdl/PlayFolder.h"
+#include "host/sdl/Presenter.h"
+
+namespace {
+
+using namespace krox;
+using namespace krox::desktop;
+
+// The local time of day in seconds, where the machine's clock starts.
+uint32_t LocalSecondsOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 12 * 3600;
+  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+bool BusyLoopRequested() {
+  const char* v = std::getenv("KROX_BUSY_LOOP");
+  return v && *v && std::string(v) != "0";
+}
+
+// Whether the environment names a display (or picks a video driver itself).
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+int NoDisplay() {
+  std::fprintf(stderr,
+               "krox: no display to open its window on; start it in a desktop session "
+               "(DISPLAY or WAYLAND_DISPLAY set), or run krox-headless, which needs none\n");
+  return 1;
+}
+
+// Owns SDL from a successful SDL_Init on.
+struct SdlSession {
+  ~SdlSession() { SDL_Quit(); }
+};
+
+int RunDesktop() {
+  std::string error;
+  const std::optional<PlayFolder> folder = FindPlayFolder(error);
+  if (!folder) {
+    std::fprintf(stderr, "krox: %s\n", error.c_str());
+    return 1;
+  }
+
+  Presenter presenter;
+  if (!presenter.Open(error)) {
+    std::fprintf(stderr, "krox: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+
+  MachineConfig config;
+  config.clockStartSeconds = LocalSecondsOfDay();
+  config.numLockOn = SDL_GetModState() & KMOD_NUM;
+  Machine machine(config);
+  machine.dos.Mount('C', folder->dir);
+  machine.dos.SetCurrentDrive('C');
+
+  Uint32 frameEvent = 0;
+  DesktopPacer pacer(machine, !BusyLoopRequested(), [&frameEvent] {
+    SDL_Event e{};
+    e.type = frameEvent;
+    SDL_PushEvent(&e);
+  });
+  EventLoop loop(machine, pacer, presenter);
+  frameEvent = loop.frameEvent();
+  machine.SetPacer(&pacer, 0);
+
+  AudioOut audio(machine.audio, pacer);
+  audio.Start();  // without a device the game runs silent
+
+  int exitCode = 1;
+  std::thread game([&] {
+    pthread_setname_np(pthread_self(), "krox-game");
+    try {
+      exitCode = RunKrox(machine);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "krox: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "krox: the game thread ended unexpectedly\n");
+    }
+    SDL_Event e{};
+    e.type = loop.gameEndedEvent();
+    SDL_PushEvent(&e);
+  });
+  loop.Run();
+  game.join();
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  (void)argv;
+  if (argc > 1) {
+    std::fprintf(stderr, "krox takes no arguments (krox-headless runs scripts)\n");
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Only X named: no need to try Wayland, which complains when it finds nothing.
+  if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
+  SdlSession session;
+  // SDL falls back to drawing into memory when it finds no display.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
+  return RunDesktop();
+}

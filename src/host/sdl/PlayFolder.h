@@ -1,0 +1,24 @@
+// Where the game plays (the folder mounted as drive C:).
+//
+// An installed krox finds the shipped data files at KROX_DATA_FROM_BIN (relative to
+// its own executable, "../share/krox/data" by default) and plays in a folder of the
+// player's own, $XDG_DATA_HOME/krox (~/.local/share/krox), seeded with copies of the
+// shipped files when that folder is first made, so scores and the configuration
+// survive and the shipped files are never written. A krox without that data folder
+// next to it (the build tree) plays in the current directory.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace krox::desktop {
+
+struct PlayFolder {
+  std::string dir;
+  bool installed = false;
+};
+
+// The play folder, made and seeded if needed; nothing (and `error` set) when it
+// cannot be made.
+std::optional<PlayFolder> FindPlayFolder(std::string& error);
+
+}  // namespace krox::desktop

@@ -1,0 +1,105 @@
+// The audio side: the time-stamped queue and the renderer that applies each
+// change at its own sample and mixes the FM chip with the speaker.
+#include "platform/Audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/OplChip.h"
+#include "platform/Speaker.h"
+
+namespace krox {
+
+namespace {
+constexpr size_t kBlock = 512;  // samples synthesised at a time
+}
+
+Audio::Audio()
+    : opl_(std::make_unique<OplChip>()),
+      tone_(std::make_unique<SpeakerTone>()),
+      fmBuffer_(kBlock),
+      mixBuffer_(kBlock) {}
+
+Audio::~Audio() = default;
+
+void Audio::SpeakerChanged(uint16_t hz, uint64_t nowUs) {
+  Post({SampleAt(nowUs), hz, 0, true});
+}
+
+void Audio::OplWrite(uint8_t reg, uint8_t value, uint64_t nowUs) {
+  Post({SampleAt(nowUs), value, reg, false});
+}
+
+void Audio::Post(const Event& event) {
+  std::lock_guard lock(inboxMutex_);
+  inbox_.push_back(event);
+}
+
+void Audio::TakeInbox() {
+  {
+    std::lock_guard lock(inboxMutex_);
+    taken_.swap(inbox_);
+  }
+  pending_.insert(pending_.end(), taken_.begin(), taken_.end());
+  taken_.clear();
+}
+
+void Audio::Apply(const Event& event) {
+  if (event.speaker) {
+    tone_->SetFrequency(Speaker::ToneFrequency(event.value));
+  } else {
+    opl_->Write(event.reg, static_cast<uint8_t>(event.value));
+  }
+}
+
+void Audio::Render(int16_t* out, size_t frames) {
+  TakeInbox();
+  uint64_t position = renderedSamples_.load(std::memory_order_relaxed);
+  const uint64_t end = position + frames;
+  while (position < end) {
+    while (!pending_.empty() && pending_.front().sample <= position) {
+      Apply(pending_.front());
+      pending_.pop_front();
+    }
+    uint64_t stop = end;
+    if (!pending_.empty()) stop = std::min(stop, pending_.front().sample);
+    const size_t count = static_cast<size_t>(stop - position);
+    Synthesize(out, count);
+    out += count;
+    position = stop;
+  }
+  renderedSamples_.store(end, std::memory_order_release);
+}
+
+void Audio::Synthesize(int16_t* out, size_t n) {
+  while (n > 0) {
+    const size_t count = std::min(n, kBlock);
+    opl_->Render(fmBuffer_.data(), count);
+    std::fill_n(mixBuffer_.begin(), count, 0.0f);
+    tone_->Render(mixBuffer_.data(), count);
+    for (size_t i = 0; i < count; ++i) {
+      const float mixed = fmBuffer_[i] + mixBuffer_[i];
+      out[i] = static_cast<int16_t>(std::clamp(std::lround(mixed), -32768L, 32767L));
+    }
+    out += count;
+    n -= count;
+  }
+}
+
+void Audio::SkipTo(uint64_t us) {
+  TakeInbox();
+  const uint64_t target = SampleAt(us);
+  if (target <= renderedSamples_.load(std::memory_order_relaxed)) return;
+  while (!pending_.empty() && pending_.front().sample < target) {
+    Apply(pending_.front());
+    pending_.pop_front();
+  }
+  renderedSamples_.store(target, std::memory_order_release);
+}
+
+uint64_t Audio::RenderedUs() const {
+  const uint64_t samples = renderedSamples_.load(std::memory_order_acquire);
+  return (samples * 125 + 5) / 6;
+}
+
+}  // namespace krox

@@ -1,0 +1,18 @@
+// Code page 437, the PC's character set: conversion from Unicode and UTF-8.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace krox {
+
+// The code page 437 byte of a Unicode character: ASCII as it is, and the upper half
+// (umlauts, box drawing, Greek ...); nothing for a character the code page lacks.
+std::optional<uint8_t> Cp437FromUnicode(char32_t c);
+
+// UTF-8 text as code page 437 bytes; nothing when the text is malformed or holds a
+// character the code page lacks.
+std::optional<std::string> Utf8ToCp437(std::string_view utf8);
+
+}  // namespace krox

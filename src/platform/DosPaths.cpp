@@ -1,0 +1,157 @@
+// Drives, current directories and DOS paths resolved component by component inside
+// their drive root, so that no path reaches outside a drive.
+#include <climits>
+#include <cstdlib>
+
+#include "platform/DosHost.h"
+
+namespace krox {
+namespace {
+
+constexpr int kDriveCount = 26;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The drive number 0-25 of a letter, or -1.
+int DriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return (letter >= 'A' && letter <= 'Z') ? letter - 'A' : -1;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+Dos::Dos() : drives_(kDriveCount), openCount_(std::make_shared<int>(0)) {}
+Dos::~Dos() = default;
+
+void Dos::Mount(char letter, std::string hostDir, bool writeProtected) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  char real[PATH_MAX];
+  Drive drive;
+  drive.hostRoot = realpath(hostDir.c_str(), real) ? std::string(real) : std::move(hostDir);
+  drive.hasDisk = true;
+  drive.writeProtected = writeProtected;
+  drives_[index] = std::move(drive);
+}
+
+void Dos::MountNoDisk(char letter) {
+  const int index = DriveIndex(letter);
+  if (index >= 0) drives_[index] = Drive{};
+}
+
+bool Dos::DriveExists(char letter) const {
+  const int index = DriveIndex(letter);
+  return index >= 0 && drives_[index].has_value();
+}
+
+uint16_t Dos::SetCurrentDrive(char letter) {
+  if (!DriveExists(letter)) return io::kInvalidDrive;
+  currentDrive_ = static_cast<char>('A' + DriveIndex(letter));
+  return io::kOk;
+}
+
+std::string Dos::CurrentDirectory() const {
+  std::string result{currentDrive_, ':', '\\'};
+  const auto& drive = drives_[DriveIndex(currentDrive_)];
+  if (!drive) return result;
+  for (size_t i = 0; i < drive->currentDir.size(); ++i) {
+    if (i > 0) result += '\\';
+    result += drive->currentDir[i];
+  }
+  return result;
+}
+
+uint16_t Dos::ChDir(std::string_view path) {
+  if (path.empty()) return io::kPathNotFound;
+  Resolved resolved;
+  if (const uint16_t result = Resolve(path, PathKind::Directory, resolved)) return result;
+  drives_[resolved.drive]->currentDir = resolved.dosDir;
+  if (path.size() >= 2 && path[1] == ':') {
+    currentDrive_ = static_cast<char>('A' + DriveIndex(path[0]));
+  }
+  return io::kOk;
+}
+
+uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const {
+  out = Resolved{};
+  const bool hadName = !name.empty();
+  int index = DriveIndex(currentDrive_);
+  if (name.size() >= 2 && name[1] == ':') {
+    index = DriveIndex(name[0]);
+    name.remove_prefix(2);
+  }
+  const uint16_t noDrive = kind == PathKind::Directory ? io::kInvalidDrive : io::kPathNotFound;
+  if (index < 0 || !drives_[index]) return noDrive;
+  const Drive& drive = *drives_[index];
+  if (!drive.hasDisk) return io::kDriveNotReady;
+  out.drive = index;
+
+  // The directory as DOS names, worked out on the names alone: ".." at the root stays
+  // there, so nothing above the root can ever be named.
+  std::vector<std::string> dir;
+  if (!name.empty() && IsSeparator(name.front())) {
+    name.remove_prefix(1);
+  } else {
+    dir = drive.currentDir;
+  }
+  std::vector<std::string_view> parts = SplitPath(name);
+  if (kind == PathKind::Directory) {
+    if (parts.back().empty()) parts.pop_back();  // "GAMES\" and "" name directories too
+  } else {
+    out.last = std::string(parts.back());
+    parts.pop_back();
+  }
+  for (std::string_view part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!dir.empty()) dir.pop_back();
+      continue;
+    }
+    const auto dosName = dosfs::NormalizeName(part);
+    if (!dosName) return io::kPathNotFound;
+    dir.push_back(*dosName);
+  }
+
+  // Then the host directory, one visible subdirectory after the other.
+  out.hostDir = drive.hostRoot;
+  for (const std::string& component : dir) {
+    const auto entry = dosfs::FindEntry(out.hostDir, drive.hostRoot, component);
+    if (!entry || !entry->isDirectory) return io::kPathNotFound;
+    out.hostDir += "/" + entry->hostName;
+  }
+  auto listing = dosfs::ListDirectory(out.hostDir, drive.hostRoot);
+  if (!listing) return io::kPathNotFound;
+  out.listing = std::move(*listing);
+  out.dosDir = std::move(dir);
+  if (kind != PathKind::File) return io::kOk;
+
+  if (out.last.empty()) return hadName ? io::kPathNotFound : io::kFileNotFound;
+  if (out.last == "." || out.last == "..") return io::kAccessDenied;  // directories
+  const auto dosName = dosfs::NormalizeName(out.last);
+  if (!dosName) return io::kPathNotFound;
+  out.last = *dosName;
+  for (const dosfs::HostEntry& entry : out.listing) {
+    if (entry.dosName == out.last) out.entry = entry;
+  }
+  return io::kOk;
+}
+
+std::optional<std::string> Dos::HostPath(std::string_view name) const {
+  Resolved resolved;
+  if (Resolve(name, PathKind::File, resolved) != io::kOk) return std::nullopt;
+  return resolved.hostDir + "/" + (resolved.entry ? resolved.entry->hostName : resolved.last);
+}
+
+}  // namespace krox

@@ -1,0 +1,92 @@
+// Test harness: the real program on the lock-step engine in a scratch play folder,
+// with helpers to press keys, run time on and look at the screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/headless/LockStep.h"
+#include "host/headless/Script.h"
+
+namespace krox::test {
+
+// A fresh directory under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "krox-";
+    if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The program running in a scratch folder (or one given), held between calls. It
+// starts at the first call that needs it, so a test can put files into dir() first.
+class Game {
+ public:
+  explicit Game(HeadlessOptions options = {}) : options_(WithDir(std::move(options), dir_)) {}
+  // Runs on for `ms` of machine time; true while the program still runs.
+  bool Run(uint64_t ms) { return engine().RunFor(ms) == LockStep::State::Running; }
+  // Presses a key by its runner name and lets the time of a key stroke pass, as the
+  // runner's `key` does.
+  void Key(const std::string& name, int times = 1) {
+    const auto key = KeyByName(name);
+    ASSERT_TRUE(key) << name;
+    for (int i = 0; i < times; ++i) {
+      switch (key->kind) {
+        case NamedKey::Kind::Stroke: engine().Key(key->stroke); break;
+        case NamedKey::Kind::Keypad: engine().Keypad(key->digit); break;
+        case NamedKey::Kind::CtrlBreak: engine().CtrlBreak(); break;
+      }
+      Run(kKeyStrokeMs);
+    }
+  }
+  void Click(int x, int y) {
+    engine().MouseMove(x, y);
+    engine().MouseButtons(1);
+    Run(kClickMs);
+    engine().MouseButtons(0);
+  }
+  uint8_t Pixel(int x, int y) { return engine().Pixel(x, y); }
+  LockStep& engine() {
+    if (!engine_) engine_ = std::make_unique<LockStep>(options_);
+    return *engine_;
+  }
+  Machine& machine() { return engine().machine(); }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  static HeadlessOptions WithDir(HeadlessOptions o, const TempDir& dir) {
+    if (o.dir == ".") o.dir = dir.str();
+    return o;
+  }
+  TempDir dir_;
+  HeadlessOptions options_;
+  std::unique_ptr<LockStep> engine_;
+};
+
+}  // namespace krox::test

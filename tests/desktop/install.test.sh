@@ -1,0 +1,48 @@
+#!/bin/bash
+# `cmake --install` puts the programs, the data, the desktop entry and the icon in
+# place; the installed krox, started anywhere, plays in $XDG_DATA_HOME/krox, seeded
+# once with the shipped files; the shipped files stay as they were.
+source "$(dirname "$0")/xvfb.sh"
+prefix="$work/prefix"
+cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
+for f in bin/krox bin/krox-headless share/applications/krox.desktop share/icons/hicolor/64x64/apps/krox.png; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+shipped="$prefix/share/krox/data"
+[ -d "$shipped" ] || fail "no data folder"
+for f in "$KROX_SRC"/data/*.*; do
+  case "$f" in *.desktop) continue ;; esac
+  cmp -s "$f" "$shipped/$(basename "$f")" || fail "data file not installed: $f"
+done
+grep -q '^Exec=krox$' "$prefix/share/applications/krox.desktop" || fail "desktop entry"
+
+# Some shipped file for the seeding to copy, also before the game has data files.
+echo "shipped" >"$shipped/SEED.TXT"
+chmod -R a-w "$shipped"
+start_xvfb
+mkdir "$work/elsewhere" && cd "$work/elsewhere"
+export XDG_DATA_HOME="$work/xdg"
+KROX_BIN="$prefix/bin" start_krox
+sleep 1
+close_window "$window"
+wait_krox
+[ "$rc" -eq 0 ] || fail "installed krox: exit $rc: $(cat "$work/krox.out")"
+play="$XDG_DATA_HOME/krox"
+[ -d "$play" ] || fail "no play folder $play"
+for f in "$shipped"/*; do
+  cmp -s "$f" "$play/$(basename "$f")" || fail "play folder not seeded with $(basename "$f")"
+done
+[ -f "$play/KROX.TOP" ] || fail "closing the window did not save the top ten"
+[ -w "$play/SEED.TXT" ] || fail "the player's copy is not writable"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "installed krox wrote into the current directory"
+
+# Seeded once: what the player changed or deleted stays so.
+echo "mine" >"$play/SEED.TXT"
+: >"$play/extra"
+KROX_BIN="$prefix/bin" start_krox
+sleep 1
+close_window "$window"
+wait_krox
+[ "$(cat "$play/SEED.TXT")" = mine ] || fail "the player's file was overwritten"
+chmod -R u+w "$shipped"
+echo "install: ok"

@@ -1,0 +1,31 @@
+#!/bin/bash
+# Closing the window, SIGTERM and SIGINT end krox with exit code 0; without a display
+# it says so in one line and exits non-zero.
+source "$(dirname "$0")/xvfb.sh"
+cd "$work"
+
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KROX_BIN/krox" 2>&1) && fail "ran without a display"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "no-display message is not one line: $out"
+grep -q "krox-headless" <<<"$out" || fail "no-display message does not name krox-headless: $out"
+
+start_xvfb
+start_krox
+sleep 1
+close_window "$window"
+wait_krox
+[ "$rc" -eq 0 ] || fail "closing the window: exit $rc: $(cat "$work/krox.out")"
+[ "$(stat -c %s "$work/KROX.TOP")" = 230 ] || fail "closing the window did not save the top ten"
+rm -f "$work/KROX.TOP"
+
+# Job control on, so that the background krox does not ignore SIGINT.
+set -m
+for signal in TERM INT; do
+  start_krox
+  sleep 1
+  kill -"$signal" "$kroxPid"
+  wait_krox
+  [ "$rc" -eq 0 ] || fail "SIG$signal: exit $rc: $(cat "$work/krox.out")"
+  [ -s "$work/KROX.TOP" ] || fail "SIG$signal did not save the top ten"
+  rm -f "$work/KROX.TOP"
+done
+echo "quit: ok"

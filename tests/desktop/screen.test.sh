@@ -1,0 +1,64 @@
+#!/bin/bash
+# What the window shows, scaled back to 640 x 350, is what krox-headless shows for the
+# same input: real key presses and a mouse click sent with xdotool under Xvfb. Only
+# the twinkling stars (their timing follows the wall clock) and the mouse pointer
+# (drawn by the desktop host) may differ.
+source "$(dirname "$0")/xvfb.sh"
+need import convert compare
+cd "$work"
+mkdir desk head
+start_xvfb
+cd desk
+start_krox
+cd ..
+
+# The star field, the one area that may differ between the two.
+stars="rectangle 3,76 315,330"
+# Window shot scaled back to page pixels (each page pixel's centre).
+shoot() { import -window "$window" "$work/window.png" && convert "$work/window.png" -sample '640x350!' "$1"; }
+# Number of differing pixels of two page shots, with an area blanked in both.
+differing() {
+  local n
+  convert "$1" -fill black -draw "$3" "$work/a.png"
+  convert "$2" -fill black -draw "$3" "$work/b.png"
+  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  [[ "$n" =~ ^[0-9]+$ ]] || fail "compare: $n"
+  echo "$n"
+}
+
+# The menu loop: the pointer (window 960,400 is page 480,145) shows there.
+sleep 1.5
+xdotool mousemove --window "$window" 960 400
+sleep 0.5
+shoot desk1.png
+# Then a game: g, a keypad move, a right click (no pointer during play).
+xdotool key g
+sleep 2.5
+xdotool key KP_6
+sleep 0.3
+xdotool mousemove --window "$window" 960 400 click 3
+sleep 0.7
+shoot desk2.png
+close_window "$window"
+wait_krox
+[ "$rc" -eq 0 ] || fail "exit $rc"
+
+printf '%s\n' "wait 1500" "mouse 480 145" "wait 500" "shot $work/head1.png" "key g" "wait 2500" \
+  "key KP6" "wait 300" "click 480 145 right" "wait 700" "shot $work/head2.png" |
+  "$KROX_BIN/krox-headless" --dir "$work/head" >/dev/null
+[ -s head1.png ] && [ -s head2.png ] || fail "krox-headless wrote no screenshots"
+[ "$(identify -format '%k' head1.png)" -ge 3 ] || fail "the headless screen shows almost nothing"
+
+# The menu loop shows the pointer (the headless screenshot has none): the arrow,
+# white inside at (482, 150), black at its tip.
+pointer="rectangle 478,143 495,165"
+[ "$(differing desk1.png head1.png "$stars")" != 0 ] || fail "no pointer shown in the menu loop"
+[ "$(convert desk1.png -format '%[hex:p{482,150}] %[hex:p{480,145}]' info:)" = "FFFFFF 000000" ] ||
+  fail "something other than the arrow differs at the pointer"
+n=$(differing desk1.png head1.png "$stars $pointer")
+[ "$n" = 0 ] || fail "menu loop: $n pixels differ outside the stars and the pointer"
+n=$(differing desk2.png head2.png "$stars")
+[ "$n" = 0 ] || fail "game: $n pixels differ outside the stars"
+n=$(differing desk2.png head2.png "rectangle 0,0 0,0")
+[ "$n" -le 400 ] || fail "game: $n pixels differ, more than 100 stars can make"
+echo "screen: ok"

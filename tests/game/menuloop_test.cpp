@@ -1,0 +1,122 @@
+// The main screen after start-up and the menu loop's keys and clicks, on the real
+// program through the headless host.
+#include <gtest/gtest.h>
+
+#include "TestGame.h"
+
+namespace krox {
+namespace {
+
+using test::Game;
+
+// The leftmost x in [x1, x2] x [y1, y2] whose pixel has `colour`, or -1.
+int LeftmostOf(Game& game, int x1, int y1, int x2, int y2, int colour) {
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y)
+      if (game.Pixel(x, y) == colour) return x;
+  return -1;
+}
+
+bool StoneAt(Game& game, int c, int r) { return game.Pixel(25 * c - 13 * r + 103, 12 * r + 133) == 11; }
+
+struct MainScreen : ::testing::Test {
+  Game game;
+  void SetUp() override { game.Run(500); }
+};
+
+TEST_F(MainScreen, MenuBarTitlesStandWhereTheyBelong) {
+  // The strip title in colour 15 on the checkerboard, from x = 264.
+  const int title = LeftmostOf(game, 22, 0, 639, 16, 15);
+  EXPECT_GE(title, 264);
+  EXPECT_LE(title, 266);
+  // The menu titles in black on the white bar, from x = 20, 90 and 181.
+  struct Title {
+    int from, to, x;
+  };
+  for (const Title& t : {Title{15, 80, 20}, Title{85, 170, 90}, Title{175, 260, 181}}) {
+    const int x = LeftmostOf(game, t.from, 18, t.to, 34, 0);
+    EXPECT_GE(x, t.x) << t.x;
+    EXPECT_LE(x, t.x + 2) << t.x;
+  }
+  // The control box: white with its flat black bar symbol.
+  EXPECT_EQ(game.Pixel(1, 1), 15);
+  EXPECT_EQ(game.Pixel(3, 6), 0);
+  EXPECT_EQ(game.Pixel(17, 8), 0);
+}
+
+TEST_F(MainScreen, WindowsJoinTheScreenAnchoredCheckerboard) {
+  auto checker = [](int x, int y) { return (x + y) % 2 == 0 ? 7 : 3; };
+  // The game window's outline lies off screen at x = -1: its border starts at column 0.
+  for (int y = 40; y < 340; y += 7) EXPECT_EQ(game.Pixel(0, y), checker(0, y)) << y;
+  // Across the two windows' borders the pattern runs on; only the top-ten window's
+  // outline at x = 320 interrupts it.
+  for (int y = 100; y < 110; ++y) {
+    for (int x = 316; x <= 324; ++x) {
+      if (x == 320) {
+        EXPECT_EQ(game.Pixel(x, y), 0);
+      } else {
+        EXPECT_EQ(game.Pixel(x, y), checker(x, y)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(game.Pixel(400, 300), 2);  // the top-ten panel
+  EXPECT_EQ(game.Pixel(10, 68), 7);    // the grey status lines
+  EXPECT_EQ(game.Pixel(10, 340), 7);
+}
+
+TEST_F(MainScreen, SpaceOpensDateiAndHomeStartsAGame) {
+  EXPECT_NE(game.Pixel(150, 90), 15);
+  game.Key("Space");
+  game.Run(100);
+  EXPECT_EQ(game.Pixel(150, 90), 15);  // the pull-down over the game area
+  game.Key("Esc");
+  game.Run(100);
+  EXPECT_NE(game.Pixel(150, 90), 15);
+  game.Key("Home");
+  game.Run(200);
+  EXPECT_TRUE(StoneAt(game, 2, 1));
+}
+
+TEST_F(MainScreen, CapitalBShowsTheBlankPageAndSmallBDoesNot) {
+  game.Key("b");
+  game.Run(100);
+  EXPECT_EQ(game.machine().video.visualPage, 0);
+  game.Key("B");
+  game.Run(100);
+  EXPECT_EQ(game.machine().video.visualPage, 1);
+  EXPECT_EQ(game.Pixel(10, 68), 0);
+  game.Key("g");  // ends the blank page, then acts as a command: the game starts
+  game.Run(200);
+  EXPECT_EQ(game.machine().video.visualPage, 0);
+  EXPECT_TRUE(StoneAt(game, 2, 1));
+}
+
+TEST_F(MainScreen, ClickIntoTheGameWindowStartsAGame) {
+  game.Click(150, 200);
+  game.Run(200);
+  EXPECT_TRUE(StoneAt(game, 2, 1));
+}
+
+TEST_F(MainScreen, SingleClickOnTheControlBoxDoesNothing) {
+  game.Click(10, 8);
+  game.Run(500);
+  EXPECT_FALSE(game.engine().exitCode().has_value());
+  EXPECT_FALSE(StoneAt(game, 2, 1));
+}
+
+TEST_F(MainScreen, DoubleClickOnTheControlBoxQuits) {
+  game.Click(10, 8);
+  game.Run(60);  // the second press comes within 121 ms of the release and is held
+  game.engine().MouseButtons(1);
+  game.Run(200);
+  EXPECT_EQ(game.engine().exitCode(), 0);
+}
+
+TEST_F(MainScreen, MinusQuitsLikeAltX) {
+  game.Key("-");
+  game.Run(200);
+  EXPECT_EQ(game.engine().exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace krox

@@ -1,0 +1,109 @@
+// The machine's keyboard buffer, Num Lock, clock and random generator.
+#include <gtest/gtest.h>
+
+#include "platform/Services.h"
+
+namespace krox {
+namespace {
+
+TEST(Random, FirstValuesOfTheSeedZeroSequence) {
+  Machine machine;
+  Services s(machine);
+  // seed := seed * 134775813 + 1, result := (seed >> 16) mod n, seed 0 at start.
+  const uint16_t expected100[] = {0, 56, 29, 76, 86, 17, 85, 3};
+  for (const uint16_t e : expected100) EXPECT_EQ(s.Random(100), e);
+  Machine other;
+  Services t(other);
+  const uint16_t expected310[] = {0, 196, 9, 256, 216, 307, 115, 63};
+  for (const uint16_t e : expected310) EXPECT_EQ(t.Random(310), e);
+}
+
+TEST(Keyboard, HoldsFifteenKeysAndDropsTheSixteenth) {
+  Keyboard kb;
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(kb.Push(CharKey(static_cast<uint8_t>('a' + i))));
+  EXPECT_FALSE(kb.Push(CharKey('z')));
+  EXPECT_EQ(kb.Count(), 15);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(kb.Pop().ascii, 'a' + i);
+  EXPECT_TRUE(kb.Empty());
+}
+
+TEST(Keyboard, ReadKeyGivesZeroThenTheScanCodeOfAnExtendedKey) {
+  Machine machine;
+  Services s(machine);
+  machine.keyboard.Push(ExtendedKey(scan::kRight));
+  machine.keyboard.Push(CharKey('g'));
+  EXPECT_TRUE(s.KeyPressed());
+  EXPECT_EQ(s.ReadKey(), 0);
+  EXPECT_TRUE(s.KeyPressed());
+  EXPECT_EQ(s.ReadKey(), 77);
+  EXPECT_EQ(s.ReadKey(), 'g');
+  EXPECT_FALSE(s.KeyPressed());
+}
+
+TEST(Keyboard, KeypadFollowsNumLock) {
+  struct Case {
+    bool numLock;
+    int digit;
+    KeyStroke expected;
+  };
+  const Case cases[] = {
+      {true, 8, {'8', 72}}, {true, 2, {'2', 80}}, {true, 4, {'4', 75}}, {true, 6, {'6', 77}},
+      {false, 8, {0, 72}},  {false, 2, {0, 80}},  {false, 4, {0, 75}},  {false, 6, {0, 77}},
+      {false, 7, {0, 71}},  {true, 0, {'0', 82}},
+  };
+  for (const Case& c : cases) {
+    Keyboard kb;
+    kb.flags = c.numLock ? Keyboard::kNumLockFlag : 0;
+    kb.PushKeypad(c.digit);
+    EXPECT_EQ(kb.Pop(), c.expected) << "digit " << c.digit << " num lock " << c.numLock;
+  }
+}
+
+TEST(Clock, PollsAdvanceMachineTimeAndGetTimeFollowsIt) {
+  MachineConfig config;
+  config.clockStartSeconds = 23 * 3600 + 59 * 60 + 59;
+  Machine machine(config);
+  Services s(machine);
+  const DosTime start = s.GetTime();
+  EXPECT_EQ(start.hour, 23);
+  EXPECT_EQ(start.second, 59);
+  s.Delay(1000);
+  const DosTime later = s.GetTime();  // past midnight
+  EXPECT_EQ(later.hour, 0);
+  EXPECT_EQ(later.minute, 0);
+  EXPECT_EQ(later.second, 0);
+  const uint64_t before = machine.NowUs();
+  s.KeyPressed();
+  EXPECT_GT(machine.NowUs(), before);
+}
+
+}  // namespace
+}  // namespace krox
+
+namespace krox {
+namespace {
+
+TEST(DisplayMemory, MapMaskSelectsPlanesAndWriteModeOneCopiesAllFourThroughTheLatches) {
+  Machine machine;
+  Services s(machine);
+  s.initgraph(Graphics::kVga, 1);
+  // Plane by plane through the map mask: colour 0b1010 in the first 8 pixels of page 1.
+  s.outportb(0x3C4, 2);
+  s.outportb(0x3C5, 0x02);
+  s.WriteDisplayMemory(0x8000, 0xFF);
+  s.outportb(0x3C5, 0x08);
+  s.WriteDisplayMemory(0x8000, 0xFF);
+  s.outportb(0x3C5, 0x0F);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(machine.video.Pixel(1, x, 0), 10);
+  EXPECT_EQ(machine.video.Pixel(1, 8, 0), 0);
+  // A latched copy from page 1 to line 5 of page 0.
+  s.outportb(0x3CE, 5);
+  s.outportb(0x3CF, 1);
+  s.WriteDisplayMemory(5 * 80, s.ReadDisplayMemory(0x8000));
+  s.outportb(0x3CF, 0);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(machine.video.Pixel(0, x, 5), 10);
+  EXPECT_EQ(machine.video.Pixel(0, 0, 4), 0);
+}
+
+}  // namespace
+}  // namespace krox
