@@ -1,6 +1,8 @@
-# Copies the shipped data files into the play folder, never overwriting a file
-# that playing has written (scores, configuration).
+# Copies the shipped data files (from data/ and the built ones) into the play folder,
+# never overwriting a file that playing has written (scores, configuration). Only
+# DOS names: the desktop entry stays out.
 file(GLOB files ${SRC}/*.*)
+list(FILTER files EXCLUDE REGEX "\\.desktop$")
 foreach(f IN LISTS files)
   get_filename_component(name ${f} NAME)
   if(NOT EXISTS ${DST}/${name})

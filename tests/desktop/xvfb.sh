@@ -37,7 +37,10 @@ start_xvfb() {
 # Starts krox (in the current directory, more environment as arguments) and waits
 # for its window; sets kroxPid and window.
 start_krox() {
-  env "$@" "$KROX_BIN/krox" >"$work/krox.out" 2>&1 &
+  # In the sanitizer build the system's display, audio and bus libraries (dbus, Mesa,
+  # ALSA, loaded and unloaded by SDL) leak at exit; the game's own code is checked for
+  # leaks by the headless tests.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env "$@" "$KROX_BIN/krox" >"$work/krox.out" 2>&1 &
   kroxPid=$!
   window=""
   for _ in $(seq 100); do

@@ -34,16 +34,26 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 }
 
 std::string StartName(const LevelRecord& record) {
-  return "(" + std::to_string(record.startColumn) + "," + std::to_string(record.startRow) + ")";
+  std::string name = "(";
+  name += std::to_string(record.startColumn);
+  name += ',';
+  name += std::to_string(record.startRow);
+  name += ')';
+  return name;
 }
 
 std::string CountText(uint64_t count, bool capped) {
-  return (capped ? ">= " : "") + std::to_string(count);
+  std::string text = capped ? ">= " : "";
+  text += std::to_string(count);
+  return text;
 }
 
 std::string PathText(const std::vector<int>& path) {
   std::string text;
-  for (int cell : path) text += (text.empty() ? "" : " ") + CellName(cell);
+  for (int cell : path) {
+    if (!text.empty()) text += ' ';
+    text += CellName(cell);
+  }
   return text;
 }
 

@@ -47,7 +47,12 @@ const Jump* JumpBetween(int from, int to) {
 }
 
 std::string CellName(int cell) {
-  return "(" + std::to_string(CellColumn(cell)) + "," + std::to_string(CellRow(cell)) + ")";
+  std::string name = "(";
+  name += std::to_string(CellColumn(cell));
+  name += ',';
+  name += std::to_string(CellRow(cell));
+  name += ')';
+  return name;
 }
 
 }  // namespace krox::levels
