@@ -18,10 +18,37 @@ constexpr std::array<char32_t, 128> kUpperHalf = {
     0x3B1, 0xDF, 0x393, 0x3C0, 0x3A3, 0x3C3, 0xB5, 0x3C4, 0x3A6, 0x398, 0x3A9, 0x3B4, 0x221E, 0x3C6,
     0x3B5, 0x2229, 0x2261, 0xB1, 0x2265, 0x2264, 0x2320, 0x2321, 0xF7, 0x2248, 0xB0, 0x2219, 0xB7,
     0x221A, 0x207F, 0xB2, 0x25A0, 0xA0};
+
+// Decodes UTF-8; malformed sequences are skipped and reported through `malformed`.
+std::u32string DecodeUtf8(std::string_view utf8, bool* malformed) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    bool valid = len != 0 && i + len <= utf8.size();
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; valid && k < len; ++k) {
+      const auto cont = static_cast<unsigned char>(utf8[i + k]);
+      valid = (cont & 0xC0) == 0x80;
+      c = c << 6 | (cont & 0x3F);
+    }
+    if (!valid) {
+      *malformed = true;
+      ++i;
+      continue;
+    }
+    out += c;
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
   if (c < 0x80) return static_cast<uint8_t>(c);
+  if (c == 0x03B2) return 0xE1;  // Greek beta, typed for sharp s
+  if (c == 0x03BC) return 0xE6;  // Greek mu, the micro sign
   for (size_t k = 0; k < kUpperHalf.size(); ++k) {
     if (kUpperHalf[k] == c) return static_cast<uint8_t>(0x80 + k);
   }
@@ -29,21 +56,24 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
 }
 
 std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
+  bool malformed = false;
+  const std::u32string text = DecodeUtf8(utf8, &malformed);
+  if (malformed) return std::nullopt;
   std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > utf8.size()) return std::nullopt;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) return std::nullopt;
-      c = c << 6 | (cont & 0x3F);
-    }
-    i += len;
+  for (const char32_t c : text) {
     const auto byte = Cp437FromUnicode(c);
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
+std::string TypedCp437(std::string_view utf8) {
+  bool malformed = false;
+  std::string out;
+  for (const char32_t c : DecodeUtf8(utf8, &malformed)) {
+    if (c < 0x20 || c == 0x7F) continue;
+    if (const auto byte = Cp437FromUnicode(c)) out += static_cast<char>(*byte);
   }
   return out;
 }

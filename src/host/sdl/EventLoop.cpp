@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/sdl/Cp437.h"
+#include "platform/CodePage437.h"
 #include "host/sdl/KeyMap.h"
 
 namespace krox::desktop {
@@ -152,7 +152,8 @@ void EventLoop::HandleText(const char* utf8) {
   const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
   suppressText_ = false;
   if (suppressed) return;
-  for (const uint8_t c : Cp437FromUtf8(utf8)) {
+  for (const char typed : TypedCp437(utf8)) {
+    const auto c = static_cast<uint8_t>(typed);
     InputEvent e;
     e.kind = InputEvent::Kind::Key;
     e.key = CharKey(c);

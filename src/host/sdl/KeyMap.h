@@ -1,6 +1,6 @@
 // The host's keys as BIOS key words: the keys that type no text (Enter, Esc, cursor
 // and function keys, Alt and Ctrl combinations, the keypad). Typed characters come
-// through text input instead (see Cp437.h).
+// through text input instead (see platform/CodePage437.h).
 #pragma once
 #include <SDL.h>
 
