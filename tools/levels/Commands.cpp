@@ -33,6 +33,14 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// Reads a level file; says why on `err` when it cannot.
+bool LoadReporting(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err) {
+  std::string error;
+  if (LoadFile(path, bytes, error)) return true;
+  err << "error: " << error << "\n";
+  return false;
+}
+
 std::string StartName(const LevelRecord& record) {
   std::string name = "(";
   name += std::to_string(record.startColumn);
@@ -96,11 +104,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!LoadFile(args[0], bytes, error)) {
-    err << "error: " << error << "\n";
-    return 1;
-  }
+  if (!LoadReporting(args[0], bytes, err)) return 1;
   return CheckLevelBytes(bytes, args[0], out, err, cap);
 }
 
@@ -111,11 +115,7 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!LoadFile(args[0], bytes, error)) {
-    err << "error: " << error << "\n";
-    return 1;
-  }
+  if (!LoadReporting(args[0], bytes, err)) return 1;
   const LevelFileContents contents = ReadLevelFile(bytes);
   if (number < 1 || number > contents.records.size()) {
     err << "error: " << args[0] << ": no level " << args[1] << ", the file holds levels 1-"
@@ -191,11 +191,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!LoadFile(args[0], bytes, error)) {
-    err << "error: " << error << "\n";
-    return 1;
-  }
+  if (!LoadReporting(args[0], bytes, err)) return 1;
   const LevelFileContents contents = ReadLevelFile(bytes);
   for (const std::string& problem : contents.fileProblems)
     err << "error: " << args[0] << ": " << problem << "\n";
