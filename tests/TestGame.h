@@ -2,6 +2,7 @@
 // with helpers to press keys, run time on and look at the screen.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,9 @@ class TempDir {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
+    // The process id keeps two test runs on one machine apart.
+    static int serial = 0;
+    name += "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
