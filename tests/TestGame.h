@@ -27,7 +27,10 @@ class TempDir {
     }
     // The process id keeps two test runs on one machine apart.
     static int serial = 0;
-    name += "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    name += '-';
+    name += std::to_string(::getpid());
+    name += '-';
+    name += std::to_string(++serial);
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
