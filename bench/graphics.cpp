@@ -1,5 +1,7 @@
 // Speed of the drawing primitives the game leans on: single pixels (the star
 // field), full-screen bars, flood fills and a board of 64 stones.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -8,12 +10,20 @@
 
 namespace {
 
+// Times `repeats` calls in each of 7 batches; prints min / median / max per call.
 template <typename Fn>
 void Measure(const char* what, int repeats, Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) fn(i);
-  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-  std::printf("%-28s %10.3f us\n", what, took.count() / repeats);
+  constexpr int kBatches = 7;
+  std::array<double, kBatches> perCall{};
+  for (double& t : perCall) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) fn(i);
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    t = took.count() / repeats;
+  }
+  std::sort(perCall.begin(), perCall.end());
+  std::printf("%-28s us per call: min %10.3f  median %10.3f  max %10.3f\n", what, perCall.front(),
+              perCall[kBatches / 2], perCall.back());
 }
 
 }  // namespace
