@@ -49,7 +49,10 @@ void Machine::Apply(const InputEvent& e) {
   switch (e.kind) {
     case InputEvent::Kind::Key: keyboard.Push(e.key); break;
     case InputEvent::Kind::Keypad: keyboard.PushKeypad(e.a); break;
-    case InputEvent::Kind::CtrlBreak: keyboard.PushCtrlBreak(); break;
+    case InputEvent::Kind::CtrlBreak:
+      keyboard.PushCtrlBreak();
+      if (breakChecking) breakPending = true;
+      break;
     case InputEvent::Kind::MouseMove: mouse.SetPosition(e.a, e.b); break;
     case InputEvent::Kind::MouseButtons: mouse.SetButtons(static_cast<uint8_t>(e.a)); break;
   }

@@ -65,8 +65,10 @@ class Machine {
   SoundBlaster soundBlaster{audio};
   Dos dos;
 
-  // Whether Ctrl-Break stops the program (the program turns it off at start-up).
+  // Whether Ctrl-Break stops the program (the program turns it off at start-up), and
+  // a Ctrl-Break that will stop it at the next keyboard call.
   bool breakChecking = true;
+  bool breakPending = false;
   // The generator behind Random: seed 0 at power-on.
   uint32_t randomSeed = 0;
 

@@ -7,8 +7,19 @@
 
 namespace krox {
 
+// With break checking on, the runtime ends the program at the keyboard call after a
+// Ctrl-Break, with exit code 255.
+void Services::CheckBreak() {
+  if (pc_->breakPending && pc_->breakChecking) {
+    pc_->breakPending = false;
+    Halt(255);
+  }
+  pc_->breakPending = false;
+}
+
 bool Services::KeyPressed() {
   pc_->Advance(speed::kPollUs);
+  CheckBreak();
   return pc_->keyboard.pendingScan >= 0 || !pc_->keyboard.Empty();
 }
 
@@ -18,7 +29,10 @@ uint8_t Services::ReadKey() {
     pc_->keyboard.pendingScan = -1;
     return scan;
   }
-  while (pc_->keyboard.Empty()) pc_->Advance(speed::kPollUs);
+  while (pc_->keyboard.Empty()) {
+    pc_->Advance(speed::kPollUs);
+    CheckBreak();
+  }
   const KeyStroke key = pc_->keyboard.Pop();
   if (key.ascii == 0) pc_->keyboard.pendingScan = key.scan;
   return key.ascii;

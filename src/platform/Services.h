@@ -108,6 +108,8 @@ class Services {
   Graphics& gfx() const { return pc_->graphics; }
 
  private:
+  void CheckBreak();
+
   Machine* pc_;
 };
 

@@ -310,3 +310,21 @@ TEST(PlayGame, AnEmptyLevelSetEndsTheGameAtOnce) {
 
 }  // namespace
 }  // namespace krox
+
+namespace krox {
+namespace {
+
+TEST(PlayGame, CtrlBreakDoesNotEndTheProgram) {
+  test::Game game;
+  game.Run(300);
+  game.Key("Ctrl-Break");  // in the menu loop
+  game.Key("g");
+  game.Run(300);
+  game.Key("Ctrl-Break");  // during play: blinks the figure like any other key
+  game.Run(300);
+  EXPECT_EQ(game.engine().state(), LockStep::State::Running);
+  EXPECT_EQ(game.Pixel(25 * 2 - 13 + 103, 12 + 133), 11);  // the board is still there
+}
+
+}  // namespace
+}  // namespace krox

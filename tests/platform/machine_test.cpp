@@ -107,3 +107,26 @@ TEST(DisplayMemory, MapMaskSelectsPlanesAndWriteModeOneCopiesAllFourThroughTheLa
 
 }  // namespace
 }  // namespace krox
+
+namespace krox {
+namespace {
+
+TEST(Keyboard, CtrlBreakEndsTheProgramOnlyWhileBreakCheckingIsOn) {
+  Machine machine;
+  Services s(machine);
+  machine.Post({InputEvent::Kind::CtrlBreak});
+  try {
+    s.KeyPressed();
+    ADD_FAILURE() << "Ctrl-Break with break checking on did not stop the program";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+  s.SetCheckBreak(false);
+  machine.Post({InputEvent::Kind::CtrlBreak});
+  EXPECT_TRUE(s.KeyPressed());  // only the key word 0000h
+  EXPECT_EQ(s.ReadKey(), 0);
+  EXPECT_EQ(s.ReadKey(), 0);
+}
+
+}  // namespace
+}  // namespace krox
