@@ -7,20 +7,18 @@
 #include <cstdlib>
 #include <exception>
 
-#include "game/Program.h"
 #include "host/headless/Png.h"
 #include "platform/ProgramExit.h"
 
 namespace krox {
 
 namespace {
-// A program that makes no progress in machine time for this long is stuck.
-constexpr auto kWatchdog = std::chrono::seconds(10);
 // The game checks in at least once per machine second, so the watchdog sees life.
 constexpr uint64_t kCheckInUs = 1'000'000;
 }  // namespace
 
-LockStep::LockStep(const HeadlessOptions& options) : captureAudio_(options.captureAudio) {
+LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> program)
+    : captureAudio_(options.captureAudio), watchdog_(options.watchdogMs) {
   MachineConfig config;
   config.adapter = options.adapter;
   config.mouse = options.mouse;
@@ -38,7 +36,7 @@ LockStep::LockStep(const HeadlessOptions& options) : captureAudio_(options.captu
   }
   machine_->dos.SetCurrentDrive('C');
   machine_->SetPacer(this, 0);
-  thread_ = std::thread([this] { GameThread(); });
+  thread_ = std::thread([this, program = std::move(program)] { GameThread(program); });
   std::unique_lock lock(mutex_);
   WaitHeld(lock);
 }
@@ -49,19 +47,23 @@ LockStep::~LockStep() {
     stop_ = true;
   }
   cv_.notify_all();
-  if (state_ == State::Stalled) {
-    // The game thread spins without advancing the clock; it cannot be stopped.
-    std::fprintf(stderr, "krox-headless: the program is stuck; giving up\n");
-    std::_Exit(70);
+  if (state() == State::Stalled) {
+    // The game thread spins without advancing the clock and cannot be stopped; give
+    // it one more watchdog period to end by itself.
+    std::unique_lock lock(mutex_);
+    if (!cv_.wait_for(lock, watchdog_, [&] { return finished_; })) {
+      std::fprintf(stderr, "krox-headless: the program is stuck; giving up\n");
+      std::_Exit(70);
+    }
   }
   if (thread_.joinable()) thread_.join();
 }
 
-void LockStep::GameThread() {
+void LockStep::GameThread(const std::function<int(Machine&)>& program) {
   std::optional<int> code;
   std::string failure;
   try {
-    code = RunKrox(*machine_);
+    code = program(*machine_);
   } catch (const MachineStopped&) {
   } catch (const ProgramExit& exit) {
     code = exit.code;
@@ -74,7 +76,9 @@ void LockStep::GameThread() {
     std::lock_guard lock(mutex_);
     finished_ = true;
     exitCode_ = code;
-    if (!failure.empty()) {
+    if (state_ == State::Stalled) {
+      // stays stuck: it was reported so
+    } else if (!failure.empty()) {
       failure_ = failure;
       state_ = State::Crashed;
     } else if (code) {
@@ -101,11 +105,13 @@ uint64_t LockStep::Sync(uint64_t nowUs) {
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     const uint64_t seen = progress_;
-    if (cv_.wait_for(lock, kWatchdog, [&] { return finished_ || (held_ && heldAtUs_ >= targetUs_); }))
+    if (cv_.wait_for(lock, watchdog_, [&] { return finished_ || (held_ && heldAtUs_ >= targetUs_); }))
       return true;
     if (progress_ == seen) {
       state_ = State::Stalled;
-      failure_ = "the program made no progress for 10 seconds (a loop that never advances the clock)";
+      failure_ = "the program made no progress for ";
+      failure_ += std::to_string(watchdog_.count());
+      failure_ += " ms of real time (a loop that never advances the clock)";
       return false;
     }
   }

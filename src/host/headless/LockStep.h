@@ -3,7 +3,9 @@
 // keys and the mouse while the program is held, and looks at screen and files.
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/Program.h"
 #include "platform/Machine.h"
 
 namespace krox {
@@ -26,13 +29,17 @@ struct HeadlessOptions {
   std::vector<std::pair<char, std::string>> drives;
   bool soundCard = true;
   bool captureAudio = false;             // keep every sample played (for --audio)
+  // Real time without progress in machine time after which the program counts as stuck.
+  unsigned watchdogMs = 10000;
 };
 
 class LockStep final : private Pacer {
  public:
   enum class State { Running, Exited, Stalled, Crashed };
 
-  explicit LockStep(const HeadlessOptions& options);
+  // Runs `program` (the game: RunKrox) on the machine the options describe.
+  explicit LockStep(const HeadlessOptions& options,
+                    std::function<int(Machine&)> program = RunKrox);
   // Stops the program where it is, without any quit processing.
   ~LockStep() override;
   LockStep(const LockStep&) = delete;
@@ -65,13 +72,14 @@ class LockStep final : private Pacer {
 
  private:
   uint64_t Sync(uint64_t nowUs) override;
-  void GameThread();
+  void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
   // Renders what was played up to now into audio() (or drops it without capture).
   void CaptureAudio();
 
   std::unique_ptr<Machine> machine_;
   bool captureAudio_ = false;
+  std::chrono::milliseconds watchdog_;
   std::vector<int16_t> audio_;
 
   mutable std::mutex mutex_;
