@@ -155,6 +155,37 @@ TEST_F(MenuTest, ClickOnTheDesktopGivesNothingButKeepsTheMenu) {
   EXPECT_EQ(menuNo, 1);
 }
 
+// A key read in an earlier pass stays in force until it changes the highlight or
+// the menu. The cancel comes before the keys in a pass, so a click on the desktop
+// after Home on the first item (or End on the last) still takes that item.
+TEST_F(MenuTest, KeyThatChangedNothingStillActsWhenTheDesktopIsClicked) {
+  program.MouseDetect();
+  struct Case {
+    const char* name;
+    std::vector<KeyStroke> keys;
+    uint8_t item;
+  };
+  const Case cases[] = {
+      {"no key", {}, 0},
+      {"Home on the first item", {ExtendedKey(kHome)}, 1},
+      {"G on the first item", {CharKey('G')}, 1},
+      {"End then End again", {ExtendedKey(kEnd), ExtendedKey(kEnd)}, 5},
+      {"Down: the key is spent on the highlight", {ExtendedKey(kDown)}, 0},
+  };
+  for (const Case& c : cases) {
+    machine.mouse.SetButtons(0);
+    machine.mouse.SetPosition(400, 200);
+    for (KeyStroke k : c.keys) Push(k);
+    Timeline timeline;
+    timeline.At(machine.NowUs() + 100000, [&] { machine.mouse.SetButtons(1); });
+    machine.SetPacer(&timeline, timeline.First());
+    uint8_t menuNo = 1;
+    EXPECT_EQ(Run(menuNo), c.item) << c.name;
+    machine.SetPacer(nullptr);
+    EXPECT_EQ(menuNo, 1) << c.name;
+  }
+}
+
 TEST_F(MenuTest, SlidingAlongTheBarOpensMenuAfterMenu) {
   program.MouseDetect();
   const auto before = OutsideTitles();
