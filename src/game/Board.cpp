@@ -8,7 +8,7 @@ constexpr int kStoneOutlineColour = 3;  // cyan; also the fills' border colour
 constexpr int kStoneFillColour = 11;    // light cyan; the fall test looks for it
 }  // namespace
 
-void Program::DrawStone(int column, int row, bool visible) {
+void Program::DrawStone(uint8_t column, uint8_t row, bool visible) {
   const int x = CellX(column, row), y = CellY(row);
   if (visible) {
     setcolor(kStoneOutlineColour);

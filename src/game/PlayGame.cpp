@@ -129,7 +129,7 @@ void Program::ShowMessage(std::string_view text, bool fadeOut) {
   outtextxy(120, 165, text);
 }
 
-void Program::DrawFigure(int column, int row, int distance) {
+void Program::DrawFigure(uint8_t column, uint8_t row, int distance) {
   putimage(CellX(column, row) + 8, CellY(row) - 9, FigureSprite, 1);
   if (distance == 1) {
     ClickSound();

@@ -66,7 +66,8 @@ class Program : public Services {
   // Reads a level set from an open level file into LevelSet; false (and LevelSet
   // untouched) when the file ends early or announces more than 99 levels.
   bool ReadLevelSet(DosFile& file);
-  void DrawStone(int column, int row, bool visible);
+  // Column and row are bytes: a figure off the board (16-bit) passes its low byte.
+  void DrawStone(uint8_t column, uint8_t row, bool visible);
   void BuildFigureSprite();
   uint8_t DrawLevel(uint8_t level);
   // CellOrigin of cell (column, row): x = 25c - 13r + 88, y = 12r + 138.
@@ -75,7 +76,7 @@ class Program : public Services {
 
   // ---- game play (game/PlayGame.cpp) ----
   void PlayGame();
-  void DrawFigure(int column, int row, int distance);
+  void DrawFigure(uint8_t column, uint8_t row, int distance);
   void ClickSound();
   void SweepSound();
   void GameOverSound();

@@ -117,6 +117,35 @@ TEST_F(BoardTest, StonesAndFiguresOffTheBoardStayInsideVideoMemory) {
   SUCCEED();  // what counts here is that the sanitizers saw no access outside the planes
 }
 
+TEST_F(BoardTest, AFigureOffTheBoardIsDrawnAtTheLowBytesOfItsCell) {
+  // After an empty level's first jump the figure may wander anywhere (the count of
+  // jumps never meets the stone count); its 16-bit cell reaches the drawing as bytes.
+  struct Case {
+    int16_t column, row;  // the figure's cell
+    int atColumn, atRow;  // where stone and figure appear; 0: nowhere on screen
+  };
+  for (const Case& k : {Case{1, -9, 0, 0}, Case{-3, 1, 0, 0}, Case{259, 4, 3, 4}, Case{2, 258, 2, 2}}) {
+    SCOPED_TRACE(::testing::Message() << k.column << "," << k.row);
+    program.setfillstyle(1, 15);
+    program.bar(0, 0, 639, 349);  // white, so that a stray flood fill shows
+    const auto white = Page0();
+    program.DrawStone(k.column, k.row, true);
+    if (k.atColumn == 0) {
+      program.DrawStone(k.column, k.row, false);
+      program.DrawFigure(k.column, k.row, 1);
+      EXPECT_EQ(Page0(), white);
+      continue;
+    }
+    const int x = Program::CellX(k.atColumn, k.atRow), y = Program::CellY(k.atRow);
+    EXPECT_EQ(program.getpixel(x + 15, y - 5), 11);
+    const auto withStone = Page0();
+    program.DrawFigure(k.column, k.row, 1);
+    EXPECT_NE(Page0(), withStone);
+    program.putimage(x + 8, y - 9, program.FigureSprite, 1);  // only the same place undoes it
+    EXPECT_EQ(Page0(), withStone);
+  }
+}
+
 struct LevelFileCase {
   std::vector<uint8_t> bytes;
   int expectedCount;  // -1: refused

@@ -118,5 +118,46 @@ TEST_F(MainScreen, MinusQuitsLikeAltX) {
   EXPECT_EQ(game.engine().exitCode(), 0);
 }
 
+struct NameCase {
+  std::string typed;  // letters, then the key that ends the entry
+  std::string endKey;
+  std::string stored;
+};
+
+class NameEntry : public ::testing::TestWithParam<NameCase> {};
+
+// A game of 15 points (two jumps, then back onto the cell just left) takes rank 1 of
+// the default table; the name typed there is what the score file keeps.
+TEST_P(NameEntry, TheEnteredNameIsStoredCutToTwentyCharacters) {
+  Game game;
+  game.Run(500);
+  game.Key("g");
+  game.Run(100);
+  game.Key("KP6");
+  game.Key("KP6");
+  game.Key("KP4");
+  game.Run(2500);   // the game-over sound and "Game Over"
+  game.Key("G");    // ends the message; the name entry drops it
+  game.Run(300);
+  EXPECT_FALSE(StoneAt(game, 2, 1));  // the key did not start another game
+  for (const char c : GetParam().typed) game.Key(std::string(1, c));
+  game.Key(GetParam().endKey);
+  game.Key("Alt-X");
+  game.Run(200);
+  ASSERT_EQ(game.engine().exitCode(), 0);
+  const auto table = game.dir().Read("KROX.TOP");
+  ASSERT_EQ(table.size(), 230u);
+  EXPECT_EQ(std::string(table.begin() + 1, table.begin() + 1 + table[0]), GetParam().stored);
+  EXPECT_EQ(table[21] | table[22] << 8, 15);  // the score stays, also without a name
+  EXPECT_EQ(table[23 + 21], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameEntry,
+    ::testing::Values(NameCase{"Tom", "Enter", "Tom"}, NameCase{"Tom", "Esc", ""},
+                      NameCase{"", "Enter", ""},
+                      // the editor takes a 21st character; the table keeps 20
+                      NameCase{"abcdefghijklmnopqrstuv", "Enter", "abcdefghijklmnopqrst"}));
+
 }  // namespace
 }  // namespace krox
