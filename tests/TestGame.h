@@ -96,4 +96,43 @@ class Game {
   std::unique_ptr<LockStep> engine_;
 };
 
+// Whether a stone stands on cell (column, row): its test point shows light cyan.
+inline bool StoneAt(Game& game, int column, int row) {
+  return game.Pixel(25 * column - 13 * row + 103, 12 * row + 133) == 11;
+}
+
+inline int CountColour(Game& game, int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += game.Pixel(x, y) == colour;
+  return n;
+}
+
+// Pixels of colour 6 where "Next Level" and "Game Over" appear.
+inline int MessagePixels(Game& game) { return CountColour(game, 110, 150, 315, 230, 6); }
+
+// Whether the status field at (x, y) shows `text`: the game writes its values with
+// WriteField, black on light grey in the 8 x 8 font; compared with the same text drawn
+// on a scratch screen.
+inline ::testing::AssertionResult FieldShows(Game& game, int x, int y, const std::string& text) {
+  Video video;
+  Graphics g(video);
+  g.initgraph(Graphics::kVga, 1);
+  g.settextstyle(10, 0, 10);
+  const int w = g.textwidth(text), h = g.textheight(text) * 5 / 4;
+  g.setfillstyle(1, 7);
+  g.bar(x, y, x + w, y + h);
+  g.setcolor(0);
+  g.outtextxy(x, y, text);
+  for (int yy = y; yy <= y + h; ++yy) {
+    for (int xx = x; xx <= x + w; ++xx) {
+      if (game.Pixel(xx, yy) != video.Pixel(0, xx, yy)) {
+        return ::testing::AssertionFailure() << "field at (" << x << "," << y << ") does not show '"
+                                             << text << "': pixel (" << xx << "," << yy << ")";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace krox::test

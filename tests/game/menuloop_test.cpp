@@ -8,6 +8,7 @@ namespace krox {
 namespace {
 
 using test::Game;
+using test::StoneAt;
 
 // The leftmost x in [x1, x2] x [y1, y2] whose pixel has `colour`, or -1.
 int LeftmostOf(Game& game, int x1, int y1, int x2, int y2, int colour) {
@@ -17,7 +18,6 @@ int LeftmostOf(Game& game, int x1, int y1, int x2, int y2, int colour) {
   return -1;
 }
 
-bool StoneAt(Game& game, int c, int r) { return game.Pixel(25 * c - 13 * r + 103, 12 * r + 133) == 11; }
 
 struct MainScreen : ::testing::Test {
   Game game;

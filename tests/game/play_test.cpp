@@ -10,7 +10,11 @@
 namespace krox {
 namespace {
 
+using test::CountColour;
+using test::FieldShows;
 using test::Game;
+using test::MessagePixels;
+using test::StoneAt;
 
 // A level for a fixture file: row masks, start column and row.
 struct Level {
@@ -43,44 +47,6 @@ std::vector<uint8_t> ScoreFile(uint16_t score) {
   }
   return bytes;
 }
-
-// Whether the status field at (x, y) shows `text`: the game writes values with
-// WriteField in black on light grey in the 8 x 8 font; compare with the same text
-// drawn on a scratch screen.
-::testing::AssertionResult FieldShows(Game& game, int x, int y, const std::string& text) {
-  Video video;
-  Graphics g(video);
-  g.initgraph(Graphics::kVga, 1);
-  g.settextstyle(10, 0, 10);
-  const int w = g.textwidth(text), h = g.textheight(text) * 5 / 4;
-  g.setfillstyle(1, 7);
-  g.bar(x, y, x + w, y + h);
-  g.setcolor(0);
-  g.outtextxy(x, y, text);
-  for (int yy = y; yy <= y + h; ++yy) {
-    for (int xx = x; xx <= x + w; ++xx) {
-      if (game.Pixel(xx, yy) != video.Pixel(0, xx, yy)) {
-        return ::testing::AssertionFailure() << "field at (" << x << "," << y << ") does not show '"
-                                             << text << "': pixel (" << xx << "," << yy << ")";
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
-bool StoneAt(Game& game, int c, int r) {
-  return game.Pixel(25 * c - 13 * r + 103, 12 * r + 133) == 11;
-}
-
-int CountColour(Game& game, int x1, int y1, int x2, int y2, int colour) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) n += game.Pixel(x, y) == colour;
-  return n;
-}
-
-// The message area of "Next Level" and "Game Over".
-int MessagePixels(Game& game) { return CountColour(game, 110, 150, 315, 230, 6); }
 
 // Starts a game from the menu loop within clock second 0 (before the first timer step).
 void StartGame(Game& game) {

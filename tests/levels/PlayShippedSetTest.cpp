@@ -32,34 +32,12 @@ std::vector<std::string> Solution(int level) {
   return keys;
 }
 
-// The number a status field shows, read by comparing it with each candidate drawn
-// the way the game draws its values (black on light grey, 8 x 8 font, two blanks
-// behind); -1 when none matches.
+// The number a status field shows (the game writes it with two blanks behind), or -1.
 int FieldNumber(test::Game& game, int x, int y, int highest) {
-  Video video;
-  Graphics g(video);
   for (int n = 0; n <= highest; ++n) {
-    g.initgraph(Graphics::kVga, 1);
-    g.settextstyle(10, 0, 10);
-    const std::string text = std::to_string(n) + "  ";
-    const int w = g.textwidth(text), h = g.textheight(text) * 5 / 4;
-    g.setfillstyle(1, 7);
-    g.bar(x, y, x + w, y + h);
-    g.setcolor(0);
-    g.outtextxy(x, y, text);
-    bool same = true;
-    for (int yy = y; yy <= y + h && same; ++yy)
-      for (int xx = x; xx <= x + w && same; ++xx) same = game.Pixel(xx, yy) == video.Pixel(0, xx, yy);
-    if (same) return n;
+    if (test::FieldShows(game, x, y, std::to_string(n) + "  ")) return n;
   }
   return -1;
-}
-
-int MessagePixels(test::Game& game) {
-  int n = 0;
-  for (int y = 150; y <= 230; ++y)
-    for (int x = 110; x <= 315; ++x) n += game.Pixel(x, y) == 6;
-  return n;
 }
 
 TEST(ShippedSet, AllNinetyNineLevelsPlayedInOneGame) {
@@ -91,7 +69,7 @@ TEST(ShippedSet, AllNinetyNineLevelsPlayedInOneGame) {
     // Three sweeps, then "Next Level" fades in; a key counts once it is bright red.
     for (int waited = 0; waited < 3000 && game.machine().video.Rgb(6) != 0xFF0000u; waited += 10)
       game.Run(10);
-    ASSERT_GT(MessagePixels(game), 50) << "no Next Level after level " << level;
+    ASSERT_GT(test::MessagePixels(game), 50) << "no Next Level after level " << level;
     ASSERT_EQ(game.machine().video.Rgb(6), 0xFF0000u) << "level " << level;
     game.Run(100);  // a key pressed during the fade is dropped by the wait's flush
     game.Key("Space");
