@@ -3,11 +3,6 @@
 
 namespace krox {
 
-namespace {
-constexpr int kStoneOutlineColour = 3;  // cyan; also the fills' border colour
-constexpr int kStoneFillColour = 11;    // light cyan; the fall test looks for it
-}  // namespace
-
 void Program::DrawStone(uint8_t column, uint8_t row, bool visible) {
   const int x = CellX(column, row), y = CellY(row);
   if (visible) {

@@ -7,7 +7,6 @@ namespace krox {
 namespace {
 const std::string kPunkte = "Punkte:", kBonus = "Bonus:", kEbene = "Ebene:", kZeit = "Zeit:";
 const std::string kNextLevel = "Next Level", kGameOver = "Game Over";
-constexpr int kStoneFillColour = 11;
 constexpr uint8_t kLevelTime = 81;  // seconds for each level
 constexpr uint8_t kBonusBase = 40;  // the seconds above this are the bonus
 constexpr int kMessageColour = 6;

@@ -28,6 +28,11 @@ struct LevelRecord {
 };
 static_assert(sizeof(LevelRecord) == 10);
 
+// The stones' colours: cyan outline (also the border of their fills) and light cyan
+// fill. A light cyan pixel at a cell's test point means a stone stands there; the
+// star field never paints over either colour when it removes old stars.
+inline constexpr int kStoneOutlineColour = 3, kStoneFillColour = 11;
+
 // Column masks of columns 1 to 8.
 inline constexpr std::array<uint8_t, 9> kColumnMask = {0, 0x80, 0x40, 0x20, 0x10,
                                                        0x08, 0x04, 0x02, 0x01};

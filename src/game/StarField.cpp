@@ -6,7 +6,6 @@ namespace krox {
 
 namespace {
 constexpr std::array<int, 5> kStarColours = {7, 8, 14, 15, 2};
-constexpr int kStoneOutlineColour = 3, kStoneFillColour = 11;
 }  // namespace
 
 void Program::InitStars() {
