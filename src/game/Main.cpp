@@ -4,11 +4,6 @@
 
 namespace krox {
 
-namespace {
-// The Sound Blaster's base port, set once when the sound unit comes up.
-constexpr uint16_t kSoundBasePort = 0x220;
-}  // namespace
-
 int RunKrox(Machine& machine) {
   Program program(machine);
   try {
@@ -23,10 +18,10 @@ int RunKrox(Machine& machine) {
 }
 
 void Program::Run() {
-  // The units come up in order: the runtime, the keyboard and timing service, the
-  // graphics service (nothing to do for ours), the GUI toolkit, the sound unit.
+  // The units come up in order: the runtime, the keyboard and timing service and the
+  // graphics service (nothing to do for ours), the GUI toolkit, then the sound unit,
+  // whose base port (fm.SoundBasePort) is set when the program object is made.
   MouseDetect();
-  static_assert(kSoundBasePort == SoundBlaster::kBasePort);
   StartUp();
   for (;;) {
     MenuLoop();
