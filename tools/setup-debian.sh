@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev
   hershey-fonts-data console-setup-linux
   xvfb xdotool x11-apps x11-xkb-utils imagemagick libx11-dev
 )
