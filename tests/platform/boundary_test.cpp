@@ -4,14 +4,32 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 #include <string>
 
 namespace {
 
+// The header an #include line names, or nothing.
+std::string_view IncludedHeader(std::string_view line) {
+  const auto hash = line.find_first_not_of(" \t");
+  if (hash == std::string_view::npos || line[hash] != '#') return {};
+  const auto word = line.find_first_not_of(" \t", hash + 1);
+  if (word == std::string_view::npos || line.substr(word, 7) != "include") return {};
+  const auto open = line.find_first_of("<\"", word + 7);
+  const auto close = open == std::string_view::npos ? open : line.find_first_of(">\"", open + 1);
+  if (close == std::string_view::npos) return {};
+  return line.substr(open + 1, close - open - 1);
+}
+
+bool ReachesTheHost(std::string_view header) {
+  for (std::string_view h : {"filesystem", "chrono", "thread", "unistd.h", "fstream", "cstdio",
+                             "stdio.h", "ctime", "time.h", "fcntl.h", "dirent.h"}) {
+    if (header == h) return true;
+  }
+  return header.substr(0, 3) == "SDL" || header.substr(0, 4) == "sys/";
+}
+
 TEST(Boundary, GameCodeIncludesNoHostHeaders) {
-  const std::regex forbidden(
-      R"(#\s*include\s*[<"](SDL[^>"]*|filesystem|chrono|thread|unistd\.h|sys/[^>"]*|fstream|cstdio|stdio\.h|ctime|time\.h|fcntl\.h|dirent\.h)[>"])");
   const std::filesystem::path src = std::filesystem::path(KROX_SOURCE_DIR) / "src";
   int files = 0;
   for (const char* folder : {"game", "gui", "commands", "pictures", "sound"}) {
@@ -21,7 +39,7 @@ TEST(Boundary, GameCodeIncludesNoHostHeaders) {
       std::ifstream in(entry.path());
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
-        EXPECT_FALSE(std::regex_search(line, forbidden)) << entry.path().string() << ":" << n << ": " << line;
+        EXPECT_FALSE(ReachesTheHost(IncludedHeader(line))) << entry.path().string() << ":" << n << ": " << line;
       }
       ++files;
     }
