@@ -36,3 +36,21 @@ for run in 1 2; do
 done
 cmp -s "$work/run1/shot.png" "$work/run2/shot.png" || fail "two runs differ"
 [ "$(head -c 8 "$work/run1/shot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "not a PNG"
+
+# --audio writes what was played in machine time: 48 kHz, 16-bit, mono; a jump's
+# click on the speaker is in it, and silence before the game.
+printf 'wait 1000\nkey g\nwait 400\nkey KP6\nwait 500\n' |
+  "$bin" --dir "$work/run1" --audio "$work/a.wav" >/dev/null
+header=$(head -c 44 "$work/a.wav" | od -An -tx1 | tr -d ' \n')
+[ "${header:0:8}" = 52494646 ] && [ "${header:16:8}" = 57415645 ] || fail "not a WAV file"
+[ "${header:44:4}" = 0100 ] || fail "not mono"
+[ "${header:48:8}" = 80bb0000 ] || fail "not 48 kHz"
+[ "${header:68:4}" = 1000 ] || fail "not 16-bit"
+size=$(stat -c %s "$work/a.wav")
+seconds=$(( (size - 44) / 96000 ))
+[ "$seconds" -ge 1 ] && [ "$seconds" -le 2 ] || fail "audio of $seconds s for 2 s of machine time"
+loud=$(tail -c +45 "$work/a.wav" | od -An -v -td2 -w2 | awk '$1 > 3000 || $1 < -3000 {n++} END {print n + 0}')
+[ "$loud" -gt 40 ] || fail "no click heard ($loud loud samples)"
+quiet=$(head -c $((44 + 96000)) "$work/a.wav" | tail -c 96000 | od -An -v -td2 -w2 |
+  awk '$1 > 300 || $1 < -300 {n++} END {print n + 0}')
+[ "$quiet" -eq 0 ] || fail "sound before the game ($quiet samples)"
