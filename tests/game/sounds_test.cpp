@@ -82,3 +82,31 @@ TEST_F(GameSounds, GameOverBurstInEachAudibleMode) {
 
 }  // namespace
 }  // namespace krox
+
+namespace krox {
+namespace {
+
+TEST(ButtonSound, PressButtonClicksOnFmOnlyAndLastsAtLeast77Ms) {
+  for (const uint8_t mode : {kSoundFm, kSoundSpeaker, kSoundNone}) {
+    Machine machine;
+    Program program(machine);
+    program.initgraph(Graphics::kVga, 1);
+    program.SoundMode = mode;
+    program.fm.FmInit();
+    program.fm.FmProgram(1, 7);
+    test::RenderUntil(machine, machine.NowUs());
+    const uint64_t start = machine.NowUs();
+    program.PressButton(226, 133, 314, 145);
+    EXPECT_GE(machine.NowUs() - start, 77'000u) << int(mode);
+    machine.Advance(100'000);
+    const auto heard = test::RenderUntil(machine, machine.NowUs());
+    if (mode == kSoundFm) {
+      EXPECT_GT(test::Rms(heard, 0, heard.size()), 300);
+    } else {
+      EXPECT_LT(test::Rms(heard, 0, heard.size()), 50) << int(mode);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krox
