@@ -6,67 +6,58 @@ namespace krox {
 
 namespace {
 constexpr uint16_t kReset = 0, kShowPointer = 1, kHidePointer = 2, kPositionAndButtons = 3;
+
+// One call of the driver with `function` in AX; the registers hold its answer.
+Registers CallDriver(Services& services, uint16_t function) {
+  Registers regs;
+  regs.ax = function;
+  services.MouseInterrupt(regs);
+  return regs;
+}
 }  // namespace
 
 void Program::MouseDetect() {
   MousePresent = false;
   // Made unconditionally: its purpose is to find out whether a driver answers.
-  Registers regs;
-  regs.ax = kReset;
-  MouseInterrupt(regs);
-  MousePresent = regs.ax != 0;
+  MousePresent = CallDriver(*this, kReset).ax != 0;
 }
 
 void Program::MouseReset() {
   if (!MousePresent) return;
-  Registers regs;
-  regs.ax = kReset;
-  MouseInterrupt(regs);
+  CallDriver(*this, kReset);  // the answer is not looked at
 }
 
 void Program::MouseShow() {
   if (!MousePresent) return;
-  Registers regs;
-  regs.ax = kShowPointer;
-  MouseInterrupt(regs);
+  CallDriver(*this, kShowPointer);
 }
 
 void Program::MouseHide() {
   if (!MousePresent) return;
-  Registers regs;
-  regs.ax = kHidePointer;
-  MouseInterrupt(regs);
+  CallDriver(*this, kHidePointer);
 }
 
 uint8_t Program::MouseButtons() {
   if (!MousePresent) return 0;
-  Registers regs;
-  regs.ax = kPositionAndButtons;
-  MouseInterrupt(regs);
+  const Registers regs = CallDriver(*this, kPositionAndButtons);
   return regs.bl();
 }
 
 int16_t Program::MouseX() {
   if (!MousePresent) return -1;
-  Registers regs;
-  regs.ax = kPositionAndButtons;
-  MouseInterrupt(regs);
+  const Registers regs = CallDriver(*this, kPositionAndButtons);
   return static_cast<int16_t>(regs.cx);
 }
 
 int16_t Program::MouseY() {
   if (!MousePresent) return -1;
-  Registers regs;
-  regs.ax = kPositionAndButtons;
-  MouseInterrupt(regs);
+  const Registers regs = CallDriver(*this, kPositionAndButtons);
   return static_cast<int16_t>(regs.dx);
 }
 
 bool Program::MouseIn(int x1, int y1, int x2, int y2) {
   if (!MousePresent) return false;
-  Registers regs;
-  regs.ax = kPositionAndButtons;
-  MouseInterrupt(regs);
+  const Registers regs = CallDriver(*this, kPositionAndButtons);
   // All six numbers compare as unsigned 16-bit values: a negative x1 or y1 becomes
   // larger than any pointer position, so such a rectangle is never hit.
   const uint16_t x = regs.cx, y = regs.dx;
