@@ -1,8 +1,8 @@
 #!/bin/bash
 # What the window shows, scaled back to 640 x 350, is what krox-headless shows for the
 # same input: real key presses and a mouse click sent with xdotool under Xvfb. Only
-# the twinkling stars (their timing follows the wall clock) and the mouse pointer
-# (drawn by the desktop host) may differ.
+# the twinkling stars and, during play, the countdown and bonus values (their timing
+# follows the wall clock) and the mouse pointer (drawn by the desktop host) may differ.
 source "$(dirname "$0")/xvfb.sh"
 need import convert compare
 cd "$work"
@@ -14,6 +14,9 @@ cd ..
 
 # The star field, the one area that may differ between the two.
 stars="rectangle 3,76 315,330"
+# The countdown and bonus values: a key that reaches the window a little late can put
+# the game's seconds one step apart from the headless run's.
+timers="rectangle 240,61 315,75 rectangle 250,331 315,345"
 # Window shot scaled back to page pixels (each page pixel's centre).
 shoot() { import -window "$window" "$work/window.png" && convert "$work/window.png" -sample '640x350!' "$1"; }
 # Number of differing pixels of two page shots, with an area blanked in both.
@@ -57,8 +60,8 @@ pointer="rectangle 478,143 495,165"
   fail "something other than the arrow differs at the pointer"
 n=$(differing desk1.png head1.png "$stars $pointer")
 [ "$n" = 0 ] || fail "menu loop: $n pixels differ outside the stars and the pointer"
-n=$(differing desk2.png head2.png "$stars")
-[ "$n" = 0 ] || fail "game: $n pixels differ outside the stars"
+n=$(differing desk2.png head2.png "$stars $timers")
+[ "$n" = 0 ] || fail "game: $n pixels differ outside the stars and the countdown"
 n=$(differing desk2.png head2.png "rectangle 0,0 0,0")
 [ "$n" -le 400 ] || fail "game: $n pixels differ, more than 100 stars can make"
 echo "screen: ok"
