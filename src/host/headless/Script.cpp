@@ -39,7 +39,6 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
   return std::nullopt;
 }
 
-const char* StateMessage(LockStep& engine) { return engine.failure().c_str(); }
 
 }  // namespace
 
@@ -290,7 +289,7 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       return 0;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
-      err << "krox-headless: " << StateMessage(engine) << "\n";
+      err << "krox-headless: " << engine.failure() << "\n";
       out.flush();
       return 70;
   }
