@@ -39,7 +39,6 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
   return std::nullopt;
 }
 
-
 }  // namespace
 
 const char* const kRunnerUsage =
