@@ -51,11 +51,20 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Options of a test's machine: as the runner's defaults, but without the start screen,
+// which only the start screen's own tests (setting skipIntro = false) want to see.
+inline HeadlessOptions TestOptions() {
+  HeadlessOptions o;
+  o.skipIntro = true;
+  return o;
+}
+
 // The program running in a scratch folder (or one given), held between calls. It
 // starts at the first call that needs it, so a test can put files into dir() first.
 class Game {
  public:
-  explicit Game(HeadlessOptions options = {}) : options_(WithDir(std::move(options), dir_)) {}
+  explicit Game(HeadlessOptions options = TestOptions())
+      : options_(WithDir(std::move(options), dir_)) {}
   // Runs on for `ms` of machine time; true while the program still runs.
   bool Run(uint64_t ms) { return engine().RunFor(ms) == LockStep::State::Running; }
   // Presses a key by its runner name and lets the time of a key stroke pass, as the

@@ -28,6 +28,9 @@ struct MachineConfig {
   bool soundCard = true;         // a Sound Blaster sits at 220h
   bool numLockOn = false;        // the host's Num Lock when the program starts
   uint32_t clockStartSeconds = 12 * 3600;  // time of day at machine time 0
+  // The start screen is left out (a host option for tests and impatient players;
+  // the program then needs none of its picture files).
+  bool skipIntro = false;
 };
 
 // One piece of input from the host.

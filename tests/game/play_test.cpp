@@ -111,7 +111,7 @@ TEST(PlayGame, JumpingBackFallsAndGameOverFadesInRedOnVga) {
 }
 
 TEST(PlayGame, GameOverIsRedAtOnceOnEga) {
-  HeadlessOptions options;
+  HeadlessOptions options = test::TestOptions();
   options.adapter = Graphics::kEga;
   Game game(options);
   StartGame(game);

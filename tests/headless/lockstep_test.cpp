@@ -12,7 +12,7 @@ namespace krox {
 namespace {
 
 HeadlessOptions Options(const test::TempDir& dir) {
-  HeadlessOptions o;
+  HeadlessOptions o = test::TestOptions();
   o.dir = dir.str();
   o.watchdogMs = 300;
   return o;

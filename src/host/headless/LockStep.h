@@ -29,6 +29,7 @@ struct HeadlessOptions {
   std::vector<std::pair<char, std::string>> drives;
   bool soundCard = true;
   bool captureAudio = false;             // keep every sample played (for --audio)
+  bool skipIntro = false;                // leave the start screen out
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
 };

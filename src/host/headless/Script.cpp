@@ -53,6 +53,7 @@ const char* const kRunnerUsage =
     "  --drive L=DIR        mount another drive; L= alone: a drive without a disk\n"
     "  --no-sound-card      no Sound Blaster at 220h\n"
     "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
+    "  --skip-intro         leave the start screen out (no picture files needed)\n"
     "Script commands (one per line, # starts a comment):\n"
     "  wait MS              run the program for MS milliseconds of machine time\n"
     "  key NAME [N]         press and release a key N times (100 ms each)\n"
@@ -170,6 +171,8 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
           std::toupper((*v)[0]) > 'Z')
         return fail("--drive needs L=DIR");
       o.machine.drives.emplace_back(static_cast<char>(std::toupper((*v)[0])), v->substr(2));
+    } else if (a == "--skip-intro") {
+      o.machine.skipIntro = true;
     } else if (a == "--no-sound-card") {
       o.machine.soundCard = false;
     } else if (a == "--audio") {
