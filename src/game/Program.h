@@ -133,6 +133,12 @@ class Program : public Services {
   std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
                        std::string_view initial);
 
+  // ---- file selector (gui/) ----
+  // Lets the player choose a file; fileName holds the initial pattern ("*.TOP") and
+  // on return the chosen file's full path, or the empty text when cancelled.
+  void FileDialog(std::string drive, std::string dir, std::string& fileName, Window& dlg);
+  bool FileExists(std::string_view name);
+
   // ---- commands (commands/) ----
   void OpenScoreFile();
   void NewScoreFile();
