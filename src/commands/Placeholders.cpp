@@ -12,9 +12,5 @@ void Program::PlayerNameDialog() {}
 void Program::SaveConfig() {}
 void Program::RulesWindow() {}
 void Program::InfoWindow() {}
-void Program::FileDialog(std::string, std::string, std::string& fileName, Window&) {
-  fileName.clear();
-}
-bool Program::FileExists(std::string_view) { return false; }
 
 }  // namespace krox
