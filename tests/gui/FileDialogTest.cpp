@@ -70,7 +70,9 @@ class FileDialogTest : public ::testing::Test {
     ASSERT_TRUE(state.open) << engine->failure();
     Run(200);
   }
-  void Run(uint64_t ms) { ASSERT_EQ(engine->RunFor(ms), LockStep::State::Running) << engine->failure(); }
+  void Run(uint64_t ms) {
+    ASSERT_EQ(engine->RunFor(ms), LockStep::State::Running) << engine->failure();
+  }
   void Key(const std::string& name) {
     const auto key = KeyByName(name);
     ASSERT_TRUE(key && key->kind == NamedKey::Kind::Stroke) << name;
@@ -103,12 +105,14 @@ class FileDialogTest : public ::testing::Test {
     engine->MouseButtons(0);
     Run(200);
   }
-  // Runs a step of a case's script: a key name, "type:TEXT", "click:X,Y" or "double:X,Y".
+  // Runs a step of a case's script: a key name, "type:TEXT", "name:TEXT" (typed into
+  // the name field in place of its text, then Enter), "click:X,Y" or "double:X,Y".
   void Step(const std::string& step) {
     const auto colon = step.find(':');
     if (colon == std::string::npos || step.size() == 1) return Key(step);
     const std::string verb = step.substr(0, colon), arg = step.substr(colon + 1);
     if (verb == "type") return Type(arg);
+    if (verb == "name") return TypeName(arg);
     const int x = std::stoi(arg), y = std::stoi(arg.substr(arg.find(',') + 1));
     if (verb == "double") return DoubleClick(x, y);
     ASSERT_EQ(verb, "click") << step;
@@ -220,7 +224,8 @@ TEST_F(FileDialogTest, FrameBoxesAndButtonsStandAtTheirPlaces) {
   EXPECT_TRUE(Shows(102, 38, 298, 49, {{102, 40, "*.TOP"}}, 0, 15));
   EXPECT_TRUE(Shows(14, 58, 349, 72, {{14, 60, "Verzeichnis: C:\\"}}, 0, 15));
   EXPECT_TRUE(Shows(14, 78, 254, 92,
-                    {{14, 80, "Dateien:       Verzeichnisse:"}, {14, 82, "_              _"}}, 0, 15));
+                    {{14, 80, "Dateien:       Verzeichnisse:"}, {14, 82, "_              _"}},
+                    0, 15));
   EXPECT_TRUE(FileRow(1, "F01.TOP", false, 0));
   EXPECT_TRUE(FileRow(7, "F07.TOP", false, 0));
   EXPECT_TRUE(DirRow(1, "SUB", false, 18));
@@ -286,45 +291,59 @@ TEST_P(FileDialogWays, EndAsThePlayerChose) {
 INSTANTIATE_TEST_SUITE_P(
     Script, FileDialogWays,
     ::testing::Values(
-        WayCase{"EnterRefusesAPattern", "*.TOP", {"Enter"}, false, ""},
-        WayCase{"OkRefusesAPattern", "*.TOP", {kOkButton}, false, ""},
-        WayCase{"EscCancels", "*.TOP", {"Esc"}, true, ""},
-        WayCase{"CloseBoxCancels", "*.TOP", {"click:15,15"}, true, ""},
-        WayCase{"AbbrechenCancels", "*.TOP", {kCancelButton}, true, ""},
-        WayCase{"EnterInTheFileListChoosesTheFirst", "*.TOP", {"Alt-D", "Enter"}, true, "C:\\ALPHA.TOP"},
-        WayCase{"DownAndEnterChooseTheSecond", "*.TOP", {"Space", "Down", "Enter"}, true, "C:\\BETA.TOP"},
-        WayCase{"EndChoosesTheLast", "*.TOP", {"Space", "End", "Enter"}, true, "C:\\GAMMA.TOP"},
-        WayCase{"UpStopsAtTheFirst", "*.TOP", {"Space", "Down", "Up", "Up", "Enter"}, true, "C:\\ALPHA.TOP"},
-        WayCase{"EscInTheFileListCancels", "*.TOP", {"Space", "Down", "Esc"}, true, ""},
-        WayCase{"ADoubleClickOnTheHighlightedRowChooses", "*.TOP", {"Space", "double:50,101"}, true,
-                "C:\\ALPHA.TOP"},
-        WayCase{"ADoubleClickOnAnotherRowOnlyMovesTheHighlight", "*.TOP",
-                {"Space", "double:50,113", "Enter"}, true, "C:\\BETA.TOP"},
-        WayCase{"AClickOnARowSelectsItFromTheMainLoop", "*.TOP", {"click:50,125", "Enter"}, true,
-                "C:\\GAMMA.TOP"},
-        WayCase{"AClickOnAnEmptyRowChangesNothing", "*.TOP", {"Space", "click:50,149", "Enter"}, true,
-                "C:\\ALPHA.TOP"},
-        WayCase{"ATypedExistingNameReturnsAsTyped", "*.TOP", {"Alt-N", "type:\b\b\b\b\bgamma.top\r"}, true,
-                "GAMMA.TOP"},
-        WayCase{"ATypedMissingNameKeepsThePattern", "*.TOP", {"Alt-N", "type:\b\b\b\b\bNONE.TOP\r", "Enter"}, false,
-                ""},
-        WayCase{"ATypedDirectoryIsNoFile", "*.TOP", {"Alt-N", "type:\b\b\b\b\bSUB\r", "Enter"}, false, ""},
-        WayCase{"ATypedDrivePatternListsItsRoot", "*.TOP", {"Alt-N", "type:\b\b\b\b\bA:*.XRL\r", "Space", "Down", "Enter"},
-                true, "A:\\TWO.XRL"},
-        WayCase{"EnteringASubdirectory", "*.TOP", {"/", "Enter", "Esc", "Space", "Enter"}, true,
-                "C:\\SUB\\DEEP.TOP"},
-        WayCase{"EnteringADrive", "*.XRL", {"Alt-V", "Down", "Enter", "Esc", "Space", "Enter"}, true,
-                "A:\\ONE.XRL"},
-        WayCase{"EscInTheDirectoryListOnlyLeavesIt", "*.TOP", {"/", "Esc", "Space", "Enter"}, true,
-                "C:\\ALPHA.TOP"},
-        WayCase{"AbbrechenInTheDirectoryListCancels", "*.TOP", {"/", kCancelButton}, true, ""},
-        WayCase{"OkInTheDirectoryListLeavesItAndASecondClickConfirms", "KROX.XRL",
-                {"/", kOkButton, kOkButton}, true, "C:\\KROX.XRL"},
-        WayCase{"OkInTheDirectoryListOnlyLeavesIt", "KROX.XRL", {"/", kOkButton}, false, ""},
-        WayCase{"CancellingAfterMovingReturnsNothing", "*.TOP", {"Alt-N", "type:\b\b\b\b\bA:*.XRL\r", "Esc"}, true,
-                ""},
-        WayCase{"AltVFromTheFileListGoesToTheDirectories", "*.TOP", {"Space", "Alt-V", "Enter", "Esc", "Space",
-                "Enter"}, true, "C:\\SUB\\DEEP.TOP"}),
+        WayCase{"EnterRefusesAPattern",
+                "*.TOP", {"Enter"}, false, ""},
+        WayCase{"OkRefusesAPattern",
+                "*.TOP", {kOkButton}, false, ""},
+        WayCase{"EscCancels",
+                "*.TOP", {"Esc"}, true, ""},
+        WayCase{"CloseBoxCancels",
+                "*.TOP", {"click:15,15"}, true, ""},
+        WayCase{"AbbrechenCancels",
+                "*.TOP", {kCancelButton}, true, ""},
+        WayCase{"EnterInTheFileListChoosesTheFirst",
+                "*.TOP", {"Alt-D", "Enter"}, true, "C:\\ALPHA.TOP"},
+        WayCase{"DownAndEnterChooseTheSecond",
+                "*.TOP", {"Space", "Down", "Enter"}, true, "C:\\BETA.TOP"},
+        WayCase{"EndChoosesTheLast",
+                "*.TOP", {"Space", "End", "Enter"}, true, "C:\\GAMMA.TOP"},
+        WayCase{"UpStopsAtTheFirst",
+                "*.TOP", {"Space", "Down", "Up", "Up", "Enter"}, true, "C:\\ALPHA.TOP"},
+        WayCase{"EscInTheFileListCancels",
+                "*.TOP", {"Space", "Down", "Esc"}, true, ""},
+        WayCase{"ADoubleClickOnTheHighlightedRowChooses",
+                "*.TOP", {"Space", "double:50,101"}, true, "C:\\ALPHA.TOP"},
+        WayCase{"ADoubleClickOnAnotherRowOnlyMovesTheHighlight",
+                "*.TOP", {"Space", "double:50,113", "Enter"}, true, "C:\\BETA.TOP"},
+        WayCase{"AClickOnARowSelectsItFromTheMainLoop",
+                "*.TOP", {"click:50,125", "Enter"}, true, "C:\\GAMMA.TOP"},
+        WayCase{"AClickOnAnEmptyRowChangesNothing",
+                "*.TOP", {"Space", "click:50,149", "Enter"}, true, "C:\\ALPHA.TOP"},
+        WayCase{"ATypedExistingNameReturnsAsTyped",
+                "*.TOP", {"name:gamma.top"}, true, "GAMMA.TOP"},
+        WayCase{"ATypedMissingNameKeepsThePattern",
+                "*.TOP", {"name:NONE.TOP", "Enter"}, false, ""},
+        WayCase{"ATypedDirectoryIsNoFile",
+                "*.TOP", {"name:SUB", "Enter"}, false, ""},
+        WayCase{"ATypedDrivePatternListsItsRoot",
+                "*.TOP", {"name:A:*.XRL", "Space", "Down", "Enter"}, true, "A:\\TWO.XRL"},
+        WayCase{"EnteringASubdirectory",
+                "*.TOP", {"/", "Enter", "Esc", "Space", "Enter"}, true, "C:\\SUB\\DEEP.TOP"},
+        WayCase{"EnteringADrive",
+                "*.XRL", {"Alt-V", "Down", "Enter", "Esc", "Space", "Enter"}, true, "A:\\ONE.XRL"},
+        WayCase{"EscInTheDirectoryListOnlyLeavesIt",
+                "*.TOP", {"/", "Esc", "Space", "Enter"}, true, "C:\\ALPHA.TOP"},
+        WayCase{"AbbrechenInTheDirectoryListCancels",
+                "*.TOP", {"/", kCancelButton}, true, ""},
+        WayCase{"OkInTheDirectoryListLeavesItAndASecondClickConfirms",
+                "KROX.XRL", {"/", kOkButton, kOkButton}, true, "C:\\KROX.XRL"},
+        WayCase{"OkInTheDirectoryListOnlyLeavesIt",
+                "KROX.XRL", {"/", kOkButton}, false, ""},
+        WayCase{"CancellingAfterMovingReturnsNothing",
+                "*.TOP", {"name:A:*.XRL", "Esc"}, true, ""},
+        WayCase{"AltVFromTheFileListGoesToTheDirectories",
+                "*.TOP", {"Space", "Alt-V", "Enter", "Esc", "Space", "Enter"}, true,
+                "C:\\SUB\\DEEP.TOP"}),
     [](const auto& info) { return info.param.name; });
 
 // ---- lists longer than their seven rows ----
@@ -338,7 +357,9 @@ TEST_F(FileDialogTest, EndAndSevenUpsShowEntries13To19) {
   EXPECT_TRUE(FileRow(1, "F14.TOP", false, 0));
   for (int i = 0; i < 7; ++i) Key("Up");
   EXPECT_TRUE(FileRow(1, "F13.TOP", true, 0));
-  for (int r = 2; r <= 7; ++r) EXPECT_TRUE(FileRow(r, Numbered("F", 12 + r, ".TOP"), false, 0)) << r;
+  for (int r = 2; r <= 7; ++r) {
+    EXPECT_TRUE(FileRow(r, Numbered("F", 12 + r, ".TOP"), false, 0)) << r;
+  }
   Key("Enter");
   EXPECT_EQ(state.result, "C:\\F13.TOP");
 }
@@ -444,7 +465,9 @@ TEST_F(FileDialogTest, TypedTextsNeverReachOutsideTheDrives) {
     TypeName(typed);
     ASSERT_FALSE(state.returned) << typed;
     for (const std::string& f : Files()) EXPECT_EQ(f, "INSIDE.TOP") << typed;
-    for (int i = 1; i <= program().DirCount; ++i) EXPECT_NE(program().DirList[i], "OUTDIR") << typed;
+    for (int i = 1; i <= program().DirCount; ++i) {
+      EXPECT_NE(program().DirList[i], "OUTDIR") << typed;
+    }
   }
   TypeName("C:\\*.TOP");
   EXPECT_EQ(Files(), std::vector<std::string>{"INSIDE.TOP"});
