@@ -106,7 +106,8 @@ bool Program::ProbeDrive(char letter) {
   std::set<std::string> taken;
   SearchRec rec;
   const std::string family = root + std::string(kProbeBase) + "*" + std::string(kProbeExtension);
-  for (uint16_t r = dos().FindFirst(family, attr::kAnyFile, rec); r == io::kOk; r = dos().FindNext(rec)) {
+  for (uint16_t r = dos().FindFirst(family, attr::kAnyFile, rec); r == io::kOk;
+       r = dos().FindNext(rec)) {
     taken.insert(rec.name);
   }
   std::string name(kProbeName);

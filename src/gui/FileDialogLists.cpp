@@ -14,6 +14,23 @@ constexpr int kRowHeight = 12;
 // and the step of a held scroll button.
 constexpr unsigned kRepeatMs = 99;
 constexpr std::string_view kUpArrow = "\x1E", kDownArrow = "\x1F";  // characters 30, 31
+
+// The actions that end the work in a list: the directory list is left by the other
+// areas and its own cancel codes, the file list also by a confirmation or a click
+// outside it.
+bool LeavesList(uint8_t key, bool isDirList) {
+  using namespace action;
+  switch (key) {
+    case kCancel:
+    case kNameField: return true;
+    case kCancelInDirList:
+    case kFileList: return isDirList;
+    case kConfirm:
+    case kLeftFileList:
+    case kDirList: return !isDirList;
+    default: return false;
+  }
+}
 }  // namespace
 
 const std::string& FileSelector::List::Entry(int i) const {
@@ -165,12 +182,7 @@ uint8_t FileSelector::WorkList(List& list, bool isDirList) {
       // Only when the directory cannot be read at all and no drive is left to show.
       if (list.count == 0) key_ = kCancel;
     }
-    if (isDirList) {
-      if (key_ == kCancel || key_ == kCancelInDirList || key_ == kNameField || key_ == kFileList) break;
-    } else if (key_ == kCancel || key_ == kConfirm || key_ == kLeftFileList ||
-               key_ == kNameField || key_ == kDirList) {
-      break;
-    }
+    if (LeavesList(key_, isDirList)) break;
   }
 
   if (!isDirList) {

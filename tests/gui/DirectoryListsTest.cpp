@@ -126,7 +126,8 @@ struct PatternCase {
   const char* fileName;
 };
 
-class ApplyPatternTest : public DirectoryListsTest, public ::testing::WithParamInterface<PatternCase> {};
+class ApplyPatternTest : public DirectoryListsTest,
+                         public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(ApplyPatternTest, SplitsTheTypedText) {
   const PatternCase& tc = GetParam();
@@ -140,7 +141,8 @@ TEST_P(ApplyPatternTest, SplitsTheTypedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ApplyPatternTest,
-                         ::testing::Values(PatternCase{"C:\\GAMES\\*.TOP", "C:\\", "GAMES\\", "*.TOP"},
+                         ::testing::Values(PatternCase{"C:\\GAMES\\*.TOP", "C:\\", "GAMES\\",
+                                                       "*.TOP"},
                                            PatternCase{"C:\\*.XRL", "C:\\", "", "*.XRL"},
                                            PatternCase{"A:*.TOP", "A:\\", "", "*.TOP"},
                                            PatternCase{"A:DATA\\*.TOP", "A:\\", "DATA\\", "*.TOP"},
@@ -154,7 +156,8 @@ struct EntryCase {
   const char* expectedDir;
 };
 
-class EnterEntryTest : public DirectoryListsTest, public ::testing::WithParamInterface<EntryCase> {};
+class EnterEntryTest : public DirectoryListsTest,
+                       public ::testing::WithParamInterface<EntryCase> {};
 
 TEST_P(EnterEntryTest, MovesTheDirectory) {
   program.Drive = "C:\\";
