@@ -10,8 +10,6 @@ void Program::SoundDialog() {}
 void Program::StartLevelDialog() {}
 void Program::PlayerNameDialog() {}
 void Program::SaveConfig() {}
-void Program::RulesWindow() {}
-void Program::InfoWindow() {}
 void Program::FileDialog(std::string, std::string, std::string& fileName, Window&) {
   fileName.clear();
 }
