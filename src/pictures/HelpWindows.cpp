@@ -34,12 +34,13 @@ const std::string kHaveFun = Cp437("Viel Spaß!");
 
 const std::string kInfoName = "          VelkaroSoft  Krox          ";
 const std::string kInfoVersion = "             Version 3.2";
-// Our credits: one line above the rule, three below it.
+// Our credits: one line above the rule, three below it; the last one short, since the
+// wire mesh's peaks reach up beside it.
 const std::string kCreditAbove = "  Neu gebaut vom Krox-Team, 2026";
 const std::array<std::string, 3> kCreditsBelow = {
     "Bilder: eigener Raymarcher",
-    "Klang: OPL2-Emulator von AdPlug",
     "Schriften: Hershey, VGA-Konsole",
+    "Klang: AdPlug-OPL2",
 };
 
 // The window, its close box and its "OK" button (the face is what PressButton animates).
