@@ -10,7 +10,5 @@ void Program::SoundDialog() {}
 void Program::StartLevelDialog() {}
 void Program::PlayerNameDialog() {}
 void Program::SaveConfig() {}
-void Program::RulesWindow() {}
-void Program::InfoWindow() {}
 
 }  // namespace krox

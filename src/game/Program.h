@@ -166,6 +166,16 @@ class Program : public Services {
   // The host closes the program (its window closed, SIGTERM): what a confirmed quit
   // does, without asking: the top ten saved, then ShutDown.
   [[noreturn]] void HostQuitCommand();
+
+  // ---- pictures, start screen, help and info (pictures/) ----
+  // Reads a picture file into display page `page` (0 or 1) with its top-left corner
+  // at (x div 8 * 8, y), then applies its palette. False when the file is missing,
+  // is no picture, ends early, or does not fit the page (nothing written then).
+  bool LoadPicture(uint16_t x, uint16_t y, std::string_view fileName, uint8_t page);
+  // Returns only when a plain file of that name exists; else a console line, exit 0.
+  void RequireFile(std::string_view fileName);
+  [[noreturn]] void StopOnReadError();
+  void StartScreen();
   void RulesWindow();
   void InfoWindow();
 
@@ -226,6 +236,9 @@ class Program : public Services {
   int16_t FigureColumn = 1, FigureRow = 1;
   uint8_t StoneCount = 0, JumpCount = 0, TimeLeft = 0;
   bool Fell = false;
+
+  // The start screen runs on while no key has been found waiting during a slide.
+  bool IntroRunning = true;
 };
 
 // Runs the program on the calling thread (the game thread) until it ends; returns
