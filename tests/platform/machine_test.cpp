@@ -1,5 +1,6 @@
 // The machine's keyboard buffer, Num Lock, clock and random generator.
 #include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "platform/Services.h"
