@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     std::cerr << "krox-headless: " << error << "\n" << krox::kRunnerUsage;
     return 64;
   }
+  if (const auto missing = krox::MissingFolder(*options)) {
+    std::cerr << "krox-headless: " << *missing << "\n";
+    return 64;
+  }
   if (options->scriptPath.empty()) return krox::RunScript(*options, std::cin, std::cout, std::cerr);
   std::ifstream script(options->scriptPath);
   if (!script) {
