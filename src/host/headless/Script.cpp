@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -68,7 +69,18 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
   return std::nullopt;
 }
 
+// Set by RequestScriptQuit (a signal handler): lock-free, so that the handler may.
+std::atomic<bool> scriptQuit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Machine time the runner runs at most between two looks at scriptQuit.
+constexpr uint64_t kQuitCheckMs = 1000;
+// Machine time the program gets for its quit once asked.
+constexpr uint64_t kQuitMs = 10000;
+
 }  // namespace
+
+void RequestScriptQuit() { scriptQuit.store(true); }
 
 const char* const kRunnerUsage =
     "usage: krox-headless [options]\n"
@@ -278,7 +290,14 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
 
   LockStep engine(options.machine);
   uint8_t buttons = 0;
-  auto run = [&](uint64_t ms) { return engine.RunFor(ms) == LockStep::State::Running; };
+  auto run = [&](uint64_t ms) {
+    while (ms > 0 && !scriptQuit.load() && engine.state() == LockStep::State::Running) {
+      const uint64_t step = std::min(ms, kQuitCheckMs);
+      engine.RunFor(step);
+      ms -= step;
+    }
+    return engine.state() == LockStep::State::Running && !scriptQuit.load();
+  };
   auto press = [&](const NamedKey& k) {
     switch (k.kind) {
       case NamedKey::Kind::Stroke: engine.Key(k.stroke); break;
@@ -287,7 +306,7 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
     }
   };
   for (const auto& [line, w] : *lines) {
-    if (engine.state() != LockStep::State::Running) break;
+    if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
     const std::string& c = w[0];
     if (c == "wait") {
       run(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
@@ -329,6 +348,11 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
                               static_cast<int>(*Number(w[2], 0, 349))))
           << std::endl;
     }
+  }
+
+  if (scriptQuit.load() && engine.state() == LockStep::State::Running) {
+    engine.RequestHostQuit();
+    engine.RunFor(kQuitMs);
   }
 
   if (!options.audioPath.empty()) {

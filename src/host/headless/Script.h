@@ -52,9 +52,14 @@ struct ScriptLine {
 // line.
 std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error);
 
+// Asks a running script to end as the desktop's window close does (the program's
+// quit, the top ten saved); safe to call from a signal handler.
+void RequestScriptQuit();
+
 // Plays a script; prints what the script asks for to `out` and the program's end.
 // Returns the runner's exit code: the program's, 0 when the script ended first,
-// 64 for a bad script line, 70 when the program got stuck or crashed.
+// 64 for a bad script line, 70 when the program got stuck or crashed. After
+// RequestScriptQuit the program quits at once and its exit code is returned.
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
               std::ostream& err);
 
