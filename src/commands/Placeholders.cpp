@@ -10,11 +10,5 @@ void Program::SoundDialog() {}
 void Program::StartLevelDialog() {}
 void Program::PlayerNameDialog() {}
 void Program::SaveConfig() {}
-void Program::RulesWindow() {}
-void Program::InfoWindow() {}
-void Program::FileDialog(std::string, std::string, std::string& fileName, Window&) {
-  fileName.clear();
-}
-bool Program::FileExists(std::string_view) { return false; }
 
 }  // namespace krox
