@@ -7,9 +7,4 @@ namespace krox {
 // so that no result is lost.
 void Program::QuitCommand() { HostQuitCommand(); }
 
-void Program::HostQuitCommand() {
-  WriteTopTen();  // nobody is left to answer an error dialog
-  ShutDown();
-}
-
 }  // namespace krox

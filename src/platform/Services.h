@@ -100,6 +100,8 @@ class Services {
   // --- DOS, console, process ---
   Dos& dos() const { return pc_->dos; }
   void ConsoleLine(std::string_view line) { pc_->ConsoleLine(line); }
+  // A line on the host's error output, outside the emulated PC.
+  void HostErrorLine(std::string_view line) { pc_->HostErrorLine(line); }
   // BIOS interrupt 10h function 0: mode 3 is 80 x 25 colour text.
   void SetVideoMode(int mode);
   [[noreturn]] void Halt(int code) { throw ProgramExit{code}; }
