@@ -1,15 +1,8 @@
-// Commands of the menus that are still to come: until then they do nothing.
+// Commands and entry points still to come: until then they do nothing.
 #include "game/Program.h"
 
 namespace krox {
 
-void Program::OpenScoreFile() {}
-void Program::NewScoreFile() {}
-void Program::OpenLevelFile() {}
-void Program::SoundDialog() {}
-void Program::StartLevelDialog() {}
-void Program::PlayerNameDialog() {}
-void Program::SaveConfig() {}
 void Program::RulesWindow() {}
 void Program::InfoWindow() {}
 void Program::FileDialog(std::string, std::string, std::string& fileName, Window&) {
