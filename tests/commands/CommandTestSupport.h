@@ -66,7 +66,7 @@ struct TextFont {
 inline constexpr TextFont kBitmap{10, 10}, kSmall{2, 5};
 
 // Whether the screen shows `text` at (x, y) in black on `background`, pixel for pixel
-// over the text's box.
+// over the text's box (textwidth x textheight pixels from (x, y)).
 inline ::testing::AssertionResult TextShows(Game& game, int x, int y, const std::string& text,
                                             TextFont font = kBitmap, int background = 15) {
   Video video;
@@ -79,8 +79,8 @@ inline ::testing::AssertionResult TextShows(Game& game, int x, int y, const std:
   g.bar(x, y, x + w, y + h);
   g.setcolor(0);
   g.outtextxy(x, y, text);
-  for (int yy = y; yy <= y + h; ++yy) {
-    for (int xx = x; xx <= x + w; ++xx) {
+  for (int yy = y; yy < y + h; ++yy) {
+    for (int xx = x; xx < x + w; ++xx) {
       if (game.Pixel(xx, yy) != video.Pixel(0, xx, yy)) {
         return ::testing::AssertionFailure() << "no '" << text << "' at (" << x << "," << y
                                              << "): pixel (" << xx << "," << yy << ")";
