@@ -147,11 +147,26 @@ class Program : public Services {
   std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
                        std::string_view initial);
 
-  // ---- file selector (gui/) ----
+  // ---- file selector (gui/FileDialog.cpp, gui/FileDialogLists.cpp) ----
   // Lets the player choose a file; fileName holds the initial pattern ("*.TOP") and
-  // on return the chosen file's full path, or the empty text when cancelled.
+  // on return the chosen file's full path, the typed name of an existing file as
+  // typed, or the empty text when cancelled. Dlg's corner and colours are the caller's.
   void FileDialog(std::string drive, std::string dir, std::string& fileName, Window& dlg);
+  // Whether a directory search finds `name` and it is neither a directory nor a label.
   bool FileExists(std::string_view name);
+
+  // ---- directory lists and path changes (gui/DirectoryLists.cpp) ----
+  void FindDrives();
+  void ReadFiles(std::string_view pattern);
+  void ReadDirs(std::string_view path);  // path ends in "\" (or is empty)
+  static bool HasWildcard(std::string_view text);
+  // A typed text with a wildcard: its drive, directory and pattern become the location.
+  void ApplyPattern(std::string_view text);
+  // A subdirectory, "[..]" or a drive entry ("[A]") of DirList: moves the location.
+  void EnterEntry(std::string_view entry);
+  // Whether a file can be created in the root of drive `letter`; never touches a file
+  // that is already there.
+  bool ProbeDrive(char letter);
 
   // ---- commands (commands/) ----
   // Where the file selector of the file commands starts: the drive part ("C:\") and
@@ -171,6 +186,16 @@ class Program : public Services {
   // The host closes the program (its window closed, SIGTERM): what a confirmed quit
   // does, without asking: the top ten saved, then ShutDown.
   [[noreturn]] void HostQuitCommand();
+
+  // ---- pictures, start screen, help and info (pictures/) ----
+  // Reads a picture file into display page `page` (0 or 1) with its top-left corner
+  // at (x div 8 * 8, y), then applies its palette. False when the file is missing,
+  // is no picture, ends early, or does not fit the page (nothing written then).
+  bool LoadPicture(uint16_t x, uint16_t y, std::string_view fileName, uint8_t page);
+  // Returns only when a plain file of that name exists; else a console line, exit 0.
+  void RequireFile(std::string_view fileName);
+  [[noreturn]] void StopOnReadError();
+  void StartScreen();
   void RulesWindow();
   void InfoWindow();
 
@@ -205,6 +230,23 @@ class Program : public Services {
   Window window;
   // The right ends of the menu titles' click ranges on the bar (index 0 unused).
   std::array<uint16_t, 6> MenuHitX{};
+  // The file selector's location, set by FileDialog from its arguments and moved by
+  // ApplyPattern and EnterEntry: Drive "C:\" (or empty: the current drive), Dir the
+  // directories below its root, each followed by "\" (empty: the root), FileName a
+  // name or a pattern ("*.TOP"). The listed directory is Drive + Dir.
+  std::string Drive, Dir, FileName;
+  // Filled once per dialog by FindDrives: entry i (1-26) is the letter 64 + i when
+  // drive i exists, a blank otherwise (index 0 unused).
+  std::array<char, 27> DriveLetters{};
+  // The file selector's lists, filled by ReadFiles and ReadDirs in search order:
+  // the matching files (entries 1-FileCount), and "[..]", the subdirectories and the
+  // drive entries "[A]" (entries 1-DirCount). Entries beyond the counts are empty;
+  // index 0 is unused.
+  static constexpr int kMaxFiles = 200, kMaxDirs = 30;
+  std::array<std::string, kMaxFiles + 1> FileList{};
+  uint8_t FileCount = 0;
+  std::array<std::string, kMaxDirs + 1> DirList{};
+  uint8_t DirCount = 0;
   // Whether the mouse driver answered the reset at start-up.
   bool MousePresent = false;
   // The FM-music functions on the Sound Blaster's FM ports.
@@ -216,6 +258,9 @@ class Program : public Services {
   int16_t FigureColumn = 1, FigureRow = 1;
   uint8_t StoneCount = 0, JumpCount = 0, TimeLeft = 0;
   bool Fell = false;
+
+  // The start screen runs on while no key has been found waiting during a slide.
+  bool IntroRunning = true;
 };
 
 // Runs the program on the calling thread (the game thread) until it ends; returns

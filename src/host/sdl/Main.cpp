@@ -77,6 +77,7 @@ int RunDesktop() {
   MachineConfig config;
   config.clockStartSeconds = LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
+  if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
