@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "CommandTestSupport.h"
 #include "sound/AudioProbe.h"
@@ -139,6 +140,41 @@ TEST(Config, ReadOnlyFileOffersRetryAndAbort) {
     EXPECT_FALSE(TextShows(game, 220, 172, "File access denied"));  // the dialog is gone
     EXPECT_EQ(game.dir().Read("KROX.CFG"), retry ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
     EXPECT_FALSE(game.engine().exitCode().has_value());
+  }
+}
+
+// A disk that fills up at any byte of the save, or fails at the flush: "Error #101",
+// and after Abort the old KROX.CFG is there byte for byte, with no temporary left.
+TEST(Config, AFailedWriteAtAnyByteKeepsTheOldFile) {
+  const auto old = ConfigBytes("OLD.TOP", "KROX.XRL", "Old", 1, 1);
+  struct Fault {
+    std::optional<uint64_t> bytesUntilFull;
+    bool flushFails;
+  };
+  std::vector<Fault> faults;
+  for (uint64_t n = 0; n <= 65; ++n) faults.push_back({n, false});
+  faults.push_back({std::nullopt, true});
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.bytesUntilFull ? "full after " + std::to_string(*f.bytesUntilFull) : "flush");
+    Game game;
+    game.dir().Write("KROX.CFG", old);
+    game.Run(500);
+    test::NameItem(game);
+    game.Key("Backspace", 3);
+    game.Key("N");
+    game.Key("Enter");
+    Dos::Faults injected;
+    injected.bytesUntilFull = f.bytesUntilFull;
+    injected.flushFails = f.flushFails;
+    game.machine().dos.InjectFaults(injected);
+    test::SaveConfigItem(game);
+    const bool fits = f.bytesUntilFull && *f.bytesUntilFull >= 65;
+    EXPECT_EQ(TextShows(game, 220, 158, "Error #101"), !fits);
+    EXPECT_EQ(TextShows(game, 220, 172, "Disk write error"), !fits);
+    game.Key("a");
+    game.Run(300);
+    EXPECT_EQ(game.dir().Read("KROX.CFG"), fits ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(game.dir().path()), fs::directory_iterator()), 1);
   }
 }
 
