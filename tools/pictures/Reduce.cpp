@@ -178,7 +178,10 @@ std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const st
   std::vector<std::vector<double>> cost(values.size(), std::vector<double>(freeIndices.size()));
   for (size_t i = 0; i < values.size(); ++i) {
     for (size_t j = 0; j < freeIndices.size(); ++j) {
-      cost[i][j] = Distance2(LabOf(EgaRgb(values[i])), LabOf(EgaRgb(kStartPalette[freeIndices[j]])));
+      // Lightness counts double: text drawn in a colour number should keep about
+      // the contrast it has in the start palette.
+      const Lab a = LabOf(EgaRgb(values[i])), b = LabOf(EgaRgb(kStartPalette[freeIndices[j]]));
+      cost[i][j] = Distance2(a, b) + 3 * (a.l - b.l) * (a.l - b.l);
     }
   }
   const std::vector<int> column = Assign(cost);
@@ -191,13 +194,11 @@ constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15,
 constexpr float kEdge = 14.0f;
 // Below this change to every pixel two around, an area counts as flat.
 constexpr float kFlat = 0.05f;
-// How much a visible two-colour pattern costs, against its colour error.
-constexpr float kPatternPenalty = 0.03f;
 
 }  // namespace
 
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask) {
+                     const std::vector<uint8_t>& ditherMask, float patternPenalty) {
   Picture picture;
   picture.palette = palette;
   picture.width = image.width;
@@ -227,7 +228,7 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
                               linears[a].g + t * (linears[b].g - linears[a].g),
                               linears[a].b + t * (linears[b].b - linears[a].b)};
         mixes.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(share),
-                         LabOf(mixed), kPatternPenalty * spread * 4 * t * (1 - t)});
+                         LabOf(mixed), patternPenalty * spread * 4 * t * (1 - t)});
       }
     }
   }
@@ -318,7 +319,8 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   if (!contains(mustHave, 0)) mustHave.push_back(0);
   const std::vector<uint8_t> chosen =
       ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeSlots);
-  return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned), options.dither, options.ditherMask);
+  return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned), options.dither, options.ditherMask,
+                      options.patternPenalty);
 }
 
 }  // namespace krox::pictures

@@ -17,6 +17,9 @@ struct ReduceOptions {
   // 4 x 4 ordered dithering between two palette colours on smooth gradients; flat
   // areas and edges take the nearest colour.
   bool dither = false;
+  // How much a visible two-colour pattern costs against the colour error it saves:
+  // higher values dither only between close colours.
+  float patternPenalty = 0.05f;
   // An EGA value fixed at an index, or -1; index 0 holds black unless pinned.
   std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Values never chosen (those that are not exact colours of the image).
@@ -35,6 +38,6 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options);
 
 // Maps an image onto a given palette (nearest colours, or dithered as above).
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask = {});
+                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f);
 
 }  // namespace krox::pictures

@@ -94,6 +94,7 @@ struct Scene {
 
   std::array<int, 16> pinned;  // EGA values fixed at palette indices, -1 free
   bool dither = true;
+  float patternPenalty = 0.05f;
 };
 
 // Reads a scene; false with "line N: fault" in `error`.

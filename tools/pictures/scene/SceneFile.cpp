@@ -6,7 +6,8 @@
 //   light X Y Z #COLOUR [INTENSITY] [shadow [SOFTNESS]] | ambient #COLOUR [INTENSITY]
 //   rim #COLOUR INTENSITY POWER [X Y Z] | outline TAG WIDTH #COLOUR
 //   material NAME #COLOUR [top #COLOUR] [specular S SHININESS] [glow G] [flat] [nodither]
-//   pin INDEX RGB (EGA levels 0-3 per channel, e.g. 331 pale yellow) | dither on|off
+//   pin INDEX RGB (EGA levels 0-3 per channel, e.g. 331 pale yellow)
+//   dither on|off [PENALTY] (higher: dither only between close colours)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
 //   capsule X1 Y1 Z1 X2 Y2 Z2 R MAT | cone X1 Y1 Z1 R1 X2 Y2 Z2 R2 MAT
@@ -250,6 +251,7 @@ class Parser {
     } else if (word == "dither") {
       const std::string v = Next();
       s.dither = v == "on";
+      if (PeekNumber()) s.patternPenalty = Number();
     } else {
       --pos_;
       Shape(group);

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
 
   pictures::ReduceOptions options;
   options.dither = scene.dither;
+  options.patternPenalty = scene.patternPenalty;
   options.ditherMask = std::move(rendering.ditherMask);
   options.pinned = scene.pinned;
   options.excluded.assign(pictures::kStartScreenGreys.begin(), pictures::kStartScreenGreys.end());
