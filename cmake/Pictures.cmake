@@ -34,7 +34,7 @@ foreach(scene IN LISTS KROX_SCENE_FILES)
   add_custom_command(
     OUTPUT ${picture}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
-    COMMAND krox-scene ${scene} ${picture}
+    COMMAND krox-scene ${scene} ${picture} --threads 2
     DEPENDS krox-scene ${scene}
     COMMENT "Rendering ${name}.XRP"
     VERBATIM)

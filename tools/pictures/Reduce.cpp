@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 namespace krox::pictures {
 
@@ -239,6 +240,7 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
     y = std::clamp(y, 0, image.height - 1);
     return pixelLabs[static_cast<size_t>(y) * image.width + x];
   };
+  std::unordered_map<uint64_t, size_t> bestMix;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const Lab& p = labAt(x, y);
@@ -255,15 +257,21 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
         }
       }
       if (flat) plain = true;
-      const size_t limit = plain ? 16 : mixes.size();
-      float bestCost = std::numeric_limits<float>::max();
-      const Mix* best = nullptr;
-      for (size_t m = 0; m < mixes.size(); ++m) {
-        const Mix& mix = mixes[m];
-        if (limit == 16 && mix.share != 0) continue;
-        const float cost = Distance2(p, mix.lab) + mix.penalty;
-        if (cost < bestCost) bestCost = cost, best = &mix;
+      // The best mix for a colour, remembered: smooth areas repeat their colours.
+      const uint64_t key = uint64_t{image.pixels[i]} << 1 | (plain ? 1 : 0);
+      auto known = bestMix.find(key);
+      if (known == bestMix.end()) {
+        float bestCost = std::numeric_limits<float>::max();
+        size_t bestIndex = 0;
+        for (size_t m = 0; m < mixes.size(); ++m) {
+          const Mix& mix = mixes[m];
+          if (plain && mix.share != 0) continue;
+          const float cost = Distance2(p, mix.lab) + mix.penalty;
+          if (cost < bestCost) bestCost = cost, bestIndex = m;
+        }
+        known = bestMix.emplace(key, bestIndex).first;
       }
+      const Mix* best = &mixes[known->second];
       const bool takeB = best->share > kBayer[y & 3][x & 3];
       picture.pixels[i] = takeB ? best->b : best->a;
     }

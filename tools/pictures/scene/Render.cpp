@@ -182,48 +182,89 @@ Rendering Render(const Scene& scene, int threads) {
   std::vector<bool> sky(static_cast<size_t>(w) * h, false);
   std::vector<uint8_t> ditherMask(static_cast<size_t>(w) * h, 1);
 
-  std::atomic<int> nextRow{0};
-  auto work = [&] {
-    for (int y; (y = nextRow++) < h;) {
-      for (int x = 0; x < w; ++x) {
-        Vec3 sum;
-        int hits = 0;
-        int tagCount[8] = {};
-        int plainSamples = 0;
-        for (int sy = 0; sy < n; ++sy) {
-          for (int sx = 0; sx < n; ++sx) {
-            const float px = x + (sx + 0.5f) / n, py = y + (sy + 0.5f) / n;
-            const Ray ray = tracer.RayAt(px, py);
-            Sample hit{};
-            const float t = tracer.March(ray, hit);
-            if (t < 0) {
-              const float f = Clamp01(py / h);
-              const Vec3 c = Mix(scene.backgroundTop, scene.backgroundBottom, f);
-              sum += Vec3{ToLinearChannel(c.x), ToLinearChannel(c.y), ToLinearChannel(c.z)};
-              continue;
-            }
-            ++hits;
-            if (hit.outlineTag > 0 && hit.outlineTag < 8) ++tagCount[hit.outlineTag];
-            const Material& m = scene.materials[std::clamp(hit.material, 0, static_cast<int>(scene.materials.size()) - 1)];
-            sum += tracer.Shade(ray.origin + ray.direction * t, -ray.direction, m);
-            if (!m.dither) ++plainSamples;
-          }
+  // What one pixel shows, from `count` x `count` samples.
+  struct PixelResult {
+    Vec3 colour;  // linear
+    int material = -1;  // of the middle sample, -1 the sky
+    int hits = 0, plainSamples = 0;
+    int tagCount[8] = {};
+  };
+  auto renderPixel = [&](int x, int y, int count) {
+    PixelResult r;
+    for (int sy = 0; sy < count; ++sy) {
+      for (int sx = 0; sx < count; ++sx) {
+        const float px = x + (sx + 0.5f) / count, py = y + (sy + 0.5f) / count;
+        const Ray ray = tracer.RayAt(px, py);
+        Sample hit{};
+        const float t = tracer.March(ray, hit);
+        if (t < 0) {
+          const Vec3 c = Mix(scene.backgroundTop, scene.backgroundBottom, Clamp01(py / h));
+          r.colour += Vec3{ToLinearChannel(c.x), ToLinearChannel(c.y), ToLinearChannel(c.z)};
+          continue;
         }
-        const float inv = 1.0f / static_cast<float>(n * n);
-        const size_t i = static_cast<size_t>(y) * w + x;
-        image.pixels[i] = Pack({Encode(sum.x * inv), Encode(sum.y * inv), Encode(sum.z * inv)});
-        sky[i] = hits == 0;
-        if (2 * plainSamples >= n * n) ditherMask[i] = 0;
-        for (int t = 1; t < 8; ++t) {
-          if (2 * tagCount[t] >= n * n) tags[i] = t;
-        }
+        const int material = std::clamp(hit.material, 0, static_cast<int>(scene.materials.size()) - 1);
+        const Material& m = scene.materials[material];
+        if (r.material < 0) r.material = material;
+        ++r.hits;
+        if (hit.outlineTag > 0 && hit.outlineTag < 8) ++r.tagCount[hit.outlineTag];
+        if (!m.dither) ++r.plainSamples;
+        r.colour += tracer.Shade(ray.origin + ray.direction * t, -ray.direction, m);
       }
     }
+    r.colour = r.colour * (1.0f / static_cast<float>(count * count));
+    return r;
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
+  auto store = [&](int x, int y, const PixelResult& r, int count) {
+    const size_t i = static_cast<size_t>(y) * w + x;
+    image.pixels[i] = Pack({Encode(r.colour.x), Encode(r.colour.y), Encode(r.colour.z)});
+    sky[i] = r.hits == 0;
+    ditherMask[i] = 2 * r.plainSamples >= count * count ? 0 : 1;
+    tags[i] = 0;
+    for (int t = 1; t < 8; ++t) {
+      if (2 * r.tagCount[t] >= count * count) tags[i] = t;
+    }
+  };
+  auto inParallel = [&](const auto& rowWork) {
+    std::atomic<int> nextRow{0};
+    auto work = [&] {
+      for (int y; (y = nextRow++) < h;) rowWork(y);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < std::max(1, threads); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+  };
+
+  // First one sample a pixel; then all samples where a pixel differs from a
+  // neighbour (edges, shadow borders), so that flat sky and faces cost little.
+  std::vector<PixelResult> first(static_cast<size_t>(w) * h);
+  inParallel([&](int y) {
+    for (int x = 0; x < w; ++x) {
+      first[static_cast<size_t>(y) * w + x] = renderPixel(x, y, 1);
+      store(x, y, first[static_cast<size_t>(y) * w + x], 1);
+    }
+  });
+  if (n > 1) {
+    inParallel([&](int y) {
+      for (int x = 0; x < w; ++x) {
+        const PixelResult& p = first[static_cast<size_t>(y) * w + x];
+        bool differs = false;
+        for (int dy = -1; dy <= 1 && !differs; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int xx = x + dx, yy = y + dy;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+            const PixelResult& q = first[static_cast<size_t>(yy) * w + xx];
+            const Vec3 d = Abs(q.colour - p.colour);
+            if (q.material != p.material || std::max(d.x, std::max(d.y, d.z)) > 0.03f) {
+              differs = true;
+              break;
+            }
+          }
+        }
+        if (differs) store(x, y, renderPixel(x, y, n), n);
+      }
+    });
+  }
 
   // Outlines: every pixel near a tagged one but not tagged itself.
   for (const Outline& o : scene.outlines) {

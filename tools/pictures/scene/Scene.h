@@ -42,6 +42,7 @@ struct Node {
   Rotation rotation;
   bool rotated = false;
   float blend = 0;  // smooth union radius of a group's shapes
+  bool nearestFirst = false;  // a plain union of several shapes: nearest bounds first
   std::vector<Node> children;
 
   std::vector<Shape2D> shapes;    // Lettering: the letters, x from 0 along the line

@@ -286,14 +286,15 @@ class Parser {
       n.kind = Node::Torus, numbers(5), n.material = MaterialRef();
     } else if (word == "group") {
       n.kind = Node::Group;
+      bool mirrored = false;
       for (;;) {
         Place(n);
         if (Accept("blend")) n.blend = Number();
-        else if (Accept("mirror")) n.v[0] = 1;
+        else if (Accept("mirror")) mirrored = true;
         else break;
       }
       Block(n);
-      if (n.v[0] == 1) Mirror(n);
+      if (mirrored) Mirror(n);
     } else if (word == "board") {
       n.kind = Node::Board;
       Place(n);
@@ -333,7 +334,6 @@ class Parser {
 
   // A mirrored group holds its shapes twice, the second time at -x.
   static void Mirror(Node& n) {
-    n.v[0] = 0;
     Node copy;
     copy.kind = Node::Group;
     copy.children = n.children;

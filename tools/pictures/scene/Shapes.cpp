@@ -7,6 +7,9 @@ namespace krox::scene {
 
 namespace {
 
+// Plain square root: std::hypot guards against overflow that these sizes never reach.
+inline float Hypot(float x, float y) { return std::sqrt(x * x + y * y); }
+
 float RoundBox(Vec3 p, Vec3 half, float radius) {
   const Vec3 q = Abs(p) - (half - Vec3{radius, radius, radius});
   return Length(Max(q, 0.0f)) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f) - radius;
@@ -48,7 +51,7 @@ float Box2(float x, float y, float x0, float y0, float x1, float y1, float radiu
   const float cx = 0.5f * (x0 + x1), cy = 0.5f * (y0 + y1);
   const float qx = std::fabs(x - cx) - (0.5f * (x1 - x0) - radius);
   const float qy = std::fabs(y - cy) - (0.5f * (y1 - y0) - radius);
-  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+  return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
 float Shape2DDistance(const Shape2D& s, float x, float y) {
@@ -59,7 +62,7 @@ float Shape2DDistance(const Shape2D& s, float x, float y) {
     case Shape2D::Bar: {
       // A rectangle from (x0,y0) to (x1,y1), `width` across, square ends.
       const float dx = v[2] - v[0], dy = v[3] - v[1];
-      const float length = std::hypot(dx, dy);
+      const float length = Hypot(dx, dy);
       const float ux = dx / length, uy = dy / length;
       const float px = x - v[0], py = y - v[1];
       const float along = px * ux + py * uy, across = -px * uy + py * ux;
@@ -86,7 +89,7 @@ float Lettering(const Node& n, Vec3 p) {
   // Extruded from z = 0 back to z = -depth, with its front and back edges chamfered.
   const float dz = std::fabs(p.z + 0.5f * depth) - 0.5f * depth;
   const float wx = std::max(d, 0.0f), wy = std::max(dz, 0.0f);
-  const float solid = std::min(std::max(d, dz), 0.0f) + std::hypot(wx, wy);
+  const float solid = std::min(std::max(d, dz), 0.0f) + Hypot(wx, wy);
   return std::max(solid, (d + dz + bevel) * 0.70710678f);
 }
 
@@ -105,8 +108,10 @@ float Board(const Node& n, Vec3 p, int& cellsSeen) {
           n.rows[r][c] != '#') {
         continue;
       }
-      const Vec3 centre{(c - 3.5f) * pitch, -half.y, (r - 3.5f) * pitch};
-      d = std::min(d, RoundBox(p - centre, half, radius));
+      const Vec3 q = p - Vec3{(c - 3.5f) * pitch, -half.y, (r - 3.5f) * pitch};
+      // A stone farther across than the best so far needs no exact distance.
+      if (std::max(std::fabs(q.x) - half.x, std::fabs(q.z) - half.z) >= d) continue;
+      d = std::min(d, RoundBox(q, half, radius));
       ++cellsSeen;
     }
   }
@@ -130,12 +135,12 @@ float Primitive(const Node& n, Vec3 p) {
     case Node::Cylinder: {
       const Vec3 q = p - a;
       const float r = v[3], h = 0.5f * v[4], round = v[5];
-      const float dx = std::hypot(q.x, q.z) - (r - round), dy = std::fabs(q.y) - (h - round);
-      return std::min(std::max(dx, dy), 0.0f) + std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - round;
+      const float dx = Hypot(q.x, q.z) - (r - round), dy = std::fabs(q.y) - (h - round);
+      return std::min(std::max(dx, dy), 0.0f) + Hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - round;
     }
     case Node::Torus: {
       const Vec3 q = p - a;
-      return std::hypot(std::hypot(q.x, q.z) - v[3], q.y) - v[4];
+      return Hypot(Hypot(q.x, q.z) - v[3], q.y) - v[4];
     }
     default:
       return 1e9f;
@@ -155,6 +160,26 @@ Sample Evaluate(const Node& node, Vec3 p) {
       const Vec3 q = ToLocal(node, p);
       Sample best{1e9f, 0, 0};
       const float k = node.blend;
+      if (node.nearestFirst) {
+        // A plain union of many shapes: nearest bounds first, so that the far
+        // ones are skipped.
+        constexpr int kMost = 32;
+        float reach[kMost];
+        const int count = static_cast<int>(node.children.size());
+        for (int c = 0; c < count; ++c) reach[c] = node.children[c].bounds.Distance(q);
+        for (int done = 0; done < count; ++done) {
+          int nearest = -1;
+          for (int c = 0; c < count; ++c) {
+            if (reach[c] < 1e30f && (nearest < 0 || reach[c] < reach[nearest])) nearest = c;
+          }
+          if (reach[nearest] >= best.distance) break;
+          reach[nearest] = 1e31f;
+          const Sample s = Evaluate(node.children[nearest], q);
+          if (s.distance < best.distance) best = s;
+        }
+        if (node.outlineTag) best.outlineTag = node.outlineTag;
+        return best;
+      }
       for (const Node& child : node.children) {
         const float reach = child.bounds.Distance(q);
         if (child.subtract) {
@@ -244,6 +269,9 @@ void ComputeBounds(Node& n) {
         if (!child.subtract) local.Add(child.bounds);
       }
       b = Transformed(n, local.Empty() ? local : local.Grown(n.blend));
+      bool plain = n.blend == 0 && n.children.size() > 2 && n.children.size() <= 32;
+      for (const Node& child : n.children) plain = plain && !child.subtract;
+      n.nearestFirst = plain;
       break;
     }
     case Node::Lettering: {
