@@ -16,6 +16,7 @@ for f in "$KROX_SRC"/data/*.*; do
 done
 # The portrait tool and the start screen's portrait info files built from their sources.
 [ -x "$prefix/bin/krox-portrait" ] || fail "not installed: krox-portrait"
+[ -x "$prefix/bin/krox-picture" ] || fail "not installed: krox-picture"
 for name in KAP DEX FIS LOM; do
   cmp -s "$KROX_BIN/data/$name.XRI" "$shipped/$name.XRI" || fail "not installed: $name.XRI"
 done
