@@ -80,6 +80,40 @@ TEST(ShippedPictures, PortraitsFitTheFrameAndRampItsSixColours) {
   EXPECT_EQ(ramps.size(), 4u);  // each its own colour
 }
 
+// The show with the real pictures, whole or cut short by a key during the title (the
+// first portrait's palette then was the last one loaded): the game afterwards shows
+// the start palette, its stones light cyan, the top-ten panel pale yellow.
+TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
+  for (const bool cutShort : {false, true}) {
+    for (const int adapter : {Graphics::kVga, Graphics::kEga}) {
+      SCOPED_TRACE(std::string(cutShort ? "cut short, " : "whole show, ") + (adapter == Graphics::kVga ? "VGA" : "EGA"));
+      HeadlessOptions options = test::TestOptions();
+      options.skipIntro = false;
+      options.adapter = adapter;
+      test::Game game(options);
+      for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI", "DEX.XRI",
+                               "FIS.XRI", "LOM.XRI"}) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ReadFileBytes(kBuilt + name, bytes, error)) << error;
+        game.dir().Write(name, bytes);
+      }
+      if (cutShort) {
+        game.Run(300);
+        game.Key("Esc");
+      }
+      game.Run(7000);
+      Video& video = game.machine().video;
+      ASSERT_EQ(video.visualPage, 0);
+      EXPECT_EQ(video.PaletteEntry(0), 0);
+      EXPECT_EQ(video.PaletteEntry(2), 55);
+      for (int k = 7; k < 16; ++k) EXPECT_EQ(video.PaletteEntry(k), Video::kDefaultPalette[k]) << k;
+      EXPECT_EQ(video.Rgb(11), 0x55FFFFu);
+      EXPECT_EQ(video.Rgb(2), 0xFFFFAAu);
+    }
+  }
+}
+
 TEST(ShippedPictures, RenderingAgainGivesTheSameBytes) {
   test::TempDir dir;
   for (const char* name : {"velkaro", "kap", "dex", "fis", "lom"}) {
