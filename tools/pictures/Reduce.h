@@ -24,6 +24,10 @@ struct ReduceOptions {
   std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Values never chosen (those that are not exact colours of the image).
   std::vector<uint8_t> excluded;
+  // Where free entries go: each near the colour this palette has at that index (by
+  // default the start palette; a title can follow the picture shown after it, so that
+  // it keeps its look while it scrolls away in that picture's colours).
+  std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   // When not empty: one byte a pixel, 0 where the pixel takes the nearest colour
   // whatever the dithering (a renderer's flat-shaded shapes).
   std::vector<uint8_t> ditherMask;

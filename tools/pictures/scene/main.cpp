@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   options.patternPenalty = scene.patternPenalty;
   options.ditherMask = std::move(rendering.ditherMask);
   options.pinned = scene.pinned;
+  options.arrangeLike = scene.arrangeLike;
   options.excluded.assign(pictures::kStartScreenGreys.begin(), pictures::kStartScreenGreys.end());
   const pictures::Picture picture = pictures::Reduce(image, options);
   if (!pngPath.empty() && !pictures::WritePicturePng(pngPath, picture, error)) return Fail(pngPath, error);
