@@ -111,12 +111,17 @@ outline 1 1 #0000ff
   const Rendering r = Render(scene, 2);
   // Pixels per world unit at the target's distance: 96 / (2 * 10 * tan 15 degrees).
   const float unit = 96.0f / (20.0f * std::tan(15.0f * 3.14159265f / 180.0f));
-  auto at = [&](float x, float y) {
-    return r.image.At(static_cast<int>(48 + x * unit), static_cast<int>(32 - y * unit));
+  auto at = [&](float x, float y) -> pictures::Rgb {
+    const int px = static_cast<int>(48 + x * unit), py = static_cast<int>(32 - y * unit);
+    if (px < 0 || py < 0 || px >= 96 || py >= 64) {
+      ADD_FAILURE() << "outside the picture: " << x << ", " << y;
+      return 1;
+    }
+    return r.image.At(px, py);
   };
   EXPECT_EQ(at(-1.2f, 0.35f), 0xFFFFFFu);  // the mirrored sphere on the left
   EXPECT_EQ(at(1.2f, 0.35f), 0xFFFFFFu);   // and the sphere itself
-  EXPECT_EQ(at(0, 2), 0u);                 // empty sky above
+  EXPECT_EQ(at(0, 1.5f), 0u);              // empty sky above
   EXPECT_EQ(at(-0.38f, -1.6f), 0xFF0000u); // the letter's stem
   EXPECT_EQ(at(0.14f, -1.6f), 0u);         // the ring's hole
   EXPECT_EQ(at(0.14f, -1.38f), 0xFF0000u); // the ring's top
