@@ -196,7 +196,8 @@ constexpr float kFlat = 0.05f;
 }  // namespace
 
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask, float patternPenalty) {
+                     const std::vector<uint8_t>& ditherMask, float patternPenalty, int ditherSteps) {
+  const int shareStep = 16 / std::clamp(ditherSteps, 1, 16);
   Picture picture;
   picture.palette = palette;
   picture.width = image.width;
@@ -220,7 +221,7 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
     for (int b = a + 1; b < 16 && dither; ++b) {
       if (palette[a] == palette[b]) continue;
       const float spread = Distance2(labs[a], labs[b]);
-      for (int share = 1; share < 16; ++share) {
+      for (int share = shareStep; share < 16; share += shareStep) {
         const float t = static_cast<float>(share) / 16.0f;
         const Linear mixed = {linears[a].r + t * (linears[b].r - linears[a].r),
                               linears[a].g + t * (linears[b].g - linears[a].g),
@@ -325,7 +326,7 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   const std::vector<uint8_t> chosen =
       ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeSlots);
   return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned, options.arrangeLike), options.dither, options.ditherMask,
-                      options.patternPenalty);
+                      options.patternPenalty, options.ditherSteps);
 }
 
 }  // namespace krox::pictures

@@ -20,6 +20,9 @@ struct ReduceOptions {
   // How much a visible two-colour pattern costs against the colour error it saves:
   // higher values dither only between close colours.
   float patternPenalty = 0.05f;
+  // Mixes in steps of 16 / ditherSteps sixteenths: 16 for the finest gradients, 4 for
+  // calm quarter patterns only.
+  int ditherSteps = 16;
   // An EGA value fixed at an index, or -1; index 0 holds black unless pinned.
   std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Values never chosen (those that are not exact colours of the image).
@@ -42,6 +45,7 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options);
 
 // Maps an image onto a given palette (nearest colours, or dithered as above).
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f);
+                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f,
+                     int ditherSteps = 16);
 
 }  // namespace krox::pictures

@@ -97,6 +97,7 @@ struct Scene {
   std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   bool dither = true;
   float patternPenalty = 0.05f;
+  int ditherSteps = 16;
 };
 
 // Reads a scene; false with "line N: fault" in `error`.

@@ -7,7 +7,8 @@
 //   rim #COLOUR INTENSITY POWER [X Y Z] | outline TAG WIDTH #COLOUR
 //   material NAME #COLOUR [top #COLOUR] [specular S SHININESS] [glow G] [flat] [nodither]
 //   pin INDEX RGB (EGA levels 0-3 per channel, e.g. 331 pale yellow)
-//   dither on|off [PENALTY] (higher: dither only between close colours)
+//   dither on|off [PENALTY [STEPS]] (higher penalty: dither only between close colours;
+//       STEPS 16 mixes in sixteenths, 4 in quarters only)
 //   arrange RGB x16: free palette entries go near these colours (default: the start palette)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
@@ -265,6 +266,7 @@ class Parser {
       const std::string v = Next();
       s.dither = v == "on";
       if (PeekNumber()) s.patternPenalty = Number();
+      if (PeekNumber()) s.ditherSteps = static_cast<int>(Number());
     } else {
       --pos_;
       Shape(group);

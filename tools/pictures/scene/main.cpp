@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   pictures::ReduceOptions options;
   options.dither = scene.dither;
   options.patternPenalty = scene.patternPenalty;
+  options.ditherSteps = scene.ditherSteps;
   options.ditherMask = std::move(rendering.ditherMask);
   options.pinned = scene.pinned;
   options.arrangeLike = scene.arrangeLike;
