@@ -55,9 +55,4 @@ void Program::QuitCommand() {
   ShutDown();
 }
 
-void Program::HostQuitCommand() {
-  WriteTopTen();  // nobody is left to answer an error dialog
-  ShutDown();
-}
-
 }  // namespace krox

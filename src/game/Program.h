@@ -108,6 +108,10 @@ class Program : public Services {
   // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
   // (a failing write after a successful creation stops the program).
   uint16_t WriteTopTen();
+  // The same, but a failing write or close is returned as well instead of stopping
+  // the program; the old file stays as it was on every failure.
+  uint16_t SaveTopTen();
+  uint16_t WriteTopTenRecords(DosFile& file);
 
   // ---- settings (commands/Config.cpp) ----
   void LoadConfig();
@@ -183,8 +187,10 @@ class Program : public Services {
   // Asks whether to quit; when the player confirms, saves the top ten and ends the
   // program. Returns only when the player cancels.
   void QuitCommand();
-  // The host closes the program (its window closed, SIGTERM): what a confirmed quit
-  // does, without asking: the top ten saved, then ShutDown.
+  // The host closes the program (its window closed, SIGINT, SIGTERM): what a
+  // confirmed quit does, without asking: the top ten saved, then ShutDown. A save
+  // that fails is told in one line on the host's error output and ends the program
+  // with its I/O result code as the exit code (commands/HostQuit.cpp).
   [[noreturn]] void HostQuitCommand();
 
   // ---- pictures, start screen, help and info (pictures/) ----

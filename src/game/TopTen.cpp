@@ -80,16 +80,28 @@ void Program::DrawTopTen() {
   }
 }
 
+// Writes the ten records into a file just created and closes it; the first failure.
+// A file left open by a failure is dropped, which keeps the old one.
+uint16_t Program::WriteTopTenRecords(DosFile& file) {
+  for (const auto& entry : TopTen) {
+    const auto bytes = Encode(entry);
+    if (const uint16_t e = dos().Write(file, bytes.data(), 1)) return e;
+  }
+  return dos().Close(file);
+}
+
 uint16_t Program::WriteTopTen() {
   DosFile file;
   const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
   if (result != io::kOk) return result;
-  for (const auto& entry : TopTen) {
-    const auto bytes = Encode(entry);
-    if (const uint16_t e = dos().Write(file, bytes.data(), 1)) RunError(e);
-  }
-  if (const uint16_t e = dos().Close(file)) RunError(e);
+  if (const uint16_t e = WriteTopTenRecords(file)) RunError(e);
   return io::kOk;
+}
+
+uint16_t Program::SaveTopTen() {
+  DosFile file;
+  const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
+  return result != io::kOk ? result : WriteTopTenRecords(file);
 }
 
 }  // namespace krox

@@ -53,17 +53,13 @@ void NormalWriteMode(Program& p) {
   SetRegister(p, kGraphicsIndex, kDataRotate, 0);
 }
 
-// Copies `count` lines in latched copy mode, top line first (so that moving lines
-// up within a page reads every line before it is overwritten).
+// Copies `count` lines in latched copy mode with one block move, first byte first
+// (so that moving lines up within a page reads every byte before it is overwritten).
 void CopyLines(Program& p, int fromPage, int fromLine, int toPage, int toLine, int count) {
-  for (int i = 0; i < count; ++i) {
-    const int from = Video::kPageOffset[fromPage] + (fromLine + i) * kBytesPerLine;
-    const int to = Video::kPageOffset[toPage] + (toLine + i) * kBytesPerLine;
-    for (int b = 0; b < kBytesPerLine; ++b) {
-      p.ReadDisplayMemory(static_cast<uint16_t>(from + b));
-      p.WriteDisplayMemory(static_cast<uint16_t>(to + b), 0);
-    }
-  }
+  const int from = Video::kPageOffset[fromPage] + fromLine * kBytesPerLine;
+  const int to = Video::kPageOffset[toPage] + toLine * kBytesPerLine;
+  p.MoveDisplayMemory(static_cast<uint16_t>(from), static_cast<uint16_t>(to),
+                      static_cast<uint16_t>(count * kBytesPerLine));
 }
 
 // One step of a slide takes the machine time of its copies, then looks for a key.

@@ -4,7 +4,10 @@
 //
 // DOS names inside a drive are 8.3 names matched case-insensitively; a host name
 // that is no valid 8.3 name is not seen (no aliases), nor is a symbolic link that
-// leads out of the drive or anything that is neither a plain file nor a directory.
+// leads out of the drive (or climbs above its root on the way) or anything that is
+// neither a plain file nor a directory. Every host access goes name by name from a
+// handle of the drive root with no link followed by the host, so that no link
+// swapped in while the program runs can lead it out of a drive.
 // New files get their name in upper case, a longer name cut to 8.3 as DOS does.
 //
 // Rewrite never touches the file it replaces until Close: the records go into a new
@@ -29,11 +32,9 @@
 #include <string_view>
 #include <vector>
 
-namespace krox {
+#include "platform/HostFd.h"
 
-namespace dosfs {
-class HostFd;
-}
+namespace krox {
 
 // I/O result codes (0 is success).
 namespace io {
@@ -164,6 +165,7 @@ class Dos {
  private:
   struct Drive {
     std::string hostRoot;  // the host directory, symbolic links resolved
+    dosfs::HostFd rootFd;  // ... opened at Mount (an O_PATH handle)
     bool hasDisk = false;
     bool writeProtected = false;
     std::vector<std::string> currentDir;  // DOS names below the root, {"GAMES", "KROX"}

@@ -129,16 +129,24 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (forOutput && drive.writeProtected) return io::kWriteProtected;
   if (*openCount_ >= kMaxOpenFiles) return io::kTooManyOpenFiles;
 
-  dosfs::HostFd dir(open(resolved.hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return dosfs::MapHostError(errno);
-  if (forOutput) {
-    return BeginReplacement(file, std::move(dir), entry ? entry->hostName : resolved.last,
-                            entry.has_value(), recordSize);
+  if (forOutput && !entry) {
+    return BeginReplacement(file, std::move(resolved.folder), resolved.last, false, recordSize);
   }
+  // An existing file is reached at its target: the folder that holds it (another one
+  // for a link), opened again name by name, and the last name with no link followed.
+  dosfs::DrivePath parent = entry->target;
+  const std::string hostName = parent.back();
+  parent.pop_back();
+  dosfs::HostFd folder = parent == resolved.hostDir
+                             ? std::move(resolved.folder)
+                             : dosfs::OpenFolder({drive.rootFd.get(), drive.hostRoot}, parent);
+  if (!folder.valid()) return io::kFileNotFound;
+  if (forOutput) return BeginReplacement(file, std::move(folder), hostName, true, recordSize);
   // O_NONBLOCK: should a pipe take the file's place after the listing, opening it
   // fails below instead of waiting; for plain files it changes nothing.
-  dosfs::HostFd fd(openat(dir.get(), entry->hostName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) return dosfs::MapHostError(errno);
+  dosfs::HostFd fd(
+      openat(folder.get(), hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return errno == ELOOP ? io::kAccessDenied : dosfs::MapHostError(errno);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return io::kAccessDenied;
   Attach(file, fd.release(), recordSize, false);
@@ -255,7 +263,11 @@ uint16_t Dos::Close(DosFile& file) {
     const int renamed = r.targetExists ? renameat(r.dirFd, from, r.dirFd, to)
                                        : RenameNoReplace(r.dirFd, from, to);
     if (renamed == 0) {
-      fsync(r.dirFd);  // the rename on the disk too, where the folder can be flushed
+      // The rename on the disk too, where the folder can be flushed.
+      if (const int folder = openat(r.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        fsync(folder);
+        close(folder);
+      }
       close(r.dirFd);
       file.replacement_.reset();
     } else {
@@ -274,7 +286,8 @@ uint16_t Dos::Erase(std::string_view name) {
   if (!entry) return io::kFileNotFound;
   if (entry->isDirectory || entry->readOnly) return io::kAccessDenied;
   if (drives_[resolved.drive]->writeProtected) return io::kWriteProtected;
-  if (unlink((resolved.hostDir + "/" + entry->hostName).c_str()) != 0) {
+  // The name itself goes (a link, not its target), and never a folder swapped in.
+  if (unlinkat(resolved.folder.get(), entry->hostName.c_str(), 0) != 0) {
     return dosfs::MapHostError(errno);
   }
   return io::kOk;

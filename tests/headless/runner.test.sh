@@ -27,6 +27,19 @@ set +e
 "$bin" --adapter mda </dev/null >/dev/null 2>&1; rc=$?
 set -e
 [ $rc -eq 64 ] || fail "bad option exit $rc"
+# Lines of white space alone are blank, whatever the white space.
+out=$(printf '\v\n\f\n\r\r\n' | "$bin" --dir "$work" --skip-intro) || fail "blank lines: exit $?"
+[ "$out" = running ] || fail "blank lines: $out"
+# A folder that is not there: one clear line, exit 64, nothing run.
+for option in "--dir $work/missing" "--drive D=$work/missing"; do
+  set +e
+  "$bin" $option </dev/null >"$work/out" 2>"$work/err"; rc=$?
+  set -e
+  [ $rc -eq 64 ] || fail "$option: exit $rc"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no such folder '$work/missing'" "$work/err" ||
+    fail "$option: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "$option ran: $(cat "$work/out")"
+done
 
 # Two runs of the same script give the same screenshots.
 script=$'wait 1000\nkey g\nwait 2500\nkey KP6\nwait 300\nshot SHOT\n'
