@@ -61,14 +61,14 @@ void EventLoop::Run() {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
+    if (redraw_) {
+      presenter_.Redraw();
+      redraw_ = false;
+    }
     if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
-      redraw_ = false;
       pacer_.WantFrame(refreshUs * 9 / 10);
-    } else if (redraw_) {
-      presenter_.Redraw();
-      redraw_ = false;
     }
     if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
     if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
@@ -191,9 +191,11 @@ void EventLoop::WriteStats() {
   const std::string tmp = std::string(statsPath_) + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return;
-  std::fprintf(f, "presented %llu\nconverted %llu\n",
+  std::fprintf(f, "presented %llu\nconverted %llu\nrects %llu\npixels %llu\n",
                static_cast<unsigned long long>(presenter_.presentedFrames()),
-               static_cast<unsigned long long>(presenter_.convertedFrames()));
+               static_cast<unsigned long long>(presenter_.convertedFrames()),
+               static_cast<unsigned long long>(presenter_.sentRects()),
+               static_cast<unsigned long long>(presenter_.sentPixels()));
   std::fclose(f);
   std::rename(tmp.c_str(), statsPath_);
 }

@@ -16,7 +16,8 @@ class EventLoop {
  public:
   // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
   // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
-  // file rewritten a few times a second with the frame counts.
+  // file rewritten a few times a second with the frame counts and the rectangles and
+  // pixels sent to the window.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
