@@ -65,6 +65,13 @@ void EventLoop::Run() {
       presenter_.Redraw();
       redraw_ = false;
     }
+    if (remapMouse_) {
+      // The picture moved under a pointer that stood still: the page position changes.
+      remapMouse_ = false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      if (SDL_GetMouseFocus()) MoveMouse(x, y);
+    }
     if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
@@ -93,8 +100,8 @@ void EventLoop::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        redraw_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = remapMouse_ = true;
       break;
     case SDL_KEYDOWN: HandleKey(e.key); break;
     case SDL_TEXTINPUT: HandleText(e.text.text); break;

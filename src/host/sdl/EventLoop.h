@@ -46,6 +46,7 @@ class EventLoop {
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   bool running_ = true;
   bool redraw_ = false;
+  bool remapMouse_ = false;  // the window's size changed
   bool quitRequested_ = false;
   Uint32 quitTicks_ = 0;
   // The text event that follows a key already sent as a key word is dropped.
