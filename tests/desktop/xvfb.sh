@@ -11,7 +11,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; [ -n "${KROX_TEST_KEEP:-}" ] && cp -r "$work" "$KROX_TEST_KEEP"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 
 need() {
@@ -95,13 +95,13 @@ differing() {
   echo "$n"
 }
 
-# Waits until the window shows what the page shot $1 shows outside the areas of $2
-# (the main screen after the start), at most 15 s.
+# Waits until the window shows what the page shot $1 shows outside the areas of $2,
+# at most 15 s; fails with $3 (or a message of its own) if it never does.
 wait_for_screen() {
   for _ in $(seq 60); do
     page_shot "$work/waiting.png"
     [ "$(differing "$work/waiting.png" "$1" "$2")" = 0 ] && return 0
     sleep 0.25
   done
-  fail "the window never showed the expected screen"
+  fail "${3:-the window never showed the expected screen}"
 }
