@@ -119,7 +119,11 @@ void EventLoop::Handle(const SDL_Event& e) {
       Post(b);
       break;
     }
-    default: break;
+    default:
+      padInput_.clear();
+      pads_.Translate(e, padInput_);
+      for (const InputEvent& in : padInput_) Post(in);
+      break;
   }
 }
 

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "host/sdl/DesktopPacer.h"
+#include "host/sdl/GamePads.h"
 #include "host/sdl/Presenter.h"
 
 namespace krox::desktop {
@@ -42,6 +44,8 @@ class EventLoop {
   Machine& machine_;
   DesktopPacer& pacer_;
   Presenter& presenter_;
+  GamePads pads_;
+  std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   bool running_ = true;
