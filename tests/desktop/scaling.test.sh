@@ -4,7 +4,7 @@
 # centre), equal krox-headless's page pixel for pixel, so no page column or row is
 # lost or merged. The window is smaller than the page in one case: there every glyph
 # of the menu bar keeps all its ink columns. Plain nearest scaling (KROX_SCALE=nearest)
-# stays available.
+# stays available. The window carries the game's icon.
 source "$(dirname "$0")/xvfb.sh"
 need import convert compare identify
 cd "$work"
@@ -18,6 +18,10 @@ start_xvfb 2000x1200
 cd desk
 start_krox
 cd ..
+# The window carries the game's icon (64 x 64, drawn at build time).
+need xprop
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
 xdotool mousemove --window "$window" 200 500

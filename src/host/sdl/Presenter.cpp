@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-//ICON #include "host/sdl/WindowIcon.h"
+#include "host/sdl/WindowIcon.h"
 #include "host/sdl/WindowManager.h"
 
 namespace krox::desktop {
@@ -48,7 +48,7 @@ bool Presenter::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kAspectWidth / 2, kAspectHeight / 2);
-  //ICON SetWindowIcon(window_);
+  SetWindowIcon(window_);
   SDL_ShowCursor(SDL_DISABLE);  // the program's own pointer is drawn instead
   if (path_ == Path::Texture) return OpenTexturePath(error);
   // Without this SDL puts a GL texture behind the window surface on X11, and every
@@ -160,7 +160,7 @@ void Presenter::SendSpans(const std::vector<Span>& spans) {
   SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   ++presented_;
   sentRects_ += rects_.size();
-  for (const SDL_Rect& r : rects_) { sentPixels_ += static_cast<uint64_t>(r.w) * r.h; if (r.w < 0 || r.h < 0 || r.w > 5000) fprintf(stderr, "DBG %d %d %d %d\n", r.x, r.y, r.w, r.h); }
+  for (const SDL_Rect& r : rects_) sentPixels_ += static_cast<uint64_t>(r.w) * r.h;
 }
 
 SDL_Rect Presenter::ScaleSpan(const Span& out) {
