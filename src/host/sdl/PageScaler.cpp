@@ -8,8 +8,9 @@ namespace krox::desktop {
 
 namespace {
 
-// The most a whole factor may grow to before the picture is taken as it comes.
-constexpr int kMaxFactor = 64;
+// The most a whole factor may grow to (an output one pixel larger than the source
+// needs a factor of the output's size).
+constexpr int kMaxFactor = 8192;
 
 // a and b mixed, `w` / 256 of b; alpha opaque.
 inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
@@ -61,7 +62,9 @@ ScaleAxis::ScaleAxis(int sourceSize, int outputSize, ScaleMode mode) {
   if (mode == ScaleMode::Sharp) {
     factor_ = std::max(1, (outputSize + sourceSize - 1) / sourceSize);
     if (outputSize > sourceSize) {
-      int k = factor_;
+      // A source pixel keeps an unblended output pixel about once
+      // k * (1 - sourceSize / outputSize) >= 1: the search starts just below that.
+      int k = std::max(factor_, outputSize / (outputSize - sourceSize) - 1);
       while (k < kMaxFactor && !EveryPixelKept(sourceSize, outputSize, k)) ++k;
       factor_ = k;
     }
