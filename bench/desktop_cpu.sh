@@ -42,7 +42,7 @@ sample() {
 measure() {
   local mode=$1 phase=$2 a b
   mkdir -p "$work/play"
-  (cd "$work/play" && exec env KROX_STATS="$work/stats" ${mode:+KROX_BUSY_LOOP=1} "$bin/krox" >/dev/null 2>&1) &
+  (cd "$work/play" && exec env KROX_SKIP_INTRO=1 KROX_STATS="$work/stats" ${mode:+KROX_BUSY_LOOP=1} "$bin/krox" >/dev/null 2>&1) &
   krox=$!
   for _ in $(seq 100); do xdotool search --name '^Krox$' >/dev/null 2>&1 && break; sleep 0.1; done
   sleep 2

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < runs; ++i) {
     krox::HeadlessOptions options;
     options.dir = dir.string();
+    options.skipIntro = true;  // an empty folder: no start-screen pictures
     krox::LockStep engine(options);
     engine.RunFor(500);  // start-up, into the menu loop
     const auto start = std::chrono::steady_clock::now();

@@ -14,6 +14,9 @@ if(TARGET krox)
   install(TARGETS krox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# The portrait tool, for modders.
+install(TARGETS krox-portrait RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
 file(GLOB KROX_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.*)
 list(FILTER KROX_SHIPPED_FILES EXCLUDE REGEX "\\.desktop$")
 # The folder itself marks an installed krox, even before any data file exists.

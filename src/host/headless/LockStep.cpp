@@ -100,7 +100,17 @@ uint64_t LockStep::Sync(uint64_t nowUs) {
     held_ = false;
     if (stop_) throw MachineStopped{};
   }
+  // Once: the program's quit processing that follows must be able to run on.
+  if (hostQuit_ && !hostQuitDelivered_) {
+    hostQuitDelivered_ = true;
+    throw HostQuit{};
+  }
   return std::min(targetUs_, nowUs + kCheckInUs);
+}
+
+void LockStep::RequestHostQuit() {
+  std::lock_guard lock(mutex_);
+  hostQuit_ = true;
 }
 
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {

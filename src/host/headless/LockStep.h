@@ -58,6 +58,9 @@ class LockStep final : private Pacer {
   void CtrlBreak();
   void MouseMove(int x, int y);
   void MouseButtons(uint8_t mask);
+  // Ends the program from the host, as closing the desktop's window does: once it
+  // runs on, the program quits as a confirmed quit does (HostQuit).
+  void RequestHostQuit();
 
   // The machine, for looking at it between runs (never while it runs).
   Machine& machine() { return *machine_; }
@@ -89,6 +92,8 @@ class LockStep final : private Pacer {
   uint64_t heldAtUs_ = 0;    // where it is held
   bool held_ = false;        // blocked in Sync at targetUs_
   bool stop_ = false;        // the destructor asks it to unwind
+  bool hostQuit_ = false;    // RequestHostQuit was called ...
+  bool hostQuitDelivered_ = false;  // ... and HostQuit thrown (once only)
   bool finished_ = false;    // the game thread has ended
   uint64_t progress_ = 0;    // grows at every Sync: the watchdog's sign of life
   State state_ = State::Running;
