@@ -54,6 +54,15 @@ function headlessShot(name, script, extraFiles = {}) {
   return `${name}.png`;
 }
 
+// Whether krox-headless gets past the start screen with the shipped data.
+function startScreenRuns() {
+  const dir = path.join(work, 'intro');
+  fs.mkdirSync(dir);
+  for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
+  const out = execFileSync(path.join(nativeDir, 'krox-headless'), ['--dir', dir], { input: 'wait 30000\n' }).toString();
+  return out.trim().split('\n').pop() === 'running';
+}
+
 // Key names of the runner as Playwright's keys.
 function playwrightKey(name) {
   const kp = /^KP(\d)$/.exec(name);
@@ -168,6 +177,11 @@ async function main() {
   const executablePath = process.env.KROX_CHROMIUM || which('chromium') || which('chromium-browser');
   if (!executablePath) fatal('chromium is on PATH');
 
+  // The start screen needs its picture files; a build that lacks some of them is
+  // played without it, as krox-headless --skip-intro does.
+  const intro = startScreenRuns();
+  console.log(intro ? 'note the data has the start screen\'s pictures: the page shows it'
+                    : 'note the data lacks some of the start screen\'s pictures: the page leaves it out');
   const mainRef = headlessShot('main', 'wait 1500');
   const boardRef = headlessShot('board', 'wait 1500\nkey g\nwait 1500');
 
@@ -184,7 +198,7 @@ async function main() {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
 
-    await page.goto(url);
+    await page.goto(intro ? url : `${url}?skip-intro`);
     await waitForStart(page);
     // The start screen, if any, ends by itself or by a key; none is pressed before the
     // main screen is there.
@@ -237,6 +251,28 @@ async function main() {
     await waitForMatch(page, reloadRef, `the reloaded main screen (${NAME} with ${score} points on rank 1)`, 60000);
     await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
+
+    // What the page says when it cannot run: a message, not a blank canvas.
+    const failures = [
+      { what: 'the data package is missing', prepare: (p) => p.route('**/krox.data', (r) => r.fulfill({ status: 404 })),
+        says: /cannot run/ },
+      { what: 'the program is missing', prepare: (p) => p.route('**/krox.js', (r) => r.fulfill({ status: 404 })),
+        says: /krox\.js did not load/ },
+      { what: 'the browser has no WebAssembly', prepare: (p) => p.addInitScript(() => { delete window.WebAssembly; }),
+        says: /lacks WebAssembly/ },
+    ];
+    for (const { what, prepare, says } of failures) {
+      const p = await context.newPage();
+      await prepare(p);
+      await p.goto(url);
+      let text = '';
+      try {
+        await p.waitForFunction(() => document.getElementById('message').className === 'failure', null, { timeout: 10000 });
+        text = await p.evaluate(() => document.getElementById('message').textContent);
+      } catch { /* no message */ }
+      check(says.test(text), `${what}: the page says so (${JSON.stringify(text)})`);
+      await p.close();
+    }
   } finally {
     await browser.close();
     server.close();

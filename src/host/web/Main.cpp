@@ -35,6 +35,11 @@ EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
+// The page's address asks to leave the start screen out (krox.html?skip-intro), as
+// krox-headless --skip-intro does.
+EM_JS(int, krox_page_skips_intro, (), {
+  return new URLSearchParams(location.search).has('skip-intro') ? 1 : 0;
+});
 
 int RunPage() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -54,6 +59,7 @@ int RunPage() {
 
   MachineConfig config;
   config.clockStartSeconds = LocalSecondsOfDay();
+  config.skipIntro = krox_page_skips_intro() != 0;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
   machine.dos.SetCurrentDrive('C');

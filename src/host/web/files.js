@@ -26,9 +26,13 @@ Module.kroxFiles = (function () {
       else if (isFile(src)) FS.writeFile(dst, FS.readFile(src));
     });
   }
-  // The path below the play folder, or null for a path outside it.
+  // The path below the play folder, or null for a path outside it and for the
+  // temporaries of a save in progress (names with a leading dot, which the program
+  // does not see; the finished file arrives by a rename).
   function inPlay(path) {
-    return typeof path === 'string' && path.indexOf(PLAY + '/') === 0 ? path.slice(PLAY.length + 1) : null;
+    if (typeof path !== 'string' || path.indexOf(PLAY + '/') !== 0) return null;
+    var rel = path.slice(PLAY.length + 1);
+    return /(^|\/)\./.test(rel) ? null : rel;
   }
 
   function sync() {

@@ -54,21 +54,33 @@
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
+  // The program's last lines on its console (a message before it ends).
+  var consoleLines = [];
   window.Module = {
     canvas: canvas,
-    print: function (text) { console.log(text); },
+    print: function (text) {
+      console.log(text);
+      consoleLines.push(text);
+      if (consoleLines.length > 3) consoleLines.shift();
+    },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (text) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading Krox …'); },
     onAbort: function (what) { fail(String(what)); },
     kroxStarted: function () { window.Module.kroxRunning = true; message.hidden = true; canvas.focus(); },
-    kroxEnded: function (code) { window.Module.kroxExitCode = code; show('Krox has ended. Reload the page to play again.'); },
+    kroxEnded: function (code) {
+      window.Module.kroxExitCode = code;
+      var said = consoleLines.join(' ').trim();
+      show((said ? said + ' — ' : '') + 'Krox has ended. Reload the page to play again.', code !== 0 || said !== '');
+    },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); }
   };
 
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
   window.addEventListener('error', function (e) {
-    fail(e.message || 'an error in the page');
+    var text = (e.message || 'an error in the page').replace(/^Uncaught (Error: )?/, '');
+    var file = /krox\.(data|wasm)/.exec(text);
+    fail(file ? 'its file ' + file[0] + ' did not load (' + text + ').' : text);
   });
   window.addEventListener('unhandledrejection', function (e) {
     fail(String(e.reason && e.reason.message || e.reason));
