@@ -1,7 +1,7 @@
 // CPU of the web version in headless Chromium while the menu loop waits: CPU seconds
 // per wall second of Chromium's renderer process (the program and the page), its GPU
 // process (compositing) and the browser process, over BENCH_SECONDS (10) after the
-// main screen is up. One line: "renderer gpu browser frames-per-second".
+// main screen is up (the start screen left out). One line: "renderer gpu browser frames-per-second".
 //   usage: node bench/web_cpu.mjs WEB-BUILD-DIR
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -58,18 +58,20 @@ await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
               '--disable-component-update', '--disable-sync'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: process.env.KROX_CHROMIUM || which('chromium'), headless: true, args });
+const browserServer = await chromium.launchServer({ executablePath: process.env.KROX_CHROMIUM || which('chromium'), headless: true, args });
+const browser = await chromium.connect(browserServer.wsEndpoint());
 const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
-await page.goto(`http://127.0.0.1:${server.address().port}/krox.html`);
+await page.goto(`http://127.0.0.1:${server.address().port}/krox.html?skip-intro`);
 await page.waitForFunction(() => window.Module && window.Module.kroxRunning, null, { timeout: 60000 });
-await page.waitForTimeout(5000);  // past a start screen, into the menu loop
-const pid = browser.process().pid;
+await page.waitForTimeout(3000);  // into the menu loop (the start screen is left out)
+const pid = browserServer.process().pid;
 const frames0 = await page.evaluate(() => Module.kroxPictures || 0);
 const a = sample(pid), t0 = Date.now();
 await page.waitForTimeout(seconds * 1000);
 const b = sample(pid), wall = (Date.now() - t0) / 1000;
 const frames1 = await page.evaluate(() => Module.kroxPictures || 0);
 await browser.close();
+await browserServer.close();
 server.close();
 const per = (k) => ((b[k] - a[k]) / tick / wall).toFixed(4);
 console.log(`${per('renderer')} ${per('gpu')} ${per('browser')} ${((frames1 - frames0) / wall).toFixed(1)}`);

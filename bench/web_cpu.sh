@@ -2,7 +2,7 @@
 # CPU of the web version's idle menu loop in headless Chromium against the desktop
 # build's under Xvfb, in CPU seconds per wall second: Chromium's renderer process
 # (the program and the page), its GPU process and the browser process; the desktop
-# krox as a whole. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each.
+# krox as a whole; both without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each.
 #   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR]]   (default: build-web, build)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,9 +32,9 @@ unset WAYLAND_DISPLAY
 for _ in $(seq "$trials"); do
   mkdir -p "$work/play"
   cp "$web"/package/* "$work/play/" 2>/dev/null || true
-  (cd "$work/play" && exec "$desk/krox" >/dev/null 2>&1) &
+  (cd "$work/play" && KROX_SKIP_INTRO=1 exec "$desk/krox" >/dev/null 2>&1) &
   krox=$!
-  sleep 5
+  sleep 3
   a=$(ticks $krox); t0=$(date +%s.%N)
   sleep "$seconds"
   b=$(ticks $krox); t1=$(date +%s.%N)

@@ -207,6 +207,19 @@ async function main() {
     await canvasShot(page, 'canvas.png');
     if (!mainShown) return;
 
+    // The mouse: the program's pointer follows it to the page pixel under it, through
+    // the canvas's scaling.
+    const box = await page.locator('#canvas').boundingBox();
+    await page.mouse.move(box.x + 480.5 * box.width / 640, box.y + 145.5 * box.height / 350);
+    await page.waitForTimeout(300);
+    const arrow = await page.evaluate(() => {
+      const d = document.getElementById('canvas').getContext('2d').getImageData(480, 145, 2, 3).data;
+      return [0, 4, 8, 12, 16, 20].map((i) => (d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    });
+    // Rows "X", "XX", "XoX" of the arrow at (480, 145).
+    check(arrow[0] === 0 && arrow[2] === 0 && arrow[3] === 0 && arrow[4] === 0 && arrow[5] === 0xFFFFFF,
+          `the pointer stands at the mouse (${arrow.map((c) => c.toString(16)).join(' ')})`);
+
     await page.keyboard.press('g');
     await waitForMatch(page, boardRef, "level 1's board (stones)", 5000,
                        { masks: [], only: [0x00AAAA, 0x55FFFF] });

@@ -1,7 +1,10 @@
 // The canvas: the visual page through the palette, the mouse pointer drawn over it,
-// sent to the page's 640 x 350 canvas; only the rows and columns that changed since
-// the last picture are put (the page scales the canvas to 4:3 with crisp pixels).
+// put on the page's 640 x 350 canvas (which the page scales to 4:3 with crisp pixels).
+// Only what changed since the last picture is converted and put: the display memory
+// bytes that differ, the pointer's old and new place, everything after a change of
+// the colours or the page.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,9 +26,18 @@ class WebScreen {
     int pointerX = 0, pointerY = 0;
     bool operator==(const Shown&) const = default;
   };
+  void MarkPointer(int x, int y);
+  void Mark(int y, int firstByte, int lastByte);
+  void ConvertRow(int y);
+  void Put();
+
   Shown shown_;
-  std::vector<uint32_t> rgb_;    // 0xRRGGBB, the page through the palette
-  std::vector<uint32_t> frame_;  // canvas pixels (RGBA bytes), what the canvas shows
+  bool valid_ = false;  // the canvas shows shown_
+  std::array<std::array<uint8_t, Video::kPageBytes>, 4> planes_{};  // as the canvas shows them
+  std::array<uint32_t, 16> colours_{};  // canvas pixels of colour numbers 0-15
+  std::vector<uint32_t> frame_;         // canvas pixels (RGBA bytes)
+  // Per row, the byte columns to convert and put (first > last: none).
+  std::array<int16_t, Video::kHeight> first_{}, last_{};
 };
 
 }  // namespace krox::web
