@@ -188,7 +188,7 @@ async function main() {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/krox.html`;
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, headless: true, args });
   try {
@@ -220,6 +220,16 @@ async function main() {
     check(arrow[0] === 0 && arrow[2] === 0 && arrow[3] === 0 && arrow[4] === 0 && arrow[5] === 0xFFFFFF,
           `the pointer stands at the mouse (${arrow.map((c) => c.toString(16)).join(' ')})`);
 
+    // The sound: what WebAudio plays is watched (the speaker's clicks and sweeps).
+    await page.evaluate(() => {
+      window.kroxLoudest = 0;
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      const fill = node.onaudioprocess;
+      node.onaudioprocess = (e) => {
+        fill(e);
+        for (const v of e.outputBuffer.getChannelData(0)) window.kroxLoudest = Math.max(window.kroxLoudest, Math.abs(v));
+      };
+    });
     await page.keyboard.press('g');
     await waitForMatch(page, boardRef, "level 1's board (stones)", 5000,
                        { masks: [], only: [0x00AAAA, 0x55FFFF] });
@@ -230,6 +240,8 @@ async function main() {
       await page.waitForTimeout(400);
     }
     if (!(await waitForMessage(page, 'level 1 cleared: "Next Level"'))) return;
+    const loudest = await page.evaluate(() => window.kroxLoudest);
+    check(loudest > 0.05, `the jumps and sweeps are heard (loudest sample ${loudest.toFixed(3)})`);
     await page.waitForTimeout(300);
     await page.keyboard.press(' ');
     await page.waitForTimeout(1500);
