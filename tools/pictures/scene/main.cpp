@@ -1,4 +1,5 @@
 // krox-scene: renders a scene description into a 16-colour picture file.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
