@@ -38,11 +38,14 @@ foreach(scene IN LISTS KROX_SCENE_FILES)
   get_filename_component(name ${scene} NAME_WE)
   string(TOUPPER ${name} name)
   set(picture ${CMAKE_BINARY_DIR}/data/${name}.XRP)
+  # A scene may place its colours after another picture's palette ("arrange KAP.XRP").
+  file(STRINGS ${scene} arranged REGEX "^arrange [A-Za-z0-9_]+\\.XRP")
+  list(TRANSFORM arranged REPLACE "^arrange (.*)$" "${CMAKE_BINARY_DIR}/data/\\1")
   add_custom_command(
     OUTPUT ${picture}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
     COMMAND krox-scene ${scene} ${picture} --threads 2
-    DEPENDS krox-scene ${scene}
+    DEPENDS krox-scene ${scene} ${arranged}
     COMMENT "Rendering ${name}.XRP"
     VERBATIM)
   list(APPEND KROX_PICTURE_FILES ${picture})

@@ -116,7 +116,8 @@ TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
 
 TEST(ShippedPictures, RenderingAgainGivesTheSameBytes) {
   test::TempDir dir;
-  for (const char* name : {"velkaro", "kap", "dex", "fis", "lom"}) {
+  // The portraits first: the title follows the first one's palette.
+  for (const char* name : {"kap", "dex", "fis", "lom", "velkaro"}) {
     SCOPED_TRACE(name);
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -9,7 +9,8 @@
 //   pin INDEX RGB (EGA levels 0-3 per channel, e.g. 331 pale yellow)
 //   dither on|off [PENALTY [STEPS]] (higher penalty: dither only between close colours;
 //       STEPS 16 mixes in sixteenths, 4 in quarters only)
-//   arrange RGB x16: free palette entries go near these colours (default: the start palette)
+//   arrange RGB x16 | arrange NAME.XRP: free palette entries go near these colours, or
+//       near those of a picture written beside this one (default: the start palette)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
 //   capsule X1 Y1 Z1 X2 Y2 Z2 R MAT | cone X1 Y1 Z1 R1 X2 Y2 Z2 R2 MAT
@@ -257,6 +258,10 @@ class Parser {
       if (index < 0 || index > 15) return Fail("pin INDEX RGB: an index 0-15");
       s.pinned[index] = Levels();
     } else if (word == "arrange") {
+      if (!PeekNumber()) {
+        s.arrangeFile = Next();
+        return;
+      }
       for (uint8_t& value : s.arrangeLike) {
         const int v = Levels();
         if (v < 0) return;
