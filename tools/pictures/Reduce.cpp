@@ -325,8 +325,8 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   if (!contains(mustHave, 0)) mustHave.push_back(0);
   const std::vector<uint8_t> chosen =
       ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeSlots);
-  return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned, options.arrangeLike), options.dither, options.ditherMask,
-                      options.patternPenalty, options.ditherSteps);
+  const std::array<uint8_t, 16> palette = Arrange(unpinned(chosen, pinned), pinned, options.arrangeLike);
+  return MapToPalette(image, palette, options.dither, options.ditherMask, options.patternPenalty, options.ditherSteps);
 }
 
 }  // namespace krox::pictures
