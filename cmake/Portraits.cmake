@@ -1,6 +1,6 @@
 # The portrait tool krox-portrait and the start screen's four portrait info files
 # (KAP.XRI, DEX.XRI, FIS.XRI, LOM.XRI), built at build time from the text sources in
-# data/src/pictures/ into the build's data/ folder.
+# data/src/portraits/ into the build's data/ folder.
 add_executable(krox-portrait
   ${CMAKE_SOURCE_DIR}/tools/portrait/main.cpp
   ${CMAKE_SOURCE_DIR}/tools/portrait/PortraitText.cpp)
@@ -9,7 +9,7 @@ target_link_libraries(krox-portrait PRIVATE krox_platform)
 
 set(KROX_PORTRAIT_FILES)
 foreach(name KAP DEX FIS LOM)
-  set(source ${CMAKE_SOURCE_DIR}/data/src/pictures/${name}.txt)
+  set(source ${CMAKE_SOURCE_DIR}/data/src/portraits/${name}.txt)
   set(output ${CMAKE_BINARY_DIR}/data/${name}.XRI)
   add_custom_command(
     OUTPUT ${output}
@@ -21,3 +21,6 @@ foreach(name KAP DEX FIS LOM)
   list(APPEND KROX_PORTRAIT_FILES ${output})
 endforeach()
 add_custom_target(krox-portraits ALL DEPENDS ${KROX_PORTRAIT_FILES})
+if(TARGET play-folder)
+  add_dependencies(play-folder krox-portraits)
+endif()

@@ -99,6 +99,10 @@ class Program : public Services {
   // ---- top ten (game/TopTen.cpp) ----
   void SetDefaultTopTen();
   void ReadTopTen();  // start-up: from ScoreFileName, or the default table
+  // Reads the first ten records of the score file `name` into `table`; false when
+  // the file cannot be opened or ends before ten whole records (`table` may then
+  // hold some of them).
+  bool ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table);
   int InsertScore(uint16_t score);  // rank 1-10, or 0 when it does not enter
   void DrawTopTen();
   // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
@@ -112,6 +116,16 @@ class Program : public Services {
   // ---- settings (commands/Config.cpp) ----
   void LoadConfig();
   void SetDefaultSettings();
+  // "Konfiguration sichern": writes KROX.CFG, with Retry and Abort on failure.
+  void SaveConfig();
+
+  // ---- error dialogs (commands/IoErrors.cpp, commands/ReadError.cpp) ----
+  enum class IoChoice { Retry, Abort };
+  // Shows a failed file operation's code and text; the player retries or aborts.
+  // Leaves the mouse pointer hidden.
+  IoChoice IoErrorDialog(int16_t code, std::string_view name);
+  // "Fehler beim Lesen der Datei" until the player acknowledges it.
+  void ReadErrorDialog();
 
   // ---- mouse (gui/Mouse.cpp) ----
   void MouseDetect();
@@ -159,13 +173,19 @@ class Program : public Services {
   bool ProbeDrive(char letter);
 
   // ---- commands (commands/) ----
+  // Where the file selector of the file commands starts: the drive part ("C:\") and
+  // the directory part ("GAMES\KROX\", "\" in a root) of the current directory.
+  void SelectorStart(std::string& drive, std::string& dir);
   void OpenScoreFile();
   void NewScoreFile();
   void OpenLevelFile();
   void SoundDialog();
   void StartLevelDialog();
   void PlayerNameDialog();
-  void SaveConfig();
+  // The sound dialog's mark: the circle of `mode` (0-2) filled, the others empty.
+  void RadioMark(uint8_t mode);
+  // Asks whether to quit; when the player confirms, saves the top ten and ends the
+  // program. Returns only when the player cancels.
   void QuitCommand();
   // The host closes the program (its window closed, SIGINT, SIGTERM): what a
   // confirmed quit does, without asking: the top ten saved, then ShutDown. A save
@@ -192,7 +212,9 @@ class Program : public Services {
   uint8_t SavedKeyboardFlags = 0;
   // Points of the running or the last game; 0 at start and after Escape.
   uint16_t Score = 0;
-  // Settings: from KROX.CFG or the defaults (string[20] each).
+  // Settings: from KROX.CFG or the defaults (string[20] each). ScoreFileName may
+  // hold a longer path, chosen in "Scoredatei öffnen": kept whole for loading and
+  // saving the top ten; KROX.CFG stores its first 20 characters.
   std::string ScoreFileName, LevelFileName, PlayerName;
   // 0 FM, 1 PC speaker, 2 silent.
   uint8_t SoundMode = kSoundSpeaker;

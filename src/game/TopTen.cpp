@@ -42,6 +42,20 @@ void Program::ReadTopTen() {
   dos().Close(file);
 }
 
+bool Program::ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table) {
+  DosFile file;
+  if (dos().Reset(file, name, kTopTenRecordSize) != io::kOk) return false;
+  bool whole = true;
+  for (auto& entry : table) {
+    std::array<uint8_t, kTopTenRecordSize> bytes{};
+    whole = dos().Read(file, bytes.data(), 1) == io::kOk;
+    if (!whole) break;
+    entry = Decode(bytes);
+  }
+  dos().Close(file);
+  return whole;
+}
+
 int Program::InsertScore(uint16_t score) {
   for (int k = 1; k <= 10; ++k) {
     if (TopTen[k - 1].score < score) {

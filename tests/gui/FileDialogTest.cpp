@@ -33,7 +33,18 @@ struct DialogState {
   bool open = false;
   bool returned = false;
   std::string result;
+  // The visual page and the mouse pointer counter just before the dialog opened.
+  std::vector<uint8_t> screenBefore;
+  int pointerBefore = 0;
 };
+
+std::vector<uint8_t> VisualPage(const Machine& m) {
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) pixels.push_back(m.video.Pixel(m.video.visualPage, x, y));
+  }
+  return pixels;
+}
 
 class FileDialogTest : public ::testing::Test {
  protected:
@@ -58,6 +69,8 @@ class FileDialogTest : public ::testing::Test {
       p.window.InitDialog(kX1, kY1, 0, 0, Cp437("Scoredatei wählen"), 15, 15, 7, 3, 7);
       std::string name = pattern;
       state.program = &p;
+      state.screenBefore = VisualPage(m);
+      state.pointerBefore = m.mouse.counter();
       state.open = true;
       p.FileDialog(drive, dir, name, p.window);
       state.result = name;
@@ -345,6 +358,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "*.TOP", {"Space", "Alt-V", "Enter", "Esc", "Space", "Enter"}, true,
                 "C:\\SUB\\DEEP.TOP"}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(FileDialogTest, ClosingPutsBackTheScreenAndThePointer) {
+  for (int i = 1; i <= 9; ++i) fs::create_directories(c / "GAMES" / Numbered("D", i, ""));
+  for (int i = 1; i <= 12; ++i) Touch(c / Numbered("F", i, ".TOP"));
+  Open();
+  for (const std::string step : {"Space", "End", "click:123,174", "/", "Enter", "Down", "Esc"}) {
+    Step(step);
+  }
+  TypeName("*.*");
+  Key("Esc");
+  ASSERT_TRUE(state.returned);
+  EXPECT_EQ(state.result, "");
+  EXPECT_TRUE(VisualPage(engine->machine()) == state.screenBefore);
+  EXPECT_EQ(engine->machine().mouse.counter(), state.pointerBefore);
+}
 
 // ---- lists longer than their seven rows ----
 

@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 for name in KAP DEX FIS LOM; do
-  src="$KROX_SRC/data/src/pictures/$name.txt"
+  src="$KROX_SRC/data/src/portraits/$name.txt"
   "$bin" "$src" "$work/$name.XRI" || fail "$name: build"
   cmp -s "$work/$name.XRI" "$KROX_BIN/data/$name.XRI" || fail "$name: differs from the build's"
   [ "$(stat -c %s "$work/$name.XRI")" -eq 218 ] || fail "$name: not one 218-byte record"
