@@ -6,10 +6,10 @@
 # build-fuzz/findings/TARGET/; copy each into fuzz/corpus/TARGET/ once fixed).
 #
 # usage: bench/fuzz.sh [SECONDS [RUNS [TARGET...]]]   (defaults: 60 s, no run limit, all)
-# FUZZ_JOBS: targets fuzzed at once (default 4).
+# FUZZ_JOBS: targets fuzzed at once (default 4); FUZZ_BUILD: the build folder.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-build="$src/build-fuzz"
+build=${FUZZ_BUILD:-$src/build-fuzz}
 seconds=${1:-60}
 runs=${2:--1}
 shift $(( $# < 2 ? $# : 2 ))
