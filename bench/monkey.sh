@@ -1,10 +1,11 @@
 #!/bin/bash
 # The long monkey: random keys and clicks (tests/headless/monkey.sh) through the
 # headless runner, seed after seed, several at once, for a given time. Prints the
-# runs, the machine time they played (virtual hours; runs the program ended early
-# are not counted), the real CPU hours spent, and every crash, hang and sanitizer
-# report with its seed; the script of each failure is kept for replay
-# (krox-headless --script FILE, or MONKEY_SEED=SEED with the suite's monkey test).
+# runs, the machine time they played (virtual hours; of a run the program ended
+# early, only the time before its first Alt-X), the real CPU hours spent, and every
+# crash, hang and sanitizer report with its seed; the script of each failure is kept
+# for replay (krox-headless --script FILE, or MONKEY_SEED=SEED with the suite's
+# monkey test).
 #
 # usage: bench/monkey.sh [SECONDS (default 600)] [BUILD_DIR (default build-san)]
 # MONKEY_JOBS: runs at once (default 4); MONKEY_STEPS: actions a run (default 400).
@@ -19,9 +20,11 @@ out="$bin/monkey"
 rm -rf "$out"
 mkdir -p "$out/failures"
 
-# The machine time a script plays, in milliseconds.
+# The machine time a script plays, in milliseconds; with "quit", only up to its first
+# Alt-X (the program may have ended there).
 script_ms() {
-  awk '$1 == "wait" {t += $2} $1 == "key" {t += 100 * ($3 == "" ? 1 : $3)}
+  awk -v quit="${2:-}" 'quit != "" && $1 == "key" && $2 == "Alt-X" {exit}
+       $1 == "wait" {t += $2} $1 == "key" {t += 100 * ($3 == "" ? 1 : $3)}
        $1 == "type" {t += 100 * (length($0) - 5)} $1 == "click" {t += 50}
        END {print t + 0}' "$1"
 }
@@ -37,7 +40,7 @@ worker() {
       if [ "$verdict" = "ok: running" ]; then
         echo "ok $seed $(script_ms "$dir.script")"
       else
-        echo "ok $seed 0"
+        echo "ok $seed $(script_ms "$dir.script" quit)"
       fi
     else
       cp "$dir.script" "$out/failures/seed-$seed.txt"

@@ -53,11 +53,14 @@ monkey_action() {
     for n in $(seq $((RANDOM % 6))); do
       echo "key $(monkey_pick Up Down Left Right KP2 KP4 KP6 KP8 Esc)"
     done
-  elif [ $r -lt 90 ]; then
-    echo "key $(monkey_pick B b Ctrl-Break F1 Alt-Z)"
   elif [ $r -lt 91 ]; then
-    echo "key Alt-X"
-    echo "key $(monkey_pick Esc Esc Esc A a - Alt-X Enter)"
+    # Now and then the quit: mostly cancelled in its dialog, rarely confirmed.
+    if [ $((RANDOM % 5)) -eq 0 ]; then
+      echo "key Alt-X"
+      echo "key $(monkey_pick Esc Esc Esc A a - Alt-X Enter)"
+    else
+      echo "key $(monkey_pick B b Ctrl-Break F1 Alt-Z)"
+    fi
   else
     echo "wait $((RANDOM % 3000))"
   fi
