@@ -84,13 +84,16 @@ TEST_F(PageImageTest, ThePointerRepaintsWhereItWasAndWhereItIs) {
   EXPECT_EQ(image.pixels()[105 * Video::kWidth + 314], 0xFF000000u | frame->colours[1]);
 }
 
-TEST_F(PageImageTest, PixelsEqualAWholeConversion) {
+TEST_F(PageImageTest, PixelsEqualAWholeConversionAfterChangesOfEveryKind) {
   image.Update(*frame, changed);
   uint32_t seed = 1;
   for (int round = 0; round < 50; ++round) {
     seed = seed * 1103515245 + 12345;
     const int at = static_cast<int>((seed >> 8) % Video::kPageBytes);
     frame->planes[(seed >> 4) & 3][at] = static_cast<uint8_t>(seed >> 24);
+    if (round % 5 == 0) frame->colours[(seed >> 12) & 15] = seed & 0xFFFFFF;  // a fade step
+    frame->pointerVisible = round % 7 < 4;
+    frame->pointerX = static_cast<int>((seed >> 16) % 660) - 10;
     image.Update(*frame, changed);
   }
   PageImage whole;
