@@ -9,6 +9,7 @@ Machine::Machine(const MachineConfig& cfg) : config(cfg) {
   graphics.installedAdapter = cfg.adapter;
   mouse.installed = cfg.mouse;
   soundBlaster.plugged = cfg.soundCard;
+  audio.SetHeard(cfg.soundHeard);
   if (cfg.numLockOn) keyboard.flags |= Keyboard::kNumLockFlag;
 }
 

@@ -31,6 +31,9 @@ struct MachineConfig {
   // The start screen is left out (a host option for tests and impatient players;
   // the program then needs none of its picture files).
   bool skipIntro = false;
+  // Something listens to the sound (a device, a capture, a test's probe). Without,
+  // speaker changes and FM writes are not synthesised (see Audio::SetHeard).
+  bool soundHeard = true;
 };
 
 // One piece of input from the host.

@@ -28,7 +28,9 @@ struct HeadlessOptions {
   // Further drives: letter and host directory; an empty directory is a drive with no disk.
   std::vector<std::pair<char, std::string>> drives;
   bool soundCard = true;
-  bool captureAudio = false;             // keep every sample played (for --audio)
+  // Keep every sample played (for --audio). Without, nothing listens: no sound is
+  // synthesised at all.
+  bool captureAudio = false;
   bool skipIntro = false;                // leave the start screen out
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
