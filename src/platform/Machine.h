@@ -80,8 +80,18 @@ class Machine {
 
   // --- the clock (game thread) ---
   uint64_t NowUs() const { return nowUs_; }
-  // Advances machine time; calls the pacer at each sync point on the way.
-  void Advance(uint64_t us);
+  // Advances machine time; calls the pacer at each sync point on the way. Every
+  // poll of every busy loop comes here, so the common case (no sync point reached,
+  // no input waiting) stays inline.
+  void Advance(uint64_t us) {
+    const uint64_t target = nowUs_ + us;
+    if (target >= nextSyncUs_) {
+      AdvanceThroughSyncs(target);
+      return;
+    }
+    nowUs_ = target;
+    if (inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+  }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
 
   // --- input (any thread) ---
@@ -95,6 +105,7 @@ class Machine {
   const std::vector<std::string>& consoleLines() const { return consoleLines_; }
 
  private:
+  void AdvanceThroughSyncs(uint64_t target);
   void Apply(const InputEvent& event);
 
   uint64_t nowUs_ = 0;

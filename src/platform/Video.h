@@ -79,4 +79,29 @@ class Video {
   uint64_t generation_ = 0;
 };
 
+// Pixel by pixel is how most of the drawing reaches memory: inline, one plane after
+// the other written out.
+inline uint8_t Video::Pixel(int page, int x, int y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const int bit = 7 - (x & 7);
+  return static_cast<uint8_t>(((planes_[0][offset] >> bit) & 1) | ((planes_[1][offset] >> bit) & 1) << 1 |
+                              ((planes_[2][offset] >> bit) & 1) << 2 | ((planes_[3][offset] >> bit) & 1) << 3);
+}
+
+inline void Video::SetPixel(int page, int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  auto put = [&](int p) {
+    uint8_t& b = planes_[p][offset];
+    b = static_cast<uint8_t>((b & ~mask) | (-(colour >> p & 1) & mask));
+  };
+  put(0);
+  put(1);
+  put(2);
+  put(3);
+  ++generation_;
+}
+
 }  // namespace krox

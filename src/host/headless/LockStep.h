@@ -6,6 +6,7 @@
 #include <functional>
 #include <cstdint>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,8 @@ class LockStep final : private Pacer {
 
   // Runs the program for `ms` milliseconds of machine time (less if it ends first).
   State RunFor(uint64_t ms);
+  // Runs the program up to machine time `us` (at once if it stands there already).
+  State RunUntil(uint64_t us);
   State state() const;
   std::optional<int> exitCode() const;
   const std::string& failure() const { return failure_; }
@@ -60,6 +63,11 @@ class LockStep final : private Pacer {
   void CtrlBreak();
   void MouseMove(int x, int y);
   void MouseButtons(uint8_t mask);
+  // Input at a later machine time `atUs` (not before where the program is held): the
+  // program gets it when its clock reaches that time, exactly as if the caller had
+  // run it up to there and given the input then. A caller queues a stretch of script
+  // this way and hands control over once, not once per key.
+  void Schedule(uint64_t atUs, const InputEvent& event);
 
   // The machine, for looking at it between runs (never while it runs).
   Machine& machine() { return *machine_; }
@@ -88,6 +96,7 @@ class LockStep final : private Pacer {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   uint64_t targetUs_ = 0;    // the game may run until this machine time
+  std::deque<std::pair<uint64_t, InputEvent>> scheduled_;  // by machine time, in order
   uint64_t heldAtUs_ = 0;    // where it is held
   bool held_ = false;        // blocked in Sync at targetUs_
   bool stop_ = false;        // the destructor asks it to unwind
