@@ -98,6 +98,8 @@ class Machine {
   void Post(const InputEvent& event);
   // Game thread: moves posted input into the keyboard buffer and the mouse driver.
   void DrainInput();
+  // Whether posted input waits to be drained. Any thread.
+  bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
 
   // --- console (game thread) ---
   void ConsoleLine(std::string_view line);

@@ -64,6 +64,7 @@ void EventLoop::Run() {
     if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
+      latency_.Presented(*frame_);
       redraw_ = false;
       pacer_.WantFrame(refreshUs * 9 / 10);
     } else if (redraw_) {
@@ -174,7 +175,7 @@ void EventLoop::MoveMouse(int windowX, int windowY) {
 
 void EventLoop::Post(const InputEvent& e) {
   machine_.Post(e);
-  pacer_.Wake();
+  pacer_.InputArrived(e);
   if (!inputLog_) return;
   switch (e.kind) {
     case InputEvent::Kind::Key: std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan); break;
