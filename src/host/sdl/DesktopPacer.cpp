@@ -111,6 +111,7 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
       pending_->published = wallNow;
     }
     pendingReady_ = true;
+    answerWaiting_.store(pending_->keyArrived != Clock::time_point{}, std::memory_order_release);
   }
   published_ = now;
   lastPublish_ = wallNow;
@@ -142,8 +143,10 @@ bool DesktopPacer::TakeFrame(std::unique_ptr<Frame>& frame) {
   std::lock_guard lock(mutex_);
   if (!pendingReady_) return false;
   pending_.swap(frame);
+  frame->taken = Clock::now();
   if (!pending_) pending_ = std::make_unique<Frame>();
   pendingReady_ = false;
+  answerWaiting_.store(false, std::memory_order_release);
   return true;
 }
 

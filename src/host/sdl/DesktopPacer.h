@@ -22,10 +22,10 @@ struct Frame {
   bool textMode = false;
   bool pointerVisible = false;
   int pointerX = 0, pointerY = 0;
-  // When the frame is the first to show what a key did: when the key arrived and
-  // when the frame was published (for the key-to-screen log); otherwise `keyArrived`
-  // is the clock's epoch.
-  std::chrono::steady_clock::time_point keyArrived{}, published{};
+  // When the frame is the first to show what a key did: when the key arrived, when
+  // the game thread published the frame and when the presenter took it (for the
+  // key-to-screen log); otherwise `keyArrived` is the clock's epoch.
+  std::chrono::steady_clock::time_point keyArrived{}, published{}, taken{};
 };
 
 class DesktopPacer : public Pacer {
@@ -61,6 +61,8 @@ class DesktopPacer : public Pacer {
   // The machine time of the last sync, for the audio device.
   uint64_t MachineNowUs() const { return machineNowUs_.load(std::memory_order_relaxed); }
 
+  // Presenter: whether the waiting frame is the first to show what a key did.
+  bool AnswerWaiting() const { return answerWaiting_.load(std::memory_order_acquire); }
   // Presenter: takes the waiting frame (swapping buffers with `frame`); false if none.
   bool TakeFrame(std::unique_ptr<Frame>& frame);
   // Presenter: ready for the next frame, which comes no sooner than `intervalUs`
@@ -121,6 +123,7 @@ class DesktopPacer : public Pacer {
   Shown published_;
   std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
   bool pendingReady_ = false;
+  std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key
 };
 
 }  // namespace krox::desktop

@@ -50,7 +50,8 @@ void EventLoop::Run() {
   uint64_t lastShowUs = 0;
   while (running_) {
     const uint64_t nowUs = SDL_GetTicks64() * 1000;
-    const bool early = nowUs < lastShowUs + refreshUs;
+    // A frame that shows what a key did goes out at once, whatever the refresh.
+    const bool early = nowUs < lastShowUs + refreshUs && !pacer_.AnswerWaiting();
     int timeout = -1;
     if (statsPath_) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
@@ -61,7 +62,7 @@ void EventLoop::Run() {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
-    if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
+    if ((SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs || pacer_.AnswerWaiting()) && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
       latency_.Presented(*frame_);

@@ -1,4 +1,5 @@
-// The key-to-screen log: "key PUBLISHED_US PRESENTED_US" per answered key.
+// The key-to-screen log: "key PUBLISHED TAKEN PRESENTED" per answered key, each in
+// microseconds from the key's arrival.
 #include "host/sdl/LatencyLog.h"
 
 #include <cstdlib>
@@ -17,9 +18,10 @@ void LatencyLog::Write(const Frame& frame) {
   using std::chrono::duration_cast;
   using std::chrono::microseconds;
   const auto presented = std::chrono::steady_clock::now();
-  std::fprintf(file_, "key %lld %lld\n",
-               static_cast<long long>(duration_cast<microseconds>(frame.published - frame.keyArrived).count()),
-               static_cast<long long>(duration_cast<microseconds>(presented - frame.keyArrived).count()));
+  auto since = [&](std::chrono::steady_clock::time_point t) {
+    return static_cast<long long>(duration_cast<microseconds>(t - frame.keyArrived).count());
+  };
+  std::fprintf(file_, "key %lld %lld %lld\n", since(frame.published), since(frame.taken), since(presented));
   std::fflush(file_);
 }
 

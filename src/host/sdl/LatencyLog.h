@@ -1,7 +1,8 @@
 // The key-to-screen log, a measuring aid: with KROX_LATENCY_LOG=FILE, one line per
-// frame that is the first to show what a key did, with the time from the key's
-// arrival in the host to the frame's publication by the game thread and to its
-// present on the screen. Without the variable it does nothing.
+// frame that is the first to show what a key did, "key PUBLISHED TAKEN PRESENTED":
+// the microseconds from the key's arrival in the host to the frame's publication by
+// the game thread, to the presenter taking it and to its present on the screen.
+// Without the variable it does nothing.
 #pragma once
 #include <cstdio>
 
