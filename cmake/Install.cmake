@@ -1,4 +1,4 @@
-# What `cmake --install` puts where: the two programs, the shipped data files (from
+# What `cmake --install` puts where: the programs, the shipped data files (from
 # data/ and, when built, from the build tree's data/), the desktop entry and its icon.
 #
 # An installed krox tells itself from one in the build tree by the data folder at
@@ -9,10 +9,16 @@ file(RELATIVE_PATH KROX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_DATA})
 
 install(TARGETS krox-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET krox-picture)
+  install(TARGETS krox-picture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(TARGET krox)
   target_compile_definitions(krox PRIVATE KROX_DATA_FROM_BIN="${KROX_DATA_FROM_BIN}")
   install(TARGETS krox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+# The portrait tool, for modders.
+install(TARGETS krox-portrait RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 file(GLOB KROX_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.*)
 list(FILTER KROX_SHIPPED_FILES EXCLUDE REGEX "\\.desktop$")

@@ -81,6 +81,11 @@ class Game {
       Run(kKeyStrokeMs);
     }
   }
+  // Quits as a player does: Alt-X, then "b" ("Beenden") in the confirmation dialog.
+  void Quit() {
+    Key("Alt-X");
+    Key("b");
+  }
   void Click(int x, int y) {
     engine().MouseMove(x, y);
     engine().MouseButtons(1);

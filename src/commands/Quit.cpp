@@ -1,14 +1,57 @@
-// The quit command.
-#include "game/Program.h"
+// The quit command: the confirmation dialog, then the top ten saved (with Retry and
+// Abort when the file cannot be created) and the way out through ShutDown.
+#include "commands/Dialogs.h"
 
 namespace krox {
 
-// Until the confirmation dialog exists, quitting saves the top ten and shuts down,
-// so that no result is lost.
-void Program::QuitCommand() { HostQuitCommand(); }
+namespace {
+const std::string kTitle = "Beenden?";
+const std::string kLine1 = Cp437("  Möchten Sie wirklich");
+const std::string kLine2 = "    VelkaroSoft Krox";
+const std::string kLine3 = "        beenden?";
+const std::string kQuit = "Beenden ", kCancel = "Abbrechen ";
+// The name the error dialog shows, whatever ScoreFileName holds.
+const std::string kScoreName = "Krox.Top";
+}  // namespace
 
-void Program::HostQuitCommand() {
-  WriteTopTen();  // nobody is left to answer an error dialog
+void Program::QuitCommand() {
+  using namespace dialog;
+  MouseHide();
+  uint8_t key = kNoKey;
+  InitDialog(*this, 200, 120, 440, 230, kTitle);
+  window.Open();
+  setcolor(kBlack);
+  settextstyle(kBitmapFont, kHorizontal, kBitmapSize);
+  outtextxy(220, 152, kLine1);
+  outtextxy(220, 165, kLine2);
+  outtextxy(220, 178, kLine3);
+  DrawButton(220, 200, 305, 214, kQuit, true);
+  DrawButton(335, 200, 420, 214, kCancel, false);
+  MouseShow();
+
+  for (;;) {
+    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter || UpperCase(key) == 'B') break;
+    // Alt-X cancels here, so Alt-X pressed twice leaves the program running.
+    if (LeftClickIn(*this, 335, 200, 420, 214) || LeftClickIn(*this, 205, 125, 225, 139) ||
+        key == kAltX || key == kEsc || UpperCase(key) == 'A') {
+      PressButton(335, 200, 420, 214);
+      MouseHide();
+      window.Close();
+      MouseShow();
+      return;
+    }
+    if (KeyPressed()) key = ReadKey();
+  }
+  PressButton(221, 201, 304, 213);
+  MouseHide();  // hidden from here to the end, but for an error dialog
+  window.Close();
+
+  // The top ten is written on every confirmed quit, changed or not. A failed write
+  // after a successful creation stops the program inside WriteTopTen.
+  for (uint16_t result; (result = WriteTopTen()) != io::kOk;) {
+    WaitButtonsReleased(*this);
+    if (IoErrorDialog(static_cast<int16_t>(result), kScoreName) == IoChoice::Abort) break;
+  }
   ShutDown();
 }
 

@@ -99,15 +99,33 @@ class Program : public Services {
   // ---- top ten (game/TopTen.cpp) ----
   void SetDefaultTopTen();
   void ReadTopTen();  // start-up: from ScoreFileName, or the default table
+  // Reads the first ten records of the score file `name` into `table`; false when
+  // the file cannot be opened or ends before ten whole records (`table` may then
+  // hold some of them).
+  bool ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table);
   int InsertScore(uint16_t score);  // rank 1-10, or 0 when it does not enter
   void DrawTopTen();
   // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
   // (a failing write after a successful creation stops the program).
   uint16_t WriteTopTen();
+  // The same, but a failing write or close is returned as well instead of stopping
+  // the program; the old file stays as it was on every failure.
+  uint16_t SaveTopTen();
+  uint16_t WriteTopTenRecords(DosFile& file);
 
   // ---- settings (commands/Config.cpp) ----
   void LoadConfig();
   void SetDefaultSettings();
+  // "Konfiguration sichern": writes KROX.CFG, with Retry and Abort on failure.
+  void SaveConfig();
+
+  // ---- error dialogs (commands/IoErrors.cpp, commands/ReadError.cpp) ----
+  enum class IoChoice { Retry, Abort };
+  // Shows a failed file operation's code and text; the player retries or aborts.
+  // Leaves the mouse pointer hidden.
+  IoChoice IoErrorDialog(int16_t code, std::string_view name);
+  // "Fehler beim Lesen der Datei" until the player acknowledges it.
+  void ReadErrorDialog();
 
   // ---- mouse (gui/Mouse.cpp) ----
   void MouseDetect();
@@ -133,24 +151,57 @@ class Program : public Services {
   std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
                        std::string_view initial);
 
-  // ---- file selector (gui/) ----
+  // ---- file selector (gui/FileDialog.cpp, gui/FileDialogLists.cpp) ----
   // Lets the player choose a file; fileName holds the initial pattern ("*.TOP") and
-  // on return the chosen file's full path, or the empty text when cancelled.
+  // on return the chosen file's full path, the typed name of an existing file as
+  // typed, or the empty text when cancelled. Dlg's corner and colours are the caller's.
   void FileDialog(std::string drive, std::string dir, std::string& fileName, Window& dlg);
+  // Whether a directory search finds `name` and it is neither a directory nor a label.
   bool FileExists(std::string_view name);
 
+  // ---- directory lists and path changes (gui/DirectoryLists.cpp) ----
+  void FindDrives();
+  void ReadFiles(std::string_view pattern);
+  void ReadDirs(std::string_view path);  // path ends in "\" (or is empty)
+  static bool HasWildcard(std::string_view text);
+  // A typed text with a wildcard: its drive, directory and pattern become the location.
+  void ApplyPattern(std::string_view text);
+  // A subdirectory, "[..]" or a drive entry ("[A]") of DirList: moves the location.
+  void EnterEntry(std::string_view entry);
+  // Whether a file can be created in the root of drive `letter`; never touches a file
+  // that is already there.
+  bool ProbeDrive(char letter);
+
   // ---- commands (commands/) ----
+  // Where the file selector of the file commands starts: the drive part ("C:\") and
+  // the directory part ("GAMES\KROX\", "\" in a root) of the current directory.
+  void SelectorStart(std::string& drive, std::string& dir);
   void OpenScoreFile();
   void NewScoreFile();
   void OpenLevelFile();
   void SoundDialog();
   void StartLevelDialog();
   void PlayerNameDialog();
-  void SaveConfig();
+  // The sound dialog's mark: the circle of `mode` (0-2) filled, the others empty.
+  void RadioMark(uint8_t mode);
+  // Asks whether to quit; when the player confirms, saves the top ten and ends the
+  // program. Returns only when the player cancels.
   void QuitCommand();
-  // The host closes the program (its window closed, SIGTERM): what a confirmed quit
-  // does, without asking: the top ten saved, then ShutDown.
+  // The host closes the program (its window closed, SIGINT, SIGTERM): what a
+  // confirmed quit does, without asking: the top ten saved, then ShutDown. A save
+  // that fails is told in one line on the host's error output and ends the program
+  // with its I/O result code as the exit code (commands/HostQuit.cpp).
   [[noreturn]] void HostQuitCommand();
+
+  // ---- pictures, start screen, help and info (pictures/) ----
+  // Reads a picture file into display page `page` (0 or 1) with its top-left corner
+  // at (x div 8 * 8, y), then applies its palette. False when the file is missing,
+  // is no picture, ends early, or does not fit the page (nothing written then).
+  bool LoadPicture(uint16_t x, uint16_t y, std::string_view fileName, uint8_t page);
+  // Returns only when a plain file of that name exists; else a console line, exit 0.
+  void RequireFile(std::string_view fileName);
+  [[noreturn]] void StopOnReadError();
+  void StartScreen();
   void RulesWindow();
   void InfoWindow();
 
@@ -161,7 +212,9 @@ class Program : public Services {
   uint8_t SavedKeyboardFlags = 0;
   // Points of the running or the last game; 0 at start and after Escape.
   uint16_t Score = 0;
-  // Settings: from KROX.CFG or the defaults (string[20] each).
+  // Settings: from KROX.CFG or the defaults (string[20] each). ScoreFileName may
+  // hold a longer path, chosen in "Scoredatei öffnen": kept whole for loading and
+  // saving the top ten; KROX.CFG stores its first 20 characters.
   std::string ScoreFileName, LevelFileName, PlayerName;
   // 0 FM, 1 PC speaker, 2 silent.
   uint8_t SoundMode = kSoundSpeaker;
@@ -183,6 +236,23 @@ class Program : public Services {
   Window window;
   // The right ends of the menu titles' click ranges on the bar (index 0 unused).
   std::array<uint16_t, 6> MenuHitX{};
+  // The file selector's location, set by FileDialog from its arguments and moved by
+  // ApplyPattern and EnterEntry: Drive "C:\" (or empty: the current drive), Dir the
+  // directories below its root, each followed by "\" (empty: the root), FileName a
+  // name or a pattern ("*.TOP"). The listed directory is Drive + Dir.
+  std::string Drive, Dir, FileName;
+  // Filled once per dialog by FindDrives: entry i (1-26) is the letter 64 + i when
+  // drive i exists, a blank otherwise (index 0 unused).
+  std::array<char, 27> DriveLetters{};
+  // The file selector's lists, filled by ReadFiles and ReadDirs in search order:
+  // the matching files (entries 1-FileCount), and "[..]", the subdirectories and the
+  // drive entries "[A]" (entries 1-DirCount). Entries beyond the counts are empty;
+  // index 0 is unused.
+  static constexpr int kMaxFiles = 200, kMaxDirs = 30;
+  std::array<std::string, kMaxFiles + 1> FileList{};
+  uint8_t FileCount = 0;
+  std::array<std::string, kMaxDirs + 1> DirList{};
+  uint8_t DirCount = 0;
   // Whether the mouse driver answered the reset at start-up.
   bool MousePresent = false;
   // The FM-music functions on the Sound Blaster's FM ports.
@@ -194,6 +264,9 @@ class Program : public Services {
   int16_t FigureColumn = 1, FigureRow = 1;
   uint8_t StoneCount = 0, JumpCount = 0, TimeLeft = 0;
   bool Fell = false;
+
+  // The start screen runs on while no key has been found waiting during a slide.
+  bool IntroRunning = true;
 };
 
 // Runs the program on the calling thread (the game thread) until it ends; returns

@@ -28,6 +28,9 @@ void Program::StartUp() {
   if (GraphDriver == Graphics::kIbm8514) GraphDriver = Graphics::kVga;  // driven as VGA
   initgraph(GraphDriver, mode);
   MouseReset();
+  // The start screen ends with its waiting message on page 1. A machine that leaves
+  // it out needs none of its nine files; page 1 is still blank then.
+  if (!machine().config.skipIntro) StartScreen();
 
   setvisualpage(1);
   setactivepage(0);

@@ -42,6 +42,20 @@ void Program::ReadTopTen() {
   dos().Close(file);
 }
 
+bool Program::ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table) {
+  DosFile file;
+  if (dos().Reset(file, name, kTopTenRecordSize) != io::kOk) return false;
+  bool whole = true;
+  for (auto& entry : table) {
+    std::array<uint8_t, kTopTenRecordSize> bytes{};
+    whole = dos().Read(file, bytes.data(), 1) == io::kOk;
+    if (!whole) break;
+    entry = Decode(bytes);
+  }
+  dos().Close(file);
+  return whole;
+}
+
 int Program::InsertScore(uint16_t score) {
   for (int k = 1; k <= 10; ++k) {
     if (TopTen[k - 1].score < score) {
@@ -66,16 +80,28 @@ void Program::DrawTopTen() {
   }
 }
 
+// Writes the ten records into a file just created and closes it; the first failure.
+// A file left open by a failure is dropped, which keeps the old one.
+uint16_t Program::WriteTopTenRecords(DosFile& file) {
+  for (const auto& entry : TopTen) {
+    const auto bytes = Encode(entry);
+    if (const uint16_t e = dos().Write(file, bytes.data(), 1)) return e;
+  }
+  return dos().Close(file);
+}
+
 uint16_t Program::WriteTopTen() {
   DosFile file;
   const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
   if (result != io::kOk) return result;
-  for (const auto& entry : TopTen) {
-    const auto bytes = Encode(entry);
-    if (const uint16_t e = dos().Write(file, bytes.data(), 1)) RunError(e);
-  }
-  if (const uint16_t e = dos().Close(file)) RunError(e);
+  if (const uint16_t e = WriteTopTenRecords(file)) RunError(e);
   return io::kOk;
+}
+
+uint16_t Program::SaveTopTen() {
+  DosFile file;
+  const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
+  return result != io::kOk ? result : WriteTopTenRecords(file);
 }
 
 }  // namespace krox

@@ -78,4 +78,23 @@ std::string TypedCp437(std::string_view utf8) {
   return out;
 }
 
+std::string Cp437ToUtf8(std::string_view cp437) {
+  std::string out;
+  for (const char byte : cp437) {
+    const auto b = static_cast<unsigned char>(byte);
+    const char32_t c = b < 0x80 ? b : kUpperHalf[b - 0x80];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace krox

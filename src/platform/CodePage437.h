@@ -1,4 +1,4 @@
-// Code page 437, the PC's character set: conversion from Unicode and UTF-8.
+// Code page 437, the PC's character set: conversion from Unicode and UTF-8, and back.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -19,5 +19,8 @@ std::optional<std::string> Utf8ToCp437(std::string_view utf8);
 // What a player typed (UTF-8) as the bytes the program reads: malformed sequences,
 // control characters and characters the code page lacks are dropped.
 std::string TypedCp437(std::string_view utf8);
+
+// Code page 437 bytes as UTF-8 (bytes below 32 and 127 as they are).
+std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace krox

@@ -4,8 +4,17 @@
 //
 // DOS names inside a drive are 8.3 names matched case-insensitively; a host name
 // that is no valid 8.3 name is not seen (no aliases), nor is a symbolic link that
-// leads out of the drive or anything that is neither a plain file nor a directory.
+// leads out of the drive (or climbs above its root on the way) or anything that is
+// neither a plain file nor a directory. Every host access goes name by name from a
+// handle of the drive root with no link followed by the host, so that no link
+// swapped in while the program runs can lead it out of a drive.
 // New files get their name in upper case, a longer name cut to 8.3 as DOS does.
+//
+// Rewrite never touches the file it replaces until Close: the records go into a new
+// host file next to it, under a name that is no 8.3 name (so DOS never sees it), and
+// a successful Close flushes that file to the disk and renames it over the old one.
+// A failed write or flush, or a file destroyed without Close (a run-time error, the
+// program stopped), leaves the old file as it was and removes the new one.
 //
 // Choices where DOS leaves room:
 // - A name with characters DOS refuses (blank, + , ; = [ ] and the like, or bytes
@@ -22,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/HostFd.h"
 
 namespace krox {
 
@@ -41,7 +52,8 @@ inline constexpr uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolu
                          kDirectory = 0x10, kArchive = 0x20, kAnyFile = 0x3F;
 }
 
-// One open file. Move-only; an open file is closed when it is destroyed.
+// One open file. Move-only; an open file is closed when it is destroyed (a file
+// being written is then dropped, see Rewrite).
 class DosFile {
  public:
   DosFile() = default;
@@ -56,12 +68,22 @@ class DosFile {
 
  private:
   friend class Dos;
-  // Closes the host file, if any, and frees its slot; false when the host's close failed.
+  // Where a file opened by Rewrite goes once it is closed.
+  struct Replacement {
+    int dirFd = -1;            // the host folder of both names, open while the file is
+    std::string tempName;      // the host name being written
+    std::string targetName;    // the host name it replaces or takes at Close
+    bool targetExists = false;  // an old file is replaced; else the name must stay free
+    bool writeFailed = false;   // a write failed: Close keeps the old file
+  };
+  // Closes the host file, if any, and frees its slot; false when the host's close
+  // failed. A file being written is dropped: its temporary is removed.
   bool Release();
 
   int fd_ = -1;
   uint16_t recordSize_ = 1;
   bool forOutput_ = false;
+  std::optional<Replacement> replacement_;  // files opened by Rewrite
   // The open-file count of the Dos that opened this file (it may be gone before us).
   std::shared_ptr<int> openCount_;
 };
@@ -98,7 +120,8 @@ class Dos {
   // --- files; `name` is a DOS path, absolute ("C:\X\Y.TOP"), drive-relative or relative ---
   // Opens an existing file for reading with the given record size (Reset).
   uint16_t Reset(DosFile& file, std::string_view name, uint16_t recordSize);
-  // Creates a file or truncates an existing one, for writing (Rewrite).
+  // Creates a file or truncates an existing one, for writing (Rewrite). The old file
+  // stays as it was until a successful Close replaces it (see above).
   uint16_t Rewrite(DosFile& file, std::string_view name, uint16_t recordSize);
   // Reads `count` whole records; fewer than that available is error 100. The whole
   // records before the end of the file land in `records`, the bytes of a trailing
@@ -110,6 +133,9 @@ class Dos {
   uint16_t BlockRead(DosFile& file, void* records, uint32_t count, uint32_t* done);
   // Writes `count` records; a short write (disk full) is error 101.
   uint16_t Write(DosFile& file, const void* records, uint32_t count);
+  // Closes a file. A file opened by Rewrite is flushed and put in its place here;
+  // when an earlier write, the flush or the rename failed, the old file stays and
+  // the result is 101 (150 on a write-protected medium).
   uint16_t Close(DosFile& file);
   uint16_t Erase(std::string_view name);
 
@@ -126,9 +152,20 @@ class Dos {
   // At most this many files are open at once (error 4 beyond).
   static constexpr int kMaxOpenFiles = 15;
 
+  // --- test hook: host faults on demand, for tests of what a failed save leaves ---
+  struct Faults {
+    // Writes fail as on a full disk once this many more bytes have been written,
+    // over all files (0: the disk is full now); nullopt: no limit.
+    std::optional<uint64_t> bytesUntilFull;
+    // The flush of a file at Close fails, as on a disk that fails late.
+    bool flushFails = false;
+  };
+  void InjectFaults(const Faults& faults) { faults_ = faults; }
+
  private:
   struct Drive {
     std::string hostRoot;  // the host directory, symbolic links resolved
+    dosfs::HostFd rootFd;  // ... opened at Mount (an O_PATH handle)
     bool hasDisk = false;
     bool writeProtected = false;
     std::vector<std::string> currentDir;  // DOS names below the root, {"GAMES", "KROX"}
@@ -139,10 +176,17 @@ class Dos {
   struct Resolved;  // defined in DosPaths.cpp
   uint16_t Resolve(std::string_view name, PathKind kind, Resolved& out) const;
   uint16_t Open(DosFile& file, std::string_view name, uint16_t recordSize, bool forOutput);
+  // Starts writing a file of folder `dir`: a new temporary that Close puts in the
+  // place of `targetName` (an existing file, or a name that must still be free).
+  uint16_t BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::string& targetName,
+                            bool targetExists, uint16_t recordSize);
+  // Makes `file` hold the open host file `fd` and counts it.
+  void Attach(DosFile& file, int fd, uint16_t recordSize, bool forOutput);
 
   std::vector<std::optional<Drive>> drives_;  // 26, A to Z; empty: not in the drive map
   char currentDrive_ = 'C';  // changed by SetCurrentDrive and ChDir
   std::shared_ptr<int> openCount_;  // files open now, shared with each open DosFile
+  Faults faults_;  // none unless a test injects some
 };
 
 }  // namespace krox

@@ -15,43 +15,140 @@
 namespace krox::dosfs {
 namespace {
 
+// Links followed in a row before a name counts as a loop (as the host's own limit).
+constexpr int kMaxLinks = 40;
+
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-bool InsideRoot(const std::string& path, const std::string& root) {
-  if (root == "/") return true;
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The text of the symbolic link `name` in `folder`, or nullopt.
+std::optional<std::string> ReadLink(int folder, const char* name) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t n = readlinkat(folder, name, text.data(), text.size());
+    if (n < 0) return std::nullopt;
+    if (static_cast<size_t>(n) < text.size()) {
+      text.resize(static_cast<size_t>(n));
+      return text;
+    }
+    if (text.size() >= 65536) return std::nullopt;
+    text.resize(text.size() * 2);
+  }
 }
 
-// The status of a directory entry; a symbolic link counts as its target when that
-// lies inside the drive, else the entry is not seen.
-bool EntryStatus(int dirFd, const std::string& dirPath, const char* name, const std::string& root,
-                 struct stat& status) {
-  if (fstatat(dirFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  if (!S_ISLNK(status.st_mode)) return true;
-  char target[PATH_MAX];
-  const std::string full = dirPath + "/" + name;
-  if (realpath(full.c_str(), target) == nullptr || !InsideRoot(target, root)) return false;
-  return stat(target, &status) == 0;
+// Appends the names of a link's text to the front of `todo`.
+void PushNames(std::string_view text, std::vector<std::string>& todo) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '/') {
+      names.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  // `todo` holds the next name last.
+  todo.insert(todo.end(), names.rbegin(), names.rend());
+}
+
+struct Target {
+  DrivePath path;
+  struct stat status {};
+};
+
+// Where the name `name` of the folder `folder` (at `path`) leads, with symbolic links
+// followed as long as they stay inside the drive, and the status of what it names;
+// nullopt when it leads out of the drive, loops or names nothing.
+std::optional<Target> Follow(const DriveRoot& root, DrivePath path, HostFd folder,
+                             const std::string& name) {
+  std::vector<std::string> todo{name};
+  int links = 0;
+  while (!todo.empty()) {
+    const std::string next = std::move(todo.back());
+    todo.pop_back();
+    if (next.empty() || next == "." || next == "..") {
+      if (next == "..") {
+        if (path.empty()) return std::nullopt;  // above the root
+        path.pop_back();
+        folder = OpenFolder(root, path);
+        if (!folder.valid()) return std::nullopt;
+      }
+      if (todo.empty()) {  // the link names a folder itself
+        Target target{std::move(path)};
+        if (fstat(folder.get(), &target.status) != 0) return std::nullopt;
+        return target;
+      }
+      continue;
+    }
+    struct stat status {};
+    if (fstatat(folder.get(), next.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    if (S_ISLNK(status.st_mode)) {
+      if (++links > kMaxLinks) return std::nullopt;
+      auto text = ReadLink(folder.get(), next.c_str());
+      if (!text || text->empty()) return std::nullopt;
+      if (text->front() == '/') {
+        // Absolute: inside only when it begins with the root's own path.
+        const std::string& r = root.path;
+        const bool inside = r == "/" || *text == r ||
+                            (text->size() > r.size() && text->compare(0, r.size(), r) == 0 &&
+                             (*text)[r.size()] == '/');
+        if (!inside) return std::nullopt;
+        text->erase(0, r == "/" ? 1 : r.size());
+        path.clear();
+        folder = OpenFolder(root, path);
+        if (!folder.valid()) return std::nullopt;
+      }
+      PushNames(*text, todo);
+      continue;
+    }
+    path.push_back(next);
+    if (todo.empty()) return Target{std::move(path), status};
+    if (!S_ISDIR(status.st_mode)) return std::nullopt;
+    folder = HostFd(openat(folder.get(), next.c_str(), kFolderFlags));
+    if (!folder.valid()) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::vector<HostEntry>> ListDirectory(const std::string& hostDir,
-                                                    const std::string& root) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
+HostFd OpenFolder(const DriveRoot& root, const DrivePath& path) {
+  HostFd folder(openat(root.fd, ".", kFolderFlags));
+  for (const std::string& name : path) {
+    if (!folder.valid()) break;
+    folder = HostFd(openat(folder.get(), name.c_str(), kFolderFlags));
+  }
+  return folder;
+}
+
+std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const DrivePath& path,
+                                                    int folder) {
+  std::unique_ptr<DIR, DirCloser> dir;
+  if (const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    dir.reset(fdopendir(fd));
+    if (!dir) close(fd);
+  }
   if (!dir) return std::nullopt;
   std::vector<HostEntry> entries;
   while (const dirent* item = readdir(dir.get())) {
     const std::optional<std::string> dosName = HostNameToDos(item->d_name);
     if (!dosName) continue;
+    HostEntry entry;
     struct stat status {};
-    if (!EntryStatus(dirfd(dir.get()), hostDir, item->d_name, root, status)) continue;
+    if (fstatat(folder, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(status.st_mode)) {
+      auto target = Follow(root, path, OpenFolder(root, path), item->d_name);
+      if (!target) continue;
+      entry.target = std::move(target->path);
+      status = target->status;
+    } else {
+      entry.target = path;
+      entry.target.push_back(item->d_name);
+    }
     // Devices, pipes and sockets have no place on a DOS disk (and a pipe could hang a read).
     if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) continue;
-    HostEntry entry;
     entry.dosName = *dosName;
     entry.hostName = item->d_name;
     entry.isDirectory = S_ISDIR(status.st_mode);
@@ -69,16 +166,6 @@ std::optional<std::vector<HostEntry>> ListDirectory(const std::string& hostDir,
                             }),
                 entries.end());
   return entries;
-}
-
-std::optional<HostEntry> FindEntry(const std::string& hostDir, const std::string& root,
-                                   std::string_view dosName) {
-  const auto entries = ListDirectory(hostDir, root);
-  if (!entries) return std::nullopt;
-  for (const HostEntry& entry : *entries) {
-    if (entry.dosName == dosName) return entry;
-  }
-  return std::nullopt;
 }
 
 uint16_t MapHostError(int error) {

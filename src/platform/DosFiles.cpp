@@ -1,12 +1,16 @@
 // Files of the emulated DOS: opening with a record size, reading and writing whole
-// records, closing and erasing, each with its I/O result code.
+// records, closing and erasing, each with its I/O result code; a file written is put
+// in place only by a successful Close.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <utility>
 
 #include "platform/DosHost.h"
@@ -31,12 +35,49 @@ int64_t ReadFully(int fd, uint8_t* buffer, uint64_t size) {
 // partial record never reaches the caller.
 constexpr uint64_t kReadChunkBytes = 64 * 1024;
 
+// A host name for the temporary of `target`: the leading dot makes it no 8.3 name,
+// and the random part keeps two programs (or two files) apart.
+std::string TemporaryName(const std::string& target) {
+  static std::atomic<uint64_t> serial{0};
+  static const uint64_t seed =
+      (uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^
+      (uint64_t{static_cast<uint32_t>(getpid())} << 40);
+  // The serial, spread by an odd multiplier, keeps names apart within one process.
+  const uint64_t mixed = seed ^ (++serial * 0x9E3779B97F4A7C15ull);
+  char suffix[20];
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(mixed));
+  return "." + target + "." + suffix + ".tmp";
+}
+
+// renameat, failing when `to` exists.
+int RenameNoReplace(int dirFd, const char* from, const char* to) {
+  if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without it: a hard link fails as well when the name is taken.
+  if (linkat(dirFd, from, dirFd, to, 0) != 0) return -1;
+  unlinkat(dirFd, from, 0);
+  return 0;
+}
+
 }  // namespace
+
+dosfs::HostFd& dosfs::HostFd::operator=(HostFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+dosfs::HostFd::~HostFd() {
+  if (fd_ >= 0) close(fd_);
+}
 
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       recordSize_(other.recordSize_),
       forOutput_(other.forOutput_),
+      replacement_(std::exchange(other.replacement_, std::nullopt)),
       openCount_(std::move(other.openCount_)) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
@@ -45,6 +86,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     recordSize_ = other.recordSize_;
     forOutput_ = other.forOutput_;
+    replacement_ = std::exchange(other.replacement_, std::nullopt);
     openCount_ = std::move(other.openCount_);
   }
   return *this;
@@ -53,11 +95,23 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 DosFile::~DosFile() { Release(); }
 
 bool DosFile::Release() {
-  if (fd_ < 0) return true;
-  const bool closed = close(std::exchange(fd_, -1)) == 0;
+  const bool closed = fd_ < 0 || close(std::exchange(fd_, -1)) == 0;
+  if (replacement_) {
+    unlinkat(replacement_->dirFd, replacement_->tempName.c_str(), 0);
+    close(replacement_->dirFd);
+    replacement_.reset();
+  }
   if (openCount_) --*openCount_;
   openCount_.reset();
   return closed;
+}
+
+void Dos::Attach(DosFile& file, int fd, uint16_t recordSize, bool forOutput) {
+  file.fd_ = fd;
+  file.recordSize_ = recordSize;
+  file.forOutput_ = forOutput;
+  file.openCount_ = openCount_;
+  ++*openCount_;
 }
 
 uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bool forOutput) {
@@ -75,31 +129,54 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (forOutput && drive.writeProtected) return io::kWriteProtected;
   if (*openCount_ >= kMaxOpenFiles) return io::kTooManyOpenFiles;
 
-  // O_NONBLOCK: should a pipe take a file's place after the listing, opening it
-  // fails below instead of waiting; for plain files it changes nothing.
-  int fd;
-  if (!forOutput) {
-    fd = open((resolved.hostDir + "/" + entry->hostName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  } else if (entry) {
-    fd = open((resolved.hostDir + "/" + entry->hostName).c_str(),
-              O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
-  } else {
-    // A new name: whatever the host holds under it unseen (a link out of the drive,
-    // a pipe) is left alone.
-    fd = open((resolved.hostDir + "/" + resolved.last).c_str(),
-              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (forOutput && !entry) {
+    return BeginReplacement(file, std::move(resolved.folder), resolved.last, false, recordSize);
   }
-  if (fd < 0) return dosfs::MapHostError(errno);
+  // An existing file is reached at its target: the folder that holds it (another one
+  // for a link), opened again name by name, and the last name with no link followed.
+  dosfs::DrivePath parent = entry->target;
+  const std::string hostName = parent.back();
+  parent.pop_back();
+  dosfs::HostFd folder = parent == resolved.hostDir
+                             ? std::move(resolved.folder)
+                             : dosfs::OpenFolder({drive.rootFd.get(), drive.hostRoot}, parent);
+  if (!folder.valid()) return io::kFileNotFound;
+  if (forOutput) return BeginReplacement(file, std::move(folder), hostName, true, recordSize);
+  // O_NONBLOCK: should a pipe take the file's place after the listing, opening it
+  // fails below instead of waiting; for plain files it changes nothing.
+  dosfs::HostFd fd(
+      openat(folder.get(), hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return errno == ELOOP ? io::kAccessDenied : dosfs::MapHostError(errno);
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return io::kAccessDenied;
+  Attach(file, fd.release(), recordSize, false);
+  return io::kOk;
+}
+
+uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::string& targetName,
+                               bool targetExists, uint16_t recordSize) {
+  struct stat target {};
+  if (fstatat(dir.get(), targetName.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (targetExists) return dosfs::MapHostError(errno);
+  } else if (!targetExists || !S_ISREG(target.st_mode)) {
+    // A new name that the host holds unseen (a link out of the drive, a pipe), or a
+    // file that became something else since the listing: left alone.
     return io::kAccessDenied;
   }
-  file.fd_ = fd;
-  file.recordSize_ = recordSize;
-  file.forOutput_ = forOutput;
-  file.openCount_ = openCount_;
-  ++*openCount_;
+  dosfs::HostFd fd;
+  std::string tempName;
+  for (int attempt = 0; attempt < 16 && !fd.valid(); ++attempt) {
+    tempName = TemporaryName(targetName);
+    fd = dosfs::HostFd(openat(dir.get(), tempName.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.valid() && errno != EEXIST) break;
+  }
+  if (!fd.valid()) return dosfs::MapHostError(errno);
+  // The new file keeps the old one's permissions.
+  if (targetExists) fchmod(fd.get(), target.st_mode & 07777);
+  Attach(file, fd.release(), recordSize, true);
+  file.replacement_ =
+      DosFile::Replacement{dir.release(), std::move(tempName), targetName, targetExists, false};
   return io::kOk;
 }
 
@@ -151,23 +228,55 @@ uint16_t Dos::Write(DosFile& file, const void* records, uint32_t count) {
   const auto* data = static_cast<const uint8_t*>(records);
   const uint64_t size = uint64_t{count} * file.recordSize_;
   for (uint64_t put = 0; put < size;) {
-    const ssize_t n = write(file.fd_, data + put, std::min<uint64_t>(size - put, 1u << 30));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const uint16_t mapped = dosfs::MapHostError(errno);
-      return mapped == io::kWriteProtected ? mapped : io::kDiskWriteError;
+    uint64_t chunk = std::min<uint64_t>(size - put, 1u << 30);
+    if (faults_.bytesUntilFull) chunk = std::min(chunk, *faults_.bytesUntilFull);
+    ssize_t n = -1;
+    if (chunk > 0) {
+      n = write(file.fd_, data + put, chunk);
+    } else {
+      errno = ENOSPC;  // the injected full disk
     }
-    if (n == 0) return io::kDiskWriteError;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      file.replacement_->writeFailed = true;
+      return n < 0 && errno == EROFS ? io::kWriteProtected : io::kDiskWriteError;
+    }
     put += static_cast<uint64_t>(n);
+    if (faults_.bytesUntilFull) *faults_.bytesUntilFull -= static_cast<uint64_t>(n);
   }
   return io::kOk;
 }
 
 uint16_t Dos::Close(DosFile& file) {
   if (!file.IsOpen()) return io::kFileNotOpen;
-  const bool forOutput = file.forOutput_;
-  if (file.Release()) return io::kOk;
-  return forOutput ? io::kDiskWriteError : io::kDiskReadError;
+  if (!file.forOutput_) return file.Release() ? io::kOk : io::kDiskReadError;
+
+  DosFile::Replacement& r = *file.replacement_;
+  int error = r.writeFailed ? EIO : 0;
+  if (!error && faults_.flushFails) error = EIO;
+  if (!error && fsync(file.fd_) != 0) error = errno;
+  if (!error && close(std::exchange(file.fd_, -1)) != 0) error = errno;
+  if (!error) {
+    // A new name must still be free: whatever took it since Rewrite is left alone.
+    const char* from = r.tempName.c_str();
+    const char* to = r.targetName.c_str();
+    const int renamed = r.targetExists ? renameat(r.dirFd, from, r.dirFd, to)
+                                       : RenameNoReplace(r.dirFd, from, to);
+    if (renamed == 0) {
+      // The rename on the disk too, where the folder can be flushed.
+      if (const int folder = openat(r.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        fsync(folder);
+        close(folder);
+      }
+      close(r.dirFd);
+      file.replacement_.reset();
+    } else {
+      error = errno;
+    }
+  }
+  file.Release();  // removes the temporary of a failed save
+  if (!error) return io::kOk;
+  return error == EROFS ? io::kWriteProtected : io::kDiskWriteError;
 }
 
 uint16_t Dos::Erase(std::string_view name) {
@@ -177,7 +286,8 @@ uint16_t Dos::Erase(std::string_view name) {
   if (!entry) return io::kFileNotFound;
   if (entry->isDirectory || entry->readOnly) return io::kAccessDenied;
   if (drives_[resolved.drive]->writeProtected) return io::kWriteProtected;
-  if (unlink((resolved.hostDir + "/" + entry->hostName).c_str()) != 0) {
+  // The name itself goes (a link, not its target), and never a folder swapped in.
+  if (unlinkat(resolved.folder.get(), entry->hostName.c_str(), 0) != 0) {
     return dosfs::MapHostError(errno);
   }
   return io::kOk;

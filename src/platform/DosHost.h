@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Dos.h"
+#include "platform/HostFd.h"
 
 namespace krox::dosfs {
 
@@ -28,23 +30,43 @@ bool MatchesFcb(std::string_view dosName, std::string_view fcbPattern);
 // time, held to the years 1980 to 2107 that DOS can express.
 uint32_t PackTime(std::time_t time);
 
+// Every host access goes name by name from a handle of the drive root, with no
+// symbolic link followed by the host: a link is read and followed here, and only
+// while it stays inside the drive. A link swapped between a check and the access
+// that follows therefore cannot lead out: the access refuses the link instead.
+
+// A place inside a drive as its host names below the root ({} is the root itself),
+// with no symbolic link among them.
+using DrivePath = std::vector<std::string>;
+
+// A mounted drive's root: its handle and its host path, symbolic links resolved
+// (an absolute link counts as inside when its text begins with that path).
+struct DriveRoot {
+  int fd;
+  const std::string& path;
+};
+
+// The folder at `path`, opened name by name from the root with no link followed
+// (an O_PATH handle); invalid, with errno set, when some name is missing, no folder
+// or a link.
+HostFd OpenFolder(const DriveRoot& root, const DrivePath& path);
+
 // One entry of a host directory that the emulated DOS can see.
 struct HostEntry {
   std::string dosName;   // "KROX.TOP"
-  std::string hostName;  // "Krox.top"
+  std::string hostName;  // "Krox.top", the name in its folder (perhaps a link)
+  DrivePath target;      // where it leads: its own place, or a link's final target
   bool isDirectory = false;
   bool readOnly = false;  // the owner's write bit is off
   uint64_t size = 0;
   std::time_t modified = 0;
 };
-// The visible entries of a host directory, sorted by DOS name; of several host names
-// for one DOS name the smallest is taken. `root` is the drive root: a symbolic link
-// is followed only when it stays inside it. nullopt when the directory cannot be read.
-std::optional<std::vector<HostEntry>> ListDirectory(const std::string& hostDir,
-                                                    const std::string& root);
-// The entry of that listing named `dosName`, if any.
-std::optional<HostEntry> FindEntry(const std::string& hostDir, const std::string& root,
-                                   std::string_view dosName);
+// The visible entries of the host folder `folder` (at `path` in the drive), sorted
+// by DOS name; of several host names for one DOS name the smallest is taken. A
+// symbolic link counts as its target when that lies inside the drive, else it is
+// not seen. nullopt when the folder cannot be read.
+std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const DrivePath& path,
+                                                    int folder);
 
 // The DOS code for a failed host call's errno.
 uint16_t MapHostError(int error);
@@ -56,7 +78,8 @@ namespace krox {
 // A DOS path resolved inside its drive.
 struct Dos::Resolved {
   int drive = -1;                   // 0-25 for A-Z
-  std::string hostDir;              // host path of the directory that holds `last`
+  dosfs::DrivePath hostDir;         // the host folder that holds `last`
+  dosfs::HostFd folder;             // ... opened (an O_PATH handle)
   std::vector<std::string> dosDir;  // DOS names of that directory below the root
   std::vector<dosfs::HostEntry> listing;  // what that directory holds
   std::string last;                 // File: the 8.3 name; Pattern: the pattern as typed

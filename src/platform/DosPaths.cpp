@@ -1,7 +1,11 @@
 // Drives, current directories and DOS paths resolved component by component inside
 // their drive root, so that no path reaches outside a drive.
+#include <fcntl.h>
+
 #include <climits>
 #include <cstdlib>
+
+#include <algorithm>
 
 #include "platform/DosHost.h"
 
@@ -41,6 +45,8 @@ void Dos::Mount(char letter, std::string hostDir, bool writeProtected) {
   char real[PATH_MAX];
   Drive drive;
   drive.hostRoot = realpath(hostDir.c_str(), real) ? std::string(real) : std::move(hostDir);
+  // The one host path ever opened: everything else goes from this handle.
+  drive.rootFd = dosfs::HostFd(open(drive.hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   drive.hasDisk = true;
   drive.writeProtected = writeProtected;
   drives_[index] = std::move(drive);
@@ -124,14 +130,22 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     dir.push_back(*dosName);
   }
 
-  // Then the host directory, one visible subdirectory after the other.
-  out.hostDir = drive.hostRoot;
+  // Then the host folder, one visible subfolder after the other, each opened name
+  // by name from the root.
+  const dosfs::DriveRoot root{drive.rootFd.get(), drive.hostRoot};
+  out.folder = dosfs::OpenFolder(root, {});
+  if (!out.folder.valid()) return io::kPathNotFound;
   for (const std::string& component : dir) {
-    const auto entry = dosfs::FindEntry(out.hostDir, drive.hostRoot, component);
-    if (!entry || !entry->isDirectory) return io::kPathNotFound;
-    out.hostDir += "/" + entry->hostName;
+    auto listing = dosfs::ListDirectory(root, out.hostDir, out.folder.get());
+    if (!listing) return io::kPathNotFound;
+    const auto entry = std::find_if(listing->begin(), listing->end(),
+                                    [&](const dosfs::HostEntry& e) { return e.dosName == component; });
+    if (entry == listing->end() || !entry->isDirectory) return io::kPathNotFound;
+    out.hostDir = entry->target;
+    out.folder = dosfs::OpenFolder(root, out.hostDir);
+    if (!out.folder.valid()) return io::kPathNotFound;
   }
-  auto listing = dosfs::ListDirectory(out.hostDir, drive.hostRoot);
+  auto listing = dosfs::ListDirectory(root, out.hostDir, out.folder.get());
   if (!listing) return io::kPathNotFound;
   out.listing = std::move(*listing);
   out.dosDir = std::move(dir);
@@ -151,7 +165,9 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
 std::optional<std::string> Dos::HostPath(std::string_view name) const {
   Resolved resolved;
   if (Resolve(name, PathKind::File, resolved) != io::kOk) return std::nullopt;
-  return resolved.hostDir + "/" + (resolved.entry ? resolved.entry->hostName : resolved.last);
+  std::string path = drives_[resolved.drive]->hostRoot;
+  for (const std::string& component : resolved.hostDir) path += "/" + component;
+  return path + "/" + (resolved.entry ? resolved.entry->hostName : resolved.last);
 }
 
 }  // namespace krox

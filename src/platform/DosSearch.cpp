@@ -39,7 +39,7 @@ uint16_t Dos::FindFirst(std::string_view pattern, uint8_t attributes, SearchRec&
   if (!resolved.dosDir.empty() && wantsDirectories) {
     // A subdirectory begins with its entries for itself and its parent.
     struct stat status {};
-    const std::time_t modified = stat(resolved.hostDir.c_str(), &status) == 0 ? status.st_mtime : 0;
+    const std::time_t modified = fstat(resolved.folder.get(), &status) == 0 ? status.st_mtime : 0;
     for (const char* name : {".", ".."}) {
       if (dosfs::MatchesFcb(name, *fcb)) {
         found.push_back(MakeRec(name, attr::kDirectory, 0, modified));

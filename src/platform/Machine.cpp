@@ -58,6 +58,17 @@ void Machine::Apply(const InputEvent& e) {
   }
 }
 
+void Machine::HostErrorLine(std::string_view line) {
+  hostErrorLines_.emplace_back(line);
+  if (hostErrorSink) {
+    hostErrorSink(line);
+  } else {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+}
+
 void Machine::ConsoleLine(std::string_view line) {
   consoleLines_.emplace_back(line);
   if (consoleSink) {

@@ -105,6 +105,11 @@ class Machine {
   void ConsoleLine(std::string_view line);
   std::function<void(std::string_view)> consoleSink;  // default: standard output
   const std::vector<std::string>& consoleLines() const { return consoleLines_; }
+  // A line for the person who runs the program, outside the emulated PC (a save
+  // that failed when nobody was left to see a dialog).
+  void HostErrorLine(std::string_view line);
+  std::function<void(std::string_view)> hostErrorSink;  // default: standard error
+  const std::vector<std::string>& hostErrorLines() const { return hostErrorLines_; }
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
@@ -118,6 +123,7 @@ class Machine {
   std::vector<InputEvent> inbox_;
   std::atomic<bool> inboxFilled_{false};
   std::vector<std::string> consoleLines_;
+  std::vector<std::string> hostErrorLines_;
 };
 
 }  // namespace krox

@@ -94,6 +94,8 @@ class Services {
   // and the write mode set on ports 3C4h/3C5h and 3CEh/3CFh.
   uint8_t ReadDisplayMemory(uint16_t offset) { return pc_->video.CpuRead(offset); }
   void WriteDisplayMemory(uint16_t offset, uint8_t value) { pc_->video.CpuWrite(offset, value); }
+  // Moves `count` bytes within display memory, each read then written (Move).
+  void MoveDisplayMemory(uint16_t from, uint16_t to, uint16_t count) { pc_->video.CpuCopy(from, to, count); }
   // The mouse driver, interrupt 33h; costs a poll of machine time.
   void MouseInterrupt(Registers& regs);
   // The DOS drive map, interrupt 21h function 440Eh for drive `number` (1 = A):
@@ -103,6 +105,8 @@ class Services {
   // --- DOS, console, process ---
   Dos& dos() const { return pc_->dos; }
   void ConsoleLine(std::string_view line) { pc_->ConsoleLine(line); }
+  // A line on the host's error output, outside the emulated PC.
+  void HostErrorLine(std::string_view line) { pc_->HostErrorLine(line); }
   // BIOS interrupt 10h function 0: mode 3 is 80 x 25 colour text.
   void SetVideoMode(int mode);
   [[noreturn]] void Halt(int code) { throw ProgramExit{code}; }

@@ -17,8 +17,10 @@ inline constexpr uint64_t kSoundCallUs = 50;
 // One setrgbpalette() call: a 64-step VGA fade lasts about a quarter of a second.
 inline constexpr uint64_t kPaletteStepUs = 4000;
 
-// One step of a start-screen slide (one line of the picture moved): 349 steps ~ 1 s.
-inline constexpr uint64_t kSlideStepUs = 3000;
+// One step of a start-screen slide (one line of the picture moved), to which the
+// key poll after it adds kPollUs: a slide of 350 steps lasts about a second, the
+// title and the four portraits together about 4.8 s.
+inline constexpr uint64_t kSlideStepUs = 2500;
 
 // One I/O port access (inportb/outportb), as on an ISA bus.
 inline constexpr uint64_t kPortIoUs = 1;

@@ -123,6 +123,29 @@ void Video::CpuWrite(uint16_t offset, uint8_t value) {
   ++generation_;
 }
 
+void Video::CpuCopy(uint16_t from, uint16_t to, uint16_t count) {
+  if (count == 0) return;
+  const bool wraps = from + count > 0x10000 || to + count > 0x10000;
+  const bool overlapsAhead = to > from && to < from + count;
+  if ((gc_[5] & 3) != 1 || wraps || overlapsAhead) {
+    // The general case, byte by byte as the processor would move them.
+    const auto gen = generation_;
+    for (uint16_t i = 0; i < count; ++i) {
+      const uint8_t value = CpuRead(static_cast<uint16_t>(from + i));
+      CpuWrite(static_cast<uint16_t>(to + i), value);
+    }
+    generation_ = gen + 1;
+    return;
+  }
+  // Write mode 1: every enabled plane gets the bytes of the same plane; the latches
+  // hold the last byte read.
+  for (int p = 0; p < 4; ++p) {
+    if (mapMask_ >> p & 1) std::copy_n(planes_[p].begin() + from, count, planes_[p].begin() + to);
+    latches_[p] = planes_[p][from + count - 1];
+  }
+  ++generation_;
+}
+
 void Video::SetPaletteEntry(int index, uint8_t value) {
   palette_[index & 15] = value & 63;
   ++generation_;

@@ -42,6 +42,10 @@ class Video {
   // A write goes to the planes the map mask enables: write mode 0 stores the
   // (rotated, combined, bit-masked) byte, write mode 1 stores the latches.
   void CpuWrite(uint16_t offset, uint8_t value);
+  // A block move within display memory (a string move of `count` bytes, first byte
+  // first): the same as CpuRead(from + i) then CpuWrite(to + i, what it read) for
+  // each byte, at the cost of one change.
+  void CpuCopy(uint16_t from, uint16_t to, uint16_t count);
   // Restores the registers the BGI driver keeps (write mode 0, all planes).
   void ResetRegisters();
 

@@ -28,4 +28,16 @@ for signal in TERM INT; do
   [ -s "$work/KROX.TOP" ] || fail "SIG$signal did not save the top ten"
   rm -f "$work/KROX.TOP"
 done
+
+# A save that fails (a folder where the score file should be) is told in one line
+# naming the file, the exit code is the I/O result (5), the folder stays.
+mkdir "$work/KROX.TOP"
+start_krox
+sleep 1
+kill -TERM "$kroxPid"
+wait_krox
+[ "$rc" -eq 5 ] || fail "failed save: exit $rc: $(cat "$work/krox.out")"
+grep -c "top ten was not saved to .*KROX.TOP: .*5" "$work/krox.out" | grep -qx 1 ||
+  fail "failed save not reported: $(cat "$work/krox.out")"
+[ -d "$work/KROX.TOP" ] || fail "the folder in the score file's place went"
 echo "quit: ok"

@@ -48,7 +48,7 @@ wait_krox
 
 printf '%s\n' "wait 1500" "mouse 480 145" "wait 500" "shot $work/head1.png" "key g" "wait 2500" \
   "key KP6" "wait 300" "click 480 145 right" "wait 700" "shot $work/head2.png" |
-  "$KROX_BIN/krox-headless" --dir "$work/head" >/dev/null
+  "$KROX_BIN/krox-headless" --dir "$work/head" --skip-intro >/dev/null
 [ -s head1.png ] && [ -s head2.png ] || fail "krox-headless wrote no screenshots"
 [ "$(identify -format '%k' head1.png)" -ge 3 ] || fail "the headless screen shows almost nothing"
 

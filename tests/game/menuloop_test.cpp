@@ -109,11 +109,18 @@ TEST_F(MainScreen, DoubleClickOnTheControlBoxQuits) {
   game.Run(60);  // the second press comes within 121 ms of the release and is held
   game.engine().MouseButtons(1);
   game.Run(200);
+  game.engine().MouseButtons(0);
+  EXPECT_FALSE(game.engine().exitCode().has_value());  // the quit dialog asks first
+  game.Key("b");
+  game.Run(200);
   EXPECT_EQ(game.engine().exitCode(), 0);
 }
 
-TEST_F(MainScreen, MinusQuitsLikeAltX) {
+TEST_F(MainScreen, MinusAsksToQuitLikeAltX) {
   game.Key("-");
+  game.Run(200);
+  EXPECT_FALSE(game.engine().exitCode().has_value());
+  game.Key("Enter");
   game.Run(200);
   EXPECT_EQ(game.engine().exitCode(), 0);
 }
@@ -142,7 +149,7 @@ TEST_P(NameEntry, TheEnteredNameIsStoredCutToTwentyCharacters) {
   EXPECT_FALSE(StoneAt(game, 2, 1));  // the key did not start another game
   for (const char c : GetParam().typed) game.Key(std::string(1, c));
   game.Key(GetParam().endKey);
-  game.Key("Alt-X");
+  game.Quit();
   game.Run(200);
   ASSERT_EQ(game.engine().exitCode(), 0);
   const auto table = game.dir().Read("KROX.TOP");

@@ -81,7 +81,7 @@ TEST(PlayGame, ClearingTheDefaultBoardReturnsWith320PointsAndOpensRankOne) {
   game.Key("o");
   game.Key("m");
   game.Key("Enter");
-  game.Key("Alt-X");
+  game.Quit();
   game.Run(200);
   ASSERT_EQ(game.engine().exitCode(), 0);
   const auto table = game.dir().Read("KROX.TOP");
@@ -148,7 +148,7 @@ TEST(PlayGame, EscapeEndsWithNoScoreAndNothingEntered) {
   EXPECT_TRUE(FieldShows(game, 73, 65, "10"));
   game.Key("Esc");
   game.Run(200);
-  game.Key("Alt-X");  // no name entry waits: the loop takes the key
+  game.Quit();  // no name entry waits: the loop takes the key
   game.Run(200);
   ASSERT_EQ(game.engine().exitCode(), 0);
   const auto table = game.dir().Read("KROX.TOP");
@@ -269,7 +269,7 @@ TEST(PlayGame, AnEmptyLevelSetEndsTheGameAtOnce) {
   game.Run(200);
   // Back in the menu loop at once: no board, no timer running.
   EXPECT_FALSE(StoneAt(game, 1, 1));
-  game.Key("Alt-X");
+  game.Quit();
   game.Run(100);
   EXPECT_EQ(game.engine().exitCode(), 0);
 }

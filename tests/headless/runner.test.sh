@@ -14,7 +14,7 @@ for adapter in cga hercules; do
 done
 
 # An IBM 8514 starts like VGA; the script ends first: "running", exit 0.
-out=$(printf 'wait 500\npixel 10 65\n' | "$bin" --dir "$work" --adapter 8514)
+out=$(printf 'wait 500\npixel 10 65\n' | "$bin" --dir "$work" --adapter 8514 --skip-intro)
 [ "$out" = $'pixel 10 65 7\nrunning' ] || fail "8514: $out"
 
 # A bad script line or option names the line and exits 64, before anything runs.
@@ -27,12 +27,25 @@ set +e
 "$bin" --adapter mda </dev/null >/dev/null 2>&1; rc=$?
 set -e
 [ $rc -eq 64 ] || fail "bad option exit $rc"
+# Lines of white space alone are blank, whatever the white space.
+out=$(printf '\v\n\f\n\r\r\n' | "$bin" --dir "$work" --skip-intro) || fail "blank lines: exit $?"
+[ "$out" = running ] || fail "blank lines: $out"
+# A folder that is not there: one clear line, exit 64, nothing run.
+for option in "--dir $work/missing" "--drive D=$work/missing"; do
+  set +e
+  "$bin" $option </dev/null >"$work/out" 2>"$work/err"; rc=$?
+  set -e
+  [ $rc -eq 64 ] || fail "$option: exit $rc"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no such folder '$work/missing'" "$work/err" ||
+    fail "$option: $(cat "$work/err")"
+  [ ! -s "$work/out" ] || fail "$option ran: $(cat "$work/out")"
+done
 
 # Two runs of the same script give the same screenshots.
 script=$'wait 1000\nkey g\nwait 2500\nkey KP6\nwait 300\nshot SHOT\n'
 for run in 1 2; do
   mkdir -p "$work/run$run"
-  echo "${script//SHOT/$work/run$run/shot.png}" | "$bin" --dir "$work/run$run" >/dev/null
+  echo "${script//SHOT/$work/run$run/shot.png}" | "$bin" --dir "$work/run$run" --skip-intro >/dev/null
 done
 cmp -s "$work/run1/shot.png" "$work/run2/shot.png" || fail "two runs differ"
 [ "$(head -c 8 "$work/run1/shot.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "not a PNG"
@@ -40,7 +53,7 @@ cmp -s "$work/run1/shot.png" "$work/run2/shot.png" || fail "two runs differ"
 # --audio writes what was played in machine time: 48 kHz, 16-bit, mono; a jump's
 # click on the speaker is in it, and silence before the game.
 printf 'wait 1000\nkey g\nwait 400\nkey KP6\nwait 500\n' |
-  "$bin" --dir "$work/run1" --audio "$work/a.wav" >/dev/null
+  "$bin" --dir "$work/run1" --skip-intro --audio "$work/a.wav" >/dev/null
 header=$(head -c 44 "$work/a.wav" | od -An -tx1 | tr -d ' \n')
 [ "${header:0:8}" = 52494646 ] && [ "${header:16:8}" = 57415645 ] || fail "not a WAV file"
 [ "${header:44:4}" = 0100 ] || fail "not mono"

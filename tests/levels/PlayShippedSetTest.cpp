@@ -79,7 +79,7 @@ TEST(ShippedSet, AllNinetyNineLevelsPlayedInOneGame) {
   // Back in the menu loop, with the name entry open on rank 1.
   game.Key("Q");
   game.Key("Enter");
-  game.Key("Alt-X");
+  game.Quit();
   game.Run(300);
   ASSERT_EQ(game.engine().exitCode(), 0);
   const auto table = game.dir().Read("KROX.TOP");

@@ -1,4 +1,5 @@
-// Code page 437 from UTF-8: the program's own texts (strict) and typed text (lenient).
+// Code page 437 from UTF-8: the program's own texts (strict) and typed text (lenient);
+// and back to UTF-8.
 #include <gtest/gtest.h>
 
 #include "platform/CodePage437.h"
@@ -26,6 +27,13 @@ TEST(CodePage437, TypedTextDropsWhatTheProgramCannotRead) {
   EXPECT_EQ(TypedCp437("Jürgen"), "J\x81rgen");
   EXPECT_EQ(TypedCp437("a€b\tc\xC3"), "abc");
   EXPECT_EQ(TypedCp437("β"), "\xE1");  // Greek beta, typed for sharp s
+}
+
+TEST(CodePage437, EveryByteGoesToUtf8AndBack) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Cp437ToUtf8("K\x84pt\x8An \xFE"), "Käptèn ■");
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
 }
 
 }  // namespace

@@ -389,5 +389,48 @@ TEST_F(DosTest, EraseRemovesAFileAndAProbeLeavesNothing) {
   EXPECT_FALSE(fs::exists(base_ / "c" / "TEST.DAT"));
 }
 
+TEST_F(DosTest, LinksInsideTheDriveAreFollowedAndAWriteKeepsThem) {
+  const fs::path c = base_ / "c";
+  fs::create_symlink(fs::canonical(c) / "KROX.TOP", c / "ABS.TOP");  // absolute, inside
+  fs::create_symlink("GAMES/KROX", c / "DIRLINK");             // a folder
+  fs::create_symlink("sub/../GAMES/./KROX/A.TOP", c / "DOTS.TOP");
+  fs::create_symlink("LOOP2.TOP", c / "LOOP1.TOP");            // a loop: unseen
+  fs::create_symlink("LOOP1.TOP", c / "LOOP2.TOP");
+  fs::create_symlink("../c/KROX.TOP", c / "ROUND.TOP");        // out and back in: unseen
+  fs::create_symlink(base_ / "OUTSIDE.TXT", c / "ABSOUT.TXT");  // absolute, outside
+  EXPECT_EQ(Find("*.*", attr::kAnyFile),
+            (Names{"ABS.TOP", "DIRLINK", "DOTS.TOP", "GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP",
+                   "MIXED.XRL", "RO.TOP", "SUB", "X"}));
+  DosFile file;
+  EXPECT_EQ(dos_.Reset(file, "DIRLINK\\A.TOP", 1), io::kOk);
+  EXPECT_EQ(dos_.Reset(file, "DOTS.TOP", 1), io::kOk);
+  EXPECT_EQ(dos_.ChDir("DIRLINK"), io::kOk);
+  EXPECT_EQ(dos_.CurrentDirectory(), "C:\\DIRLINK");
+  EXPECT_EQ(dos_.ChDir("\\"), io::kOk);
+
+  // Writing through a link replaces its target; the link stays a link.
+  ASSERT_EQ(dos_.Rewrite(file, "ABS.TOP", 5), io::kOk);
+  ASSERT_EQ(dos_.Write(file, "12345", 1), io::kOk);
+  ASSERT_EQ(dos_.Close(file), io::kOk);
+  EXPECT_TRUE(fs::is_symlink(c / "ABS.TOP"));
+  EXPECT_EQ(fs::file_size(c / "KROX.TOP"), 5u);
+  ASSERT_EQ(dos_.Rewrite(file, "DIRLINK\\A.TOP", 3), io::kOk);
+  ASSERT_EQ(dos_.Write(file, "abc", 1), io::kOk);
+  ASSERT_EQ(dos_.Close(file), io::kOk);
+  EXPECT_EQ(fs::file_size(c / "GAMES" / "KROX" / "A.TOP"), 3u);
+  // Erasing a link removes the link, not its target.
+  EXPECT_EQ(dos_.Erase("INLINK.TOP"), io::kOk);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(c / "INLINK.TOP")));
+  EXPECT_TRUE(fs::exists(c / "KROX.TOP"));
+  // Names taken unseen by links out are left alone.
+  EXPECT_EQ(dos_.Rewrite(file, "ABSOUT.TXT", 1), io::kAccessDenied);
+  EXPECT_EQ(dos_.Rewrite(file, "LOOP1.TOP", 1), io::kAccessDenied);
+  EXPECT_EQ(dos_.Erase("ABSOUT.TXT"), io::kFileNotFound);
+  std::ifstream outside(base_ / "OUTSIDE.TXT");
+  std::string content;
+  outside >> content;
+  EXPECT_EQ(content, "secret");
+}
+
 }  // namespace
 }  // namespace krox

@@ -1,6 +1,8 @@
 // The machine's keyboard buffer, Num Lock, clock and random generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Services.h"
 
 namespace krox {
@@ -103,6 +105,56 @@ TEST(DisplayMemory, MapMaskSelectsPlanesAndWriteModeOneCopiesAllFourThroughTheLa
   s.outportb(0x3CF, 0);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(machine.video.Pixel(0, x, 5), 10);
   EXPECT_EQ(machine.video.Pixel(0, 0, 4), 0);
+}
+
+// A block move is what moving its bytes one by one does, in any write mode and map
+// mask, overlapping either way or running off the end of the 64 KiB.
+TEST(DisplayMemory, BlockMovesActLikeByteByByteMoves) {
+  auto filled = [](Video& v) {
+    uint32_t seed = 1;
+    for (int p = 0; p < 4; ++p) {
+      v.OutPort(0x3C4, 2);
+      v.OutPort(0x3C5, static_cast<uint8_t>(1 << p));
+      for (int i = 0; i < 0x10000; ++i) {
+        seed = seed * 134775813u + 1u;
+        v.CpuWrite(static_cast<uint16_t>(i), static_cast<uint8_t>(seed >> 24));
+      }
+    }
+  };
+  struct Case {
+    uint8_t writeMode, mapMask;
+    uint16_t from, to, count;
+  };
+  const Case cases[] = {
+      {1, 0x0F, 0x8000, 0x0000, 28000},  // a page
+      {1, 0x0F, 80, 0, 27920},           // lines moved up by one
+      {1, 0x0F, 0, 80, 160},             // overlapping ahead
+      {1, 0x05, 0x8000, 400, 800},       // two planes
+      {0, 0x0F, 0x8000, 0x0000, 1000},   // write mode 0 writes the read byte
+      {1, 0x0F, 0xFFF0, 0x1000, 40},     // past the end
+  };
+  for (const Case& c : cases) {
+    Video block, bytes;
+    filled(block);
+    filled(bytes);
+    for (Video* v : {&block, &bytes}) {
+      v->OutPort(0x3C4, 2);
+      v->OutPort(0x3C5, c.mapMask);
+      v->OutPort(0x3CE, 5);
+      v->OutPort(0x3CF, c.writeMode);
+    }
+    block.CpuCopy(c.from, c.to, c.count);
+    for (uint16_t i = 0; i < c.count; ++i) {
+      const uint8_t value = bytes.CpuRead(static_cast<uint16_t>(c.from + i));
+      bytes.CpuWrite(static_cast<uint16_t>(c.to + i), value);
+    }
+    for (int p = 0; p < 4; ++p)
+      EXPECT_TRUE(std::equal(block.Plane(p), block.Plane(p) + 0x10000, bytes.Plane(p))) << c.from << " " << p;
+    // The latches too: a write of them afterwards stores the same.
+    block.CpuWrite(0x7000, 0);
+    bytes.CpuWrite(0x7000, 0);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(block.Plane(p)[0x7000], bytes.Plane(p)[0x7000]) << c.from;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,29 @@
 // krox-headless: runs the real game with virtual time, driven by a script, for
 // tests, bug reports and screenshots.
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "host/headless/Script.h"
+
+namespace {
+
+void OnQuitSignal(int) { krox::RequestScriptQuit(); }
+
+// SIGINT and SIGTERM end the program as closing the desktop's window does; a file
+// size limit makes a write fail (reported as a disk full) instead of killing us.
+void InstallSignalHandlers() {
+  struct sigaction quit {};
+  quit.sa_handler = OnQuitSignal;
+  sigemptyset(&quit.sa_mask);
+  sigaction(SIGINT, &quit, nullptr);
+  sigaction(SIGTERM, &quit, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +38,11 @@ int main(int argc, char** argv) {
     std::cerr << "krox-headless: " << error << "\n" << krox::kRunnerUsage;
     return 64;
   }
+  if (const auto missing = krox::MissingFolder(*options)) {
+    std::cerr << "krox-headless: " << *missing << "\n";
+    return 64;
+  }
+  InstallSignalHandlers();
   if (options->scriptPath.empty()) return krox::RunScript(*options, std::cin, std::cout, std::cerr);
   std::ifstream script(options->scriptPath);
   if (!script) {

@@ -100,23 +100,40 @@ uint64_t LockStep::Sync(uint64_t nowUs) {
     machine_->Post(scheduled_.front().second);
     scheduled_.pop_front();
   }
-  if (nowUs >= targetUs_) {
+  if (nowUs >= targetUs_ || Interrupted()) {
     held_ = true;
     heldAtUs_ = nowUs;
     cv_.notify_all();
-    cv_.wait(lock, [&] { return stop_ || targetUs_ > nowUs; });
+    cv_.wait(lock, [&] { return stop_ || (targetUs_ > nowUs && !Interrupted()); });
     held_ = false;
     if (stop_) throw MachineStopped{};
+  }
+  // Once: the program's quit processing that follows must be able to run on.
+  if (hostQuit_ && !hostQuitDelivered_) {
+    hostQuitDelivered_ = true;
+    throw HostQuit{};
   }
   uint64_t next = std::min(targetUs_, nowUs + kCheckInUs);
   if (!scheduled_.empty()) next = std::min(next, scheduled_.front().first);
   return next;
 }
 
+void LockStep::RequestHostQuit() {
+  std::lock_guard lock(mutex_);
+  hostQuit_ = true;
+  scheduled_.clear();
+}
+
+void LockStep::SetInterrupt(const std::atomic<bool>* flag) {
+  std::lock_guard lock(mutex_);
+  interrupt_ = flag;
+}
+
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     const uint64_t seen = progress_;
-    if (cv_.wait_for(lock, watchdog_, [&] { return finished_ || (held_ && heldAtUs_ >= targetUs_); }))
+    if (cv_.wait_for(lock, watchdog_,
+                     [&] { return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted())); }))
       return true;
     if (progress_ == seen) {
       state_ = State::Stalled;

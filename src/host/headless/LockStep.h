@@ -2,6 +2,7 @@
 // with virtual time. The caller (the runner, or a test) advances machine time, feeds
 // keys and the mouse while the program is held, and looks at screen and files.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <cstdint>
@@ -68,6 +69,14 @@ class LockStep final : private Pacer {
   // run it up to there and given the input then. A caller queues a stretch of script
   // this way and hands control over once, not once per key.
   void Schedule(uint64_t atUs, const InputEvent& event);
+  // Ends the program from the host, as closing the desktop's window does: once it
+  // runs on, the program quits as a confirmed quit does (HostQuit). Scheduled input
+  // is dropped.
+  void RequestHostQuit();
+  // A flag (null: none) that, once set, holds the program at its next check-in (a
+  // machine second at most), before the time a run asked for: a signal's way to
+  // stop a long run. Set it while the program is held.
+  void SetInterrupt(const std::atomic<bool>* flag);
 
   // The machine, for looking at it between runs (never while it runs).
   Machine& machine() { return *machine_; }
@@ -85,6 +94,7 @@ class LockStep final : private Pacer {
   uint64_t Sync(uint64_t nowUs) override;
   void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
+  bool Interrupted() const { return interrupt_ && interrupt_->load(std::memory_order_relaxed); }
   // Renders what was played up to now into audio() (or drops it without capture).
   void CaptureAudio();
 
@@ -97,9 +107,12 @@ class LockStep final : private Pacer {
   std::condition_variable cv_;
   uint64_t targetUs_ = 0;    // the game may run until this machine time
   std::deque<std::pair<uint64_t, InputEvent>> scheduled_;  // by machine time, in order
+  const std::atomic<bool>* interrupt_ = nullptr;
   uint64_t heldAtUs_ = 0;    // where it is held
   bool held_ = false;        // blocked in Sync at targetUs_
   bool stop_ = false;        // the destructor asks it to unwind
+  bool hostQuit_ = false;    // RequestHostQuit was called ...
+  bool hostQuitDelivered_ = false;  // ... and HostQuit thrown (once only)
   bool finished_ = false;    // the game thread has ended
   uint64_t progress_ = 0;    // grows at every Sync: the watchdog's sign of life
   State state_ = State::Running;

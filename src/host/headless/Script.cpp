@@ -1,7 +1,12 @@
 // The headless runner: options, key names and the script commands.
 #include "host/headless/Script.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -15,18 +20,43 @@ namespace krox {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
+// The blanks between words: every white-space character a text editor may leave.
+constexpr std::string_view kBlanks = " \t\v\f\r\n";
+
+std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  for (size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
+    const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words.emplace_back(line.substr(at, end - at));
+    at = line.find_first_not_of(kBlanks, end);
+  }
   return words;
+}
+
+// A script line as the error message shows it: control characters and bytes that are
+// no text escaped, so that the message stays one readable line.
+std::string Printable(std::string_view line) {
+  std::string shown;
+  for (const char ch : line) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      shown += ch;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    }
+  }
+  return shown;
 }
 
 std::optional<long> Number(const std::string& text, long lo, long hi) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+  // The whole word must be the number (a NUL byte inside it is no end).
+  if (end != text.c_str() + text.size() || errno != 0 || v < lo || v > hi) return std::nullopt;
   return v;
 }
 
@@ -39,7 +69,16 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
   return std::nullopt;
 }
 
+// Set by RequestScriptQuit (a signal handler): lock-free, so that the handler may.
+std::atomic<bool> scriptQuit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Machine time the program gets for its quit once asked.
+constexpr uint64_t kQuitMs = 10000;
+
 }  // namespace
+
+void RequestScriptQuit() { scriptQuit.store(true); }
 
 const char* const kRunnerUsage =
     "usage: krox-headless [options]\n"
@@ -187,23 +226,20 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   return o;
 }
 
-int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
-              std::ostream& err, uint64_t* endUs) {
-  // Read and check the whole script first, so that a bad line is reported before
-  // anything runs.
-  std::vector<std::pair<int, std::vector<std::string>>> lines;
-  std::vector<std::string> rawLines;
+std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error) {
+  std::vector<ScriptLine> lines;
   int number = 0;
   for (std::string line; std::getline(script, line);) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
     auto words = Words(line);
-    // `type` keeps the rest of the line as it stands.
+    if (words.empty() || words[0][0] == '#') continue;  // blank or a comment
+    // `type` keeps the rest of the line as it stands, after one blank; a line end
+    // (CR of a DOS text file) is no part of it.
     if (words[0] == "type") {
-      const auto at = line.find("type", first) + 4;
-      words = {"type", at < line.size() ? line.substr(at + 1) : std::string()};
+      const size_t at = line.find_first_not_of(kBlanks) + 4;
+      std::string text = at < line.size() ? line.substr(at + 1) : std::string();
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      words = {"type", std::move(text)};
     }
     const std::string& c = words[0];
     bool ok = false;
@@ -216,22 +252,54 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
     else if (c == "shot") ok = words.size() == 2;
     else if (c == "pixel") ok = words.size() == 3 && Number(words[1], 0, 639) && Number(words[2], 0, 349);
     if (!ok) {
-      err << "krox-headless: script line " << number << ": cannot understand '" << line << "'\n";
-      return 64;
+      *error = "script line " + std::to_string(number) + ": cannot understand '" +
+               Printable(line) + "'";
+      return std::nullopt;
     }
-    lines.emplace_back(number, std::move(words));
+    lines.push_back({number, std::move(words)});
+  }
+  return lines;
+}
+
+std::optional<std::string> MissingFolder(const RunnerOptions& options) {
+  auto isFolder = [](const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  };
+  if (!isFolder(options.machine.dir)) return "--dir: no such folder '" + options.machine.dir + "'";
+  for (const auto& [letter, dir] : options.machine.drives) {
+    if (!dir.empty() && !isFolder(dir)) {
+      return std::string("--drive ") + letter + ": no such folder '" + dir + "'";
+    }
+  }
+  return std::nullopt;
+}
+
+int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
+              std::ostream& err, uint64_t* endUs) {
+  // Read and check the whole script first, so that a bad line is reported before
+  // anything runs.
+  std::string error;
+  const auto lines = ParseScript(script, &error);
+  if (!lines) {
+    err << "krox-headless: " << error << "\n";
+    return 64;
   }
 
   LockStep engine(options.machine);
   // The script's input goes ahead on the engine's schedule, each piece at the
   // machine time where the script stands; the program runs only when the script
   // looks at it (shot, pixel) and at the end: a long script hands control over a few
-  // times, not once per key.
+  // times, not once per key. A quit request holds the program at once.
+  engine.SetInterrupt(&scriptQuit);
   uint64_t at = engine.NowUs();
   uint8_t buttons = 0;
   auto give = [&](const InputEvent& e) { engine.Schedule(at, e); };
   auto pass = [&](uint64_t ms) { at += ms * 1000; };
-  auto runToHere = [&] { return engine.RunUntil(at) == LockStep::State::Running; };
+  auto runToHere = [&] {
+    engine.RunUntil(at);
+    return engine.state() == LockStep::State::Running && !scriptQuit.load();
+  };
   auto press = [&](const NamedKey& k) {
     switch (k.kind) {
       case NamedKey::Kind::Stroke: give({InputEvent::Kind::Key, k.stroke}); break;
@@ -243,7 +311,8 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
     give({InputEvent::Kind::MouseMove, {}, static_cast<int>(*Number(x, -10000, 10000)),
           static_cast<int>(*Number(y, -10000, 10000))});
   };
-  for (const auto& [line, w] : lines) {
+  for (const auto& [line, w] : *lines) {
+    if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
     const std::string& c = w[0];
     if (c == "wait") {
       pass(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
@@ -285,7 +354,13 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
           << std::endl;
     }
   }
-  if (engine.state() == LockStep::State::Running) engine.RunUntil(at);
+  if (engine.state() == LockStep::State::Running && !scriptQuit.load()) engine.RunUntil(at);
+
+  if (scriptQuit.load() && engine.state() == LockStep::State::Running) {
+    engine.SetInterrupt(nullptr);
+    engine.RequestHostQuit();
+    engine.RunFor(kQuitMs);
+  }
   if (endUs) *endUs = engine.NowUs();
 
   if (!options.audioPath.empty()) {

@@ -37,11 +37,30 @@ struct RunnerOptions {
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
                                                 std::string* error, bool* help);
 extern const char* const kRunnerUsage;
+// The message for a --dir or --drive folder that does not exist (a drive there
+// would run and save nothing), or nullopt when every folder is there.
+std::optional<std::string> MissingFolder(const RunnerOptions& options);
+
+// One command of a script: its line number and its words (`type`: the command and
+// the text as it stands).
+struct ScriptLine {
+  int number = 0;
+  std::vector<std::string> words;
+};
+// Reads and checks a whole script. Blank lines (white space only) and comments (#)
+// are left out; on the first line that is no command, nullopt and `error` names the
+// line.
+std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error);
+
+// Asks a running script to end as the desktop's window close does (the program's
+// quit, the top ten saved); safe to call from a signal handler.
+void RequestScriptQuit();
 
 // Plays a script; prints what the script asks for to `out` and the program's end.
 // Returns the runner's exit code: the program's, 0 when the script ended first,
-// 64 for a bad script line, 70 when the program got stuck or crashed. `endUs`, if
-// given, gets the machine time where the program stood at the end.
+// 64 for a bad script line, 70 when the program got stuck or crashed. After
+// RequestScriptQuit the program quits at once and its exit code is returned. `endUs`,
+// if given, gets the machine time where the program stood at the end.
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
               std::ostream& err, uint64_t* endUs = nullptr);
 

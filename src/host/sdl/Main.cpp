@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -77,6 +78,7 @@ int RunDesktop() {
   MachineConfig config;
   config.clockStartSeconds = LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
+  if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krox takes no arguments (krox-headless runs scripts)\n");
     return 2;
   }
+  // A file size limit makes a write fail (a failed save, reported) instead of killing us.
+  std::signal(SIGXFSZ, SIG_IGN);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only X named: no need to try Wayland, which complains when it finds nothing.

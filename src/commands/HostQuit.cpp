@@ -1,0 +1,23 @@
+// The host's quit (the window closed, SIGINT, SIGTERM): the top ten saved without
+// asking, and a failed save told to the person at the host, since nobody is left to
+// answer an error dialog.
+#include "game/Program.h"
+
+namespace krox {
+
+void Program::HostQuitCommand() {
+  const uint16_t result = SaveTopTen();
+  if (result == io::kOk) ShutDown();
+  // The file as the host knows it, where its folder exists; else the name as set.
+  const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
+  HostErrorLine("krox: the top ten was not saved to " + where + ": I/O error " +
+                Decimal(result) + "; the old file is left as it was");
+  // ShutDown as ever (text mode, the keyboard flags), but the exit code tells.
+  try {
+    ShutDown();
+  } catch (const ProgramExit&) {
+    Halt(result);
+  }
+}
+
+}  // namespace krox

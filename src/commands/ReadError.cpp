@@ -1,0 +1,27 @@
+// The dialog for a chosen file that cannot be read.
+#include "commands/Dialogs.h"
+
+namespace krox {
+
+namespace {
+const std::string kTitle = "Fehler";
+const std::string kMessage = "Fehler beim Lesen der Datei";
+const std::string kOk = "OK";
+}  // namespace
+
+void Program::ReadErrorDialog() {
+  using namespace dialog;
+  InitDialog(*this, 170, 100, 470, 150, kTitle);
+  window.Open();
+  setcolor(kBlack);  // in the small font that Window::Open leaves set
+  outtextxy(190, 121, kMessage);
+  DrawButton(225, 132, 315, 146, kOk, true);
+  // Only Enter, "OK" and the close box end it; Esc and other keys are ignored.
+  while (PollKey() != kEnter && !LeftClickIn(*this, 225, 132, 315, 146) &&
+         !(MouseButtons() == 1 && window.CloseBoxHit())) {
+  }
+  PressButton(226, 133, 314, 145);
+  window.Close();
+}
+
+}  // namespace krox

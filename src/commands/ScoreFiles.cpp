@@ -1,0 +1,92 @@
+// The score file commands: open another score file, start a new one (asking before
+// a name of an existing file is taken). Neither writes a file; quitting does.
+#include "commands/Dialogs.h"
+
+namespace krox {
+
+namespace {
+const std::string kOpenTitle = Cp437("Scoredatei wählen");
+const std::string kScorePattern = "*.TOP";
+const std::string kNewTitle = "Neue Scoredatei...";
+const std::string kNamePrompt = "Dateiname eingeben: ";
+constexpr int kNameLength = 20;
+const std::string kExistsTitle = "Fehler:";
+const std::string kExistsBefore = "Datei ", kExistsAfter = " existiert bereits";
+const std::string kOverwrite = Cp437("Überschreiben"), kCancel = "Abbrechen";
+constexpr uint8_t kUpperUe = 154, kLowerUe = 129;  // "Ü" and "ü" in code page 437
+constexpr size_t kMaxCurrentDir = 80;
+}  // namespace
+
+void Program::SelectorStart(std::string& drive, std::string& dir) {
+  std::string current = dos().CurrentDirectory();
+  if (current.size() > kMaxCurrentDir) current.resize(kMaxCurrentDir);
+  drive = current.substr(0, std::min<size_t>(3, current.size()));
+  dir = (current.size() > 3 ? current.substr(3) : std::string()) + "\\";  // a root: "\"
+}
+
+void Program::OpenScoreFile() {
+  std::string drive, dir;
+  SelectorStart(drive, dir);
+  // The file selector sizes the window itself.
+  dialog::InitDialog(*this, 100, 100, 460, 290, kOpenTitle);
+  std::string name = kScorePattern;
+  FileDialog(drive, dir, name, window);
+  if (!name.empty()) {
+    // A trial read first: a file that cannot give ten whole records changes nothing.
+    std::array<TopTenEntry, 10> table{};
+    if (!ReadTopTenFile(name, table)) {
+      ReadErrorDialog();
+    } else {
+      ScoreFileName = name;  // the whole path, so that quitting writes the chosen file
+      TopTen = table;
+    }
+  }
+  DrawTopTen();  // on every way out, also after a cancel or an error
+}
+
+void Program::NewScoreFile() {
+  using namespace dialog;
+  InitDialog(*this, 100, 100, 460, 156, kNewTitle);
+  window.Open();
+  setcolor(kBlack);  // in the small font that Window::Open leaves set
+  outtextxy(120, 130, kNamePrompt);
+  std::string name = EditFileName(265, 130, kNameLength, kBlack, kWhite, "");
+  if (name.size() > kNameLength) name.resize(kNameLength);
+  window.Close();
+  if (name.empty()) return;  // Esc: nothing changes, nothing is redrawn
+
+  if (FileExists(name)) {
+    InitDialog(*this, 100, 100, 460, 200, kExistsTitle);
+    window.Open();
+    setcolor(kBlack);
+    outtextxy(120, 140, kExistsBefore + name + kExistsAfter);
+    DrawButton(120, 170, 270, 186, kOverwrite, false);
+    DrawButton(290, 170, 440, 186, kCancel, true);
+    WaitButtonsReleased(*this);
+    bool overwrite = false;
+    for (;;) {
+      const uint8_t key = PollKey();
+      if (key == kUpperUe || key == kLowerUe || LeftClickIn(*this, 120, 170, 270, 186)) {
+        overwrite = true;
+        break;
+      }
+      // Enter cancels: "Abbrechen" is the default button.
+      if (key == kEnter || key == kEsc || UpperCase(key) == 'A' ||
+          LeftClickIn(*this, 290, 170, 440, 186) || (MouseButtons() == 1 && window.CloseBoxHit())) {
+        break;
+      }
+    }
+    if (overwrite) {
+      PressButton(120, 170, 270, 186);
+    } else {
+      PressButton(291, 171, 439, 185);
+    }
+    window.Close();
+    if (!overwrite) return;
+  }
+  ScoreFileName = name;
+  SetDefaultTopTen();
+  DrawTopTen();
+}
+
+}  // namespace krox
