@@ -1,6 +1,7 @@
 // The BGI image operations: imagesize, getimage and putimage, with the buffer
 // format that only this service reads.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/Graphics.h"
@@ -61,21 +62,27 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
   const int64_t rowBytes = (width + 1) / 2;
   const int64_t row0 = std::max<int64_t>(0, -int64_t{y}), row1 = std::min<int64_t>(height - 1, kMaxY - int64_t{y});
   const int64_t col0 = std::max<int64_t>(0, -int64_t{x}), col1 = std::min<int64_t>(width - 1, kMaxX - int64_t{x});
+  // A byte of display memory at a time: the new pixels that fall into it as plane
+  // bits, combined in one go.
+  const int combine = op == 4 ? 0 : op;  // NOT copies the inverted image
   for (int64_t r = row0; r <= row1; ++r) {
     const uint8_t* row = pixels + r * rowBytes;
     const int py = static_cast<int>(y + r);
-    for (int64_t c = col0; c <= col1; ++c) {
-      const int px = static_cast<int>(x + c);
-      const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
-      uint8_t out = src;
-      switch (op) {
-        case 1: out = getpixel(px, py) ^ src; break;
-        case 2: out = getpixel(px, py) | src; break;
-        case 3: out = getpixel(px, py) & src; break;
-        case 4: out = ~src & 15; break;
-        default: break;
+    for (int64_t c = col0; c <= col1;) {
+      const int64_t px = x + c;
+      const int64_t last = std::min(col1, c + 7 - (px & 7));  // the last column in this byte
+      std::array<uint8_t, 4> bits{};
+      uint8_t mask = 0;
+      for (; c <= last; ++c) {
+        uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
+        if (op == 4) src = ~src & 15;
+        const auto bit = static_cast<uint8_t>(0x80 >> ((x + c) & 7));
+        mask |= bit;
+        for (int p = 0; p < 4; ++p) {
+          if (src >> p & 1) bits[p] |= bit;
+        }
       }
-      video_.SetPixel(activePage_, px, py, out);
+      video_.CombineByte(activePage_, py, static_cast<int>(px >> 3), mask, bits, combine);
     }
   }
 }
