@@ -18,6 +18,15 @@ namespace {
 constexpr unsigned kHeaderBytes = 4;
 constexpr int64_t kMaxSide = 0xFFFF;
 
+// A colour number as four plane bytes, byte p all ones where plane p's bit is set.
+constexpr std::array<uint32_t, 16> kNibblePlanes = [] {
+  std::array<uint32_t, 16> t{};
+  for (int c = 0; c < 16; ++c)
+    for (int p = 0; p < 4; ++p)
+      if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
+  return t;
+}();
+
 uint64_t ImageBytes(int64_t width, int64_t height) {
   return kHeaderBytes + static_cast<uint64_t>((width + 1) / 2) * static_cast<uint64_t>(height);
 }
@@ -71,17 +80,16 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
     for (int64_t c = col0; c <= col1;) {
       const int64_t px = x + c;
       const int64_t last = std::min(col1, c + 7 - (px & 7));  // the last column in this byte
-      std::array<uint8_t, 4> bits{};
+      uint32_t planeBits = 0;  // byte p: plane p's bits
       uint8_t mask = 0;
       for (; c <= last; ++c) {
-        uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
-        if (op == 4) src = ~src & 15;
+        const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
         const auto bit = static_cast<uint8_t>(0x80 >> ((x + c) & 7));
         mask |= bit;
-        for (int p = 0; p < 4; ++p) {
-          if (src >> p & 1) bits[p] |= bit;
-        }
+        planeBits |= kNibblePlanes[op == 4 ? ~src & 15 : src] & (bit * 0x01010101u);
       }
+      const std::array<uint8_t, 4> bits = {static_cast<uint8_t>(planeBits), static_cast<uint8_t>(planeBits >> 8),
+                                           static_cast<uint8_t>(planeBits >> 16), static_cast<uint8_t>(planeBits >> 24)};
       video_.CombineByte(activePage_, py, static_cast<int>(px >> 3), mask, bits, combine);
     }
   }
