@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
   libgtest-dev
   hershey-fonts-data console-setup-linux
-  xvfb xdotool x11-apps x11-xkb-utils imagemagick libx11-dev
+  xvfb xdotool x11-apps x11-xkb-utils imagemagick libx11-dev libxtst-dev
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -36,8 +36,9 @@ void DesktopPacer::TakeArrivals(uint64_t nowUs) {
     answer_.sinceUs = nowUs;
   }
   answer_.key = answer_.key || arrivedKey_;
+  answer_.action = answer_.action || arrivedAction_;
   answer_.taken = false;  // more input came: wait until that is taken too
-  arrived_ = arrivedKey_ = false;
+  arrived_ = arrivedKey_ = arrivedAction_ = false;
   arrivedFlag_.store(false, std::memory_order_relaxed);
 }
 
@@ -72,7 +73,7 @@ void DesktopPacer::KeepPace(uint64_t nowUs) {
     origin_ = wall - std::chrono::microseconds(nowUs);  // drop the lost time
     return;
   }
-  if (due - wall <= (answer_.active ? kInputLead : kMaxLead)) return;
+  if (due - wall <= (answer_.active && answer_.action ? kInputLead : kMaxLead)) return;
   if (sleeping_) {
     std::unique_lock lock(mutex_);
     wake_.wait_until(lock, due, [this] { return woken_ || quit_.load(); });
@@ -132,7 +133,9 @@ void DesktopPacer::InputArrived(const InputEvent& input) {
     std::lock_guard lock(mutex_);
     if (!arrived_) arrivedAt_ = Clock::now();
     arrived_ = true;
-    arrivedKey_ = arrivedKey_ || input.kind == InputEvent::Kind::Key || input.kind == InputEvent::Kind::Keypad;
+    const bool key = input.kind == InputEvent::Kind::Key || input.kind == InputEvent::Kind::Keypad;
+    arrivedKey_ = arrivedKey_ || key;
+    arrivedAction_ = arrivedAction_ || (input.kind != InputEvent::Kind::MouseMove);
     arrivedFlag_.store(true, std::memory_order_release);
     woken_ = true;
   }

@@ -34,8 +34,8 @@ class DesktopPacer : public Pacer {
   static constexpr uint64_t kSyncUs = 1000;
   // The machine may run this far ahead of the wall clock before the game thread sleeps.
   static constexpr std::chrono::microseconds kMaxLead{4000};
-  // ... and this far while it answers input (from the input's arrival until a frame
-  // shows what it did), so that a key is handled at once, not when the wall clock
+  // ... and this far while it answers a key or a button (from its arrival until a
+  // frame shows what it did), so that it is handled at once, not when the wall clock
   // has caught up.
   static constexpr std::chrono::microseconds kInputLead{50000};
   // Input whose effect has not shown after this much machine time is no longer waited for.
@@ -97,8 +97,9 @@ class DesktopPacer : public Pacer {
   std::condition_variable wake_;
   bool woken_ = false;
   // Input that arrived since the game thread last looked (under mutex_): the first
-  // arrival's time, and whether a key was among it.
-  bool arrived_ = false, arrivedKey_ = false;
+  // arrival's time, whether a key was among it, and whether anything but pointer
+  // moves (which the presenter shows without the game's help).
+  bool arrived_ = false, arrivedKey_ = false, arrivedAction_ = false;
   Clock::time_point arrivedAt_{};
   std::atomic<bool> arrivedFlag_{false};  // mirrors arrived_, read without the lock
 
@@ -106,7 +107,7 @@ class DesktopPacer : public Pacer {
   // inbox and keyboard buffer are empty; its effect shows once the picture then
   // differs from the one of the sync before.
   struct Answer {
-    bool active = false, key = false, taken = false;
+    bool active = false, key = false, action = false, taken = false;
     Clock::time_point arrived{};
     uint64_t sinceUs = 0;           // machine time when the game thread saw it
     uint64_t generationBefore = 0;  // video generation at the sync before it was taken
