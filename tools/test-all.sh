@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds Krox normally and with ASan/UBSan, and runs every test with CTest in both.
+# Builds Krox normally and with ASan/UBSan, and runs every test with CTest in both;
+# then builds the web version and tests it in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,3 +13,7 @@ for variant in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+# The web version takes its font tables and data files from the release build.
+export KROX_NATIVE_BUILD=$PWD/build-ci-release
+tools/web.sh --build-only
+node tests/web/krox.test.mjs

@@ -51,12 +51,25 @@ std::string TemporaryName(const std::string& target) {
 
 // renameat, failing when `to` exists.
 int RenameNoReplace(int dirFd, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // A file system without it: a hard link fails as well when the name is taken.
-  if (linkat(dirFd, from, dirFd, to, 0) != 0) return -1;
-  unlinkat(dirFd, from, 0);
-  return 0;
+  if (linkat(dirFd, from, dirFd, to, 0) == 0) {
+    unlinkat(dirFd, from, 0);
+    return 0;
+  }
+  if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  // Nor hard links (a C library without either, as in a browser, whose in-memory
+  // files only this program uses): a name still free is taken by a rename.
+  struct stat taken {};
+  if (fstatat(dirFd, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  if (errno != ENOENT) return -1;
+  return renameat(dirFd, from, dirFd, to);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// CPU of the web version in headless Chromium while the menu loop waits: CPU seconds
+// per wall second of Chromium's renderer process (the program and the page), its GPU
+// process (compositing) and the browser process, over BENCH_SECONDS (10) after the
+// main screen is up (the start screen left out). One line: "renderer gpu browser frames-per-second".
+//   usage: node bench/web_cpu.mjs WEB-BUILD-DIR
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('playwright-core');
+const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const seconds = Number(process.env.BENCH_SECONDS || 10);
+const tick = 100;  // USER_HZ on Linux
+
+function which(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const p = path.join(dir, name);
+    if (fs.existsSync(p)) return p;
+  }
+  return null;
+}
+
+// CPU ticks of the browser's processes by their --type (none: the browser itself).
+function sample(browserPid) {
+  const ticks = { renderer: 0, gpu: 0, browser: 0 };
+  const pids = [browserPid];
+  for (let i = 0; i < pids.length; ++i) {
+    let children = '';
+    try { children = fs.readFileSync(`/proc/${pids[i]}/task/${pids[i]}/children`, 'utf8'); } catch { /* gone */ }
+    pids.push(...children.split(/\s+/).filter(Boolean).map(Number));
+  }
+  for (const pid of pids) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /, '').split(' ');
+      const t = Number(stat[11]) + Number(stat[12]);
+      const type = /--type=([\w-]+)/.exec(cmd)?.[1];
+      if (type === 'renderer') ticks.renderer += t;
+      else if (type === 'gpu-process') ticks.gpu += t;
+      else ticks.browser += t;
+    } catch { /* gone */ }
+  }
+  return ticks;
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const file = path.join(webDir, path.normalize(new URL(req.url, 'http://x').pathname));
+  if (!file.startsWith(webDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) return res.writeHead(404).end();
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+
+const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browserServer = await chromium.launchServer({ executablePath: process.env.KROX_CHROMIUM || which('chromium'), headless: true, args });
+const browser = await chromium.connect(browserServer.wsEndpoint());
+const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
+await page.goto(`http://127.0.0.1:${server.address().port}/krox.html?skip-intro`);
+await page.waitForFunction(() => window.Module && window.Module.kroxRunning, null, { timeout: 60000 });
+await page.waitForTimeout(3000);  // into the menu loop (the start screen is left out)
+const pid = browserServer.process().pid;
+const frames0 = await page.evaluate(() => Module.kroxPictures || 0);
+const a = sample(pid), t0 = Date.now();
+await page.waitForTimeout(seconds * 1000);
+const b = sample(pid), wall = (Date.now() - t0) / 1000;
+const frames1 = await page.evaluate(() => Module.kroxPictures || 0);
+await browser.close();
+await browserServer.close();
+server.close();
+const per = (k) => ((b[k] - a[k]) / tick / wall).toFixed(4);
+console.log(`${per('renderer')} ${per('gpu')} ${per('browser')} ${((frames1 - frames0) / wall).toFixed(1)}`);

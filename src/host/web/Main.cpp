@@ -1,0 +1,90 @@
+// krox in a browser page: the program runs on the page's one thread; the machine's
+// pacing yields to the browser (Asyncify), which meanwhile draws, takes the keys and
+// the mouse and plays the sound. Drive C: is /krox, filled by files.js with the
+// shipped data and the files that earlier games saved in the browser.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+#include "game/Program.h"
+#include "host/web/WebAudio.h"
+#include "host/web/WebInput.h"
+#include "host/web/WebPacer.h"
+#include "host/web/WebScreen.h"
+
+namespace {
+
+using namespace krox;
+using namespace krox::web;
+
+// The local time of day in seconds, where the machine's clock starts.
+uint32_t LocalSecondsOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 12 * 3600;
+  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+// Tells the page (page.js) how things stand.
+EM_JS(void, krox_page_started, (), { if (Module.kroxStarted) Module.kroxStarted(); });
+EM_JS(void, krox_page_ended, (int code), { if (Module.kroxEnded) Module.kroxEnded(code); });
+EM_JS(void, krox_page_failed, (const char* what), {
+  if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
+});
+EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
+// The page's address asks to leave the start screen out (krox.html?skip-intro), as
+// krox-headless --skip-intro does.
+EM_JS(int, krox_page_skips_intro, (), {
+  return new URLSearchParams(location.search).has('skip-intro') ? 1 : 0;
+});
+
+int RunPage() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    krox_page_failed(SDL_GetError());
+    return 1;
+  }
+  // The window is the page's canvas, 640 x 350; the page scales it.
+  SDL_Window* window = SDL_CreateWindow("Krox", 0, 0, Video::kWidth, Video::kHeight, 0);
+  if (!window) {
+    krox_page_failed(SDL_GetError());
+    return 1;
+  }
+  if (!krox_prepare_play_folder()) {
+    krox_page_failed("the data files did not arrive");
+    return 1;
+  }
+
+  MachineConfig config;
+  config.clockStartSeconds = LocalSecondsOfDay();
+  config.skipIntro = krox_page_skips_intro() != 0;
+  Machine machine(config);
+  machine.dos.Mount('C', "/krox");
+  machine.dos.SetCurrentDrive('C');
+
+  WebInput input(machine);
+  WebScreen screen;
+  WebPacer pacer(machine, input, screen);
+  machine.SetPacer(&pacer, 0);
+  WebAudio audio(machine.audio, pacer);
+  audio.Start();  // without WebAudio the game runs silent
+  SDL_StartTextInput();
+  krox_page_started();
+
+  int exitCode = 1;
+  try {
+    exitCode = RunKrox(machine);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "krox: %s\n", e.what());
+  }
+  screen.Present(machine);
+  krox_page_ended(exitCode);
+  SDL_DestroyWindow(window);
+  return exitCode;
+}
+
+}  // namespace
+
+int main() { return RunPage(); }

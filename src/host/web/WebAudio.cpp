@@ -1,0 +1,46 @@
+// The audio callback: keeps the renderer a bounded distance behind machine time.
+#include "host/web/WebAudio.h"
+
+#include <algorithm>
+
+namespace krox::web {
+
+bool WebAudio::Start() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = Audio::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &WebAudio::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) return false;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+WebAudio::~WebAudio() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+void WebAudio::Callback(void* self, Uint8* stream, int bytes) {
+  static_cast<WebAudio*>(self)->Fill(reinterpret_cast<int16_t*>(stream),
+                                     static_cast<size_t>(bytes) / sizeof(int16_t));
+}
+
+void WebAudio::Fill(int16_t* out, size_t frames) {
+  const uint64_t machineUs = pacer_.MachineNowUs();
+  const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
+  const uint64_t rendered = audio_.RenderedUs();
+  if (machineUs > rendered + chunkUs + kSlackUs) {
+    audio_.SkipTo(machineUs - chunkUs - kSlackUs / 4);  // fell behind: drop, never play late
+  } else if (rendered + chunkUs > machineUs) {
+    std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
+    return;
+  }
+  audio_.Render(out, frames);
+}
+
+}  // namespace krox::web

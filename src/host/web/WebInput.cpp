@@ -1,0 +1,109 @@
+// SDL's events from the page to machine input.
+#include "host/web/WebInput.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/sdl/KeyMap.h"
+#include "platform/CodePage437.h"
+
+namespace krox::web {
+
+namespace {
+
+// The mouse driver's bit of an SDL button: left 0, right 1, middle 2.
+uint8_t ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void WebInput::Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+void WebInput::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: HandleKey(e.key.keysym); break;
+    case SDL_TEXTINPUT: HandleText(e.text.text); break;
+    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // The state as of this event (a queued click must press and release).
+      const uint8_t bit = ButtonBit(e.button.button);
+      if (bit == 0) break;
+      MoveMouse(e.button.x, e.button.y);
+      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      InputEvent b;
+      b.kind = InputEvent::Kind::MouseButtons;
+      b.a = buttons_;
+      machine_.Post(b);
+      break;
+    }
+    default: break;
+  }
+}
+
+void WebInput::HandleKey(const SDL_Keysym& k) {
+  // The page's own keys: Alt+Enter and F11 switch fullscreen.
+  if ((k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) || k.scancode == SDL_SCANCODE_F11) {
+    suppressText_ = true;
+    return;
+  }
+  if (AltGrText(k)) {
+    suppressText_ = false;  // the character comes as text
+    return;
+  }
+  const std::optional<InputEvent> e = desktop::TranslateKey(k);
+  suppressText_ = e.has_value();
+  if (e) machine_.Post(*e);
+}
+
+bool WebInput::AltGrText(const SDL_Keysym& k) {
+  // Right Alt is AltGr on many layouts: it types a character that the text event
+  // right behind the key press carries. Right Alt with a key that types its own
+  // character (the US layout) is Alt.
+  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+  const auto first = static_cast<unsigned char>(next.text.text[0]);
+  if (first == 0) return false;
+  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
+      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
+    return false;
+  return true;
+}
+
+void WebInput::HandleText(const char* utf8) {
+  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
+  suppressText_ = false;
+  if (suppressed) return;
+  for (const char typed : TypedCp437(utf8)) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = CharKey(static_cast<uint8_t>(typed));
+    machine_.Post(e);
+  }
+}
+
+void WebInput::MoveMouse(int x, int y) {
+  // SDL scales the page's coordinates to the canvas's 640 x 350.
+  x = std::clamp(x, 0, Video::kWidth - 1);
+  y = std::clamp(y, 0, Video::kHeight - 1);
+  if (x == mouseX_ && y == mouseY_) return;
+  mouseX_ = x;
+  mouseY_ = y;
+  InputEvent e;
+  e.kind = InputEvent::Kind::MouseMove;
+  e.a = x;
+  e.b = y;
+  machine_.Post(e);
+}
+
+}  // namespace krox::web

@@ -1,0 +1,39 @@
+// The browser's pacing: machine time follows the wall clock, the game yields to the
+// page in between.
+#include "host/web/WebPacer.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+namespace krox::web {
+
+WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
+    : machine_(machine), input_(input), screen_(screen),
+      originMs_(emscripten_get_now() - static_cast<double>(machine.NowUs()) / 1000),
+      lastYieldMs_(emscripten_get_now()) {}
+
+uint64_t WebPacer::Sync(uint64_t nowUs) {
+  machineNowUs_ = nowUs;
+  input_.Pump();
+  const double wall = emscripten_get_now();
+  const double due = originMs_ + static_cast<double>(nowUs) / 1000;
+  if (wall - due > kMaxLagMs) originMs_ = wall - static_cast<double>(nowUs) / 1000;
+  if (due - wall > kMaxLeadMs) {
+    Yield(nowUs, wall, static_cast<unsigned>(std::ceil(due - wall)));
+  } else if (wall - lastYieldMs_ > kMaxRunMs) {
+    Yield(nowUs, wall, 0);
+  }
+  return nowUs + kSyncUs;
+}
+
+void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
+  Audio& audio = machine_.audio;
+  if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
+  if (wallMs - lastShowMs_ >= kFrameMs && screen_.Present(machine_)) lastShowMs_ = wallMs;
+  emscripten_sleep(sleepMs);
+  lastYieldMs_ = emscripten_get_now();
+  input_.Pump();
+}
+
+}  // namespace krox::web

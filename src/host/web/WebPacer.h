@@ -1,0 +1,50 @@
+// Real time in a browser page, where the game and the page share one thread: the
+// game runs until the machine is ahead of the wall clock, then yields to the browser
+// (emscripten_sleep, with Asyncify) so that the page can draw, take input and play
+// sound. Every sync takes the waiting input and shows the picture if it changed.
+#pragma once
+#include <cstdint>
+
+#include "host/web/WebInput.h"
+#include "host/web/WebScreen.h"
+#include "platform/Machine.h"
+
+namespace krox::web {
+
+class WebPacer : public Pacer {
+ public:
+  // Machine time between two syncs.
+  static constexpr uint64_t kSyncUs = 1000;
+  // The machine may run this far ahead of the wall clock before the game yields; a
+  // browser's sleep lasts a few milliseconds at least, so shorter ones waste wake-ups.
+  static constexpr double kMaxLeadMs = 8;
+  // A machine this far behind (a busy or hidden tab) drops the lost time.
+  static constexpr double kMaxLagMs = 100;
+  // A game that is behind still yields this often, so the page stays responsive.
+  static constexpr double kMaxRunMs = 20;
+  // Pictures are shown at most this often.
+  static constexpr double kFrameMs = 15;
+  // Sound not played for this long (the browser keeps the audio stopped until the
+  // first key or click) is dropped, so that it neither piles up nor plays late.
+  static constexpr uint64_t kStaleAudioUs = 500000;
+
+  WebPacer(Machine& machine, WebInput& input, WebScreen& screen);
+
+  uint64_t Sync(uint64_t nowUs) override;
+  // The machine time of the last sync, for the audio callback.
+  uint64_t MachineNowUs() const { return machineNowUs_; }
+
+ private:
+  void Yield(uint64_t nowUs, double wallMs, unsigned sleepMs);
+  void Show(double wallMs);
+
+  Machine& machine_;
+  WebInput& input_;
+  WebScreen& screen_;
+  double originMs_;  // the wall-clock moment of machine time 0
+  double lastYieldMs_;
+  double lastShowMs_ = -1e9;
+  uint64_t machineNowUs_ = 0;
+};
+
+}  // namespace krox::web

@@ -1,0 +1,136 @@
+// The play folder (drive C: of the program) is /krox, in memory. At every start it is
+// filled with the shipped files (/krox-data, from krox.data), then with the files that
+// the player's games wrote (the top ten, the configuration, further score files),
+// which live in the browser's IndexedDB (/krox-saved). Every file the program writes
+// is copied there when it is closed, and IndexedDB is synced at once; an erased or
+// renamed file is dropped there as well. Shipped files thus always come fresh from
+// the package, and the player's files survive a reload.
+Module.kroxFiles = (function () {
+  var PLAY = '/krox', SHIPPED = '/krox-data', SAVED = '/krox-saved';
+  var state = { persistent: false, syncing: false, again: false, syncs: 0, failure: '' };
+
+  function isFile(path) {
+    try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
+  }
+  function isDir(path) {
+    try { return FS.isDir(FS.stat(path).mode); } catch (e) { return false; }
+  }
+  // Copies the files of `from` into `to`, folders included.
+  function copyTree(from, to) {
+    if (!isDir(from)) return;
+    if (!isDir(to)) FS.mkdir(to);
+    FS.readdir(from).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var src = from + '/' + name, dst = to + '/' + name;
+      if (isDir(src)) copyTree(src, dst);
+      else if (isFile(src)) FS.writeFile(dst, FS.readFile(src));
+    });
+  }
+  // The path below the play folder, or null for a path outside it and for the
+  // temporaries of a save in progress (names with a leading dot, which the program
+  // does not see; the finished file arrives by a rename).
+  function inPlay(path) {
+    if (typeof path !== 'string' || path.indexOf(PLAY + '/') !== 0) return null;
+    var rel = path.slice(PLAY.length + 1);
+    return /(^|\/)\./.test(rel) ? null : rel;
+  }
+
+  function sync() {
+    if (!state.persistent) return;
+    if (state.syncing) { state.again = true; return; }
+    state.syncing = true;
+    FS.syncfs(false, function (err) {
+      state.syncing = false;
+      if (err) {
+        state.failure = 'the browser did not store the saved files (' + err + ')';
+        if (Module.kroxWarn) Module.kroxWarn(state.failure);
+      } else {
+        ++state.syncs;
+      }
+      if (state.again) { state.again = false; sync(); }
+    });
+  }
+  function save(rel) {
+    if (!state.persistent) return;
+    try {
+      var parts = rel.split('/'), dir = SAVED;
+      for (var i = 0; i + 1 < parts.length; ++i) {
+        dir += '/' + parts[i];
+        if (!isDir(dir)) FS.mkdir(dir);
+      }
+      FS.writeFile(SAVED + '/' + rel, FS.readFile(PLAY + '/' + rel));
+    } catch (e) {
+      state.failure = 'a file could not be saved in the browser (' + e + ')';
+      if (Module.kroxWarn) Module.kroxWarn(state.failure);
+      return;
+    }
+    sync();
+  }
+  function drop(rel) {
+    if (!state.persistent || !isFile(SAVED + '/' + rel)) return;
+    try { FS.unlink(SAVED + '/' + rel); } catch (e) { return; }
+    sync();
+  }
+
+  // The program's own file operations, watched on their way through the file system.
+  function watch() {
+    var close = FS.close, unlink = FS.unlink, rename = FS.rename;
+    FS.close = function (stream) {
+      var rel = inPlay(stream.path), wrote = (stream.flags & 3) !== 0;  // O_WRONLY, O_RDWR
+      var result = close.apply(this, arguments);
+      if (rel !== null && wrote) save(rel);
+      return result;
+    };
+    FS.unlink = function (path) {
+      var result = unlink.apply(this, arguments);
+      var rel = inPlay(path);
+      if (rel !== null) drop(rel);
+      return result;
+    };
+    FS.rename = function (from, to) {
+      var result = rename.apply(this, arguments);
+      var a = inPlay(from), b = inPlay(to);
+      if (a !== null) drop(a);
+      if (b !== null && isFile(to)) save(b);
+      return result;
+    };
+  }
+
+  // Before the program starts: the saved files come out of IndexedDB.
+  Module.preRun = Module.preRun || [];
+  if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
+  Module.preRun.push(function () {
+    FS.mkdir(SAVED);
+    try {
+      FS.mount(IDBFS, {}, SAVED);
+    } catch (e) {
+      state.failure = 'this browser cannot keep files (' + e + ')';
+      return;
+    }
+    addRunDependency('krox-saved');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        state.failure = 'this browser cannot keep files (' + err + ')';
+      } else {
+        state.persistent = true;
+      }
+      removeRunDependency('krox-saved');
+    });
+  });
+
+  return {
+    state: state,
+    // Called by the program at its start: fills the play folder; false when the
+    // shipped files are missing.
+    prepare: function () {
+      if (!isDir(SHIPPED)) return false;
+      copyTree(SHIPPED, PLAY);
+      if (state.persistent) copyTree(SAVED, PLAY);
+      watch();
+      if (state.failure && Module.kroxWarn) Module.kroxWarn(state.failure + '; scores are kept until the page is closed');
+      return true;
+    },
+    // True when every file written so far is stored in IndexedDB.
+    settled: function () { return !state.syncing && !state.again; }
+  };
+})();
