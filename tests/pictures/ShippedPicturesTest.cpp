@@ -64,6 +64,7 @@ TEST(ShippedPictures, TitleFillsTheScreenWithAllItsColours) {
 
 TEST(ShippedPictures, PortraitsFitTheFrameAndRampItsFreeColours) {
   std::set<std::array<uint8_t, 4>> ramps;
+  std::set<uint8_t> warm;
   for (const char* name : kPortraits) {
     SCOPED_TRACE(name);
     const Picture p = Load(kBuilt + name + ".XRP");
@@ -76,6 +77,7 @@ TEST(ShippedPictures, PortraitsFitTheFrameAndRampItsFreeColours) {
     const std::array<uint8_t, 4> ramp = {p.palette[1], p.palette[2], p.palette[4], p.palette[5]};
     for (size_t k = 1; k < ramp.size(); ++k) EXPECT_GT(Lightness(ramp[k]), Lightness(ramp[k - 1])) << k;
     ramps.insert(ramp);
+    warm.insert(p.palette[13]);
     // A dark plain background: the corners are colour 0.
     for (auto [x, y] : {std::pair{5, 0}, {p.width - 1, 0}, {5, p.height - 1}, {p.width - 1, p.height - 1}}) {
       EXPECT_EQ(p.palette[p.At(x, y)], 0) << x << "," << y;
@@ -90,6 +92,9 @@ TEST(ShippedPictures, PortraitsFitTheFrameAndRampItsFreeColours) {
     EXPECT_GT(own * 4, figure) << own << " of " << figure;
   }
   EXPECT_EQ(ramps.size(), 4u);  // each its own colour
+  // The skin colour is shared: a face keeps it while its portrait slides away in the
+  // next one's palette.
+  EXPECT_EQ(warm.size(), 1u);
 }
 
 // The show with the real pictures, whole or cut short by a key during the title or a
