@@ -38,9 +38,10 @@ foreach(scene IN LISTS KROX_SCENE_FILES)
   get_filename_component(name ${scene} NAME_WE)
   string(TOUPPER ${name} name)
   set(picture ${CMAKE_BINARY_DIR}/data/${name}.XRP)
-  # A scene may place its colours after another picture's palette ("arrange KAP.XRP").
-  file(STRINGS ${scene} arranged REGEX "^arrange [A-Za-z0-9_]+\\.XRP")
-  list(TRANSFORM arranged REPLACE "^arrange (.*)$" "${CMAKE_BINARY_DIR}/data/\\1")
+  # A scene may place its colours after another picture's palette ("arrange KAP.XRP")
+  # or take that palette ("palette KAP.XRP").
+  file(STRINGS ${scene} arranged REGEX "^(arrange|palette) [A-Za-z0-9_]+\\.XRP")
+  list(TRANSFORM arranged REPLACE "^(arrange|palette) (.*)$" "${CMAKE_BINARY_DIR}/data/\\2")
   add_custom_command(
     OUTPUT ${picture}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data

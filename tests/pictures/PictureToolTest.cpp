@@ -3,6 +3,8 @@
 // message for every kind of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -217,6 +219,72 @@ TEST(PictureTool, PinnedEntriesStayAndFreeOnesFollowTheStartPalette) {
   EXPECT_EQ(picture.palette[0], 0);
   std::set<uint8_t> distinct(picture.palette.begin(), picture.palette.end());
   EXPECT_EQ(distinct.size(), 16u);
+}
+
+// Half the image cyan and brown (the game's colours 3 and 6), the rest the scene above.
+Rgb CyanBrownScene(int x, int y) {
+  if (x < 32) return y < 32 ? 0x00AAAA : 0xAA5500;
+  return Scene(x, y);
+}
+
+Picture Converted(const TempDir& dir, const std::vector<std::string>& options) {
+  std::vector<std::string> args = options;
+  args.push_back(dir.str() + "/in.png");
+  args.push_back(dir.str() + "/out.xrp");
+  EXPECT_EQ(Tool(args), 0);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  Picture picture;
+  EXPECT_TRUE(ReadFileBytes(dir.str() + "/out.xrp", bytes, error) && DecodeXrp(bytes, picture, error)) << error;
+  return picture;
+}
+
+// A picture for the start screen keeps the game's colours at their numbers, and no
+// pixel takes 3 or 6 (they differ between EGA and VGA), not even where the image is
+// exactly those colours.
+TEST(PictureTool, GameColoursArePinnedAndThreeAndSixLeftToTheFrame) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteRgbPng(dir.str() + "/in.png", Image(64, 64, CyanBrownScene), error)) << error;
+  const Picture picture = Converted(dir, {"--dither", "--game-colours"});
+  for (int k = 0; k < 16; ++k) {
+    if (kGameColours[k] >= 0) {
+      EXPECT_EQ(picture.palette[k], kGameColours[k]) << k;
+    }
+  }
+  for (uint8_t index : picture.pixels) {
+    ASSERT_NE(index, 3);
+    ASSERT_NE(index, 6);
+  }
+  // The brown quarter takes a chosen colour of its own (brown is a VGA grey, so a
+  // near one), the cyan quarter the nearest mapped colours.
+  const uint8_t brown = picture.palette[picture.At(4, 40)];
+  EXPECT_EQ(std::count(kStartScreenGreys.begin(), kStartScreenGreys.end(), brown), 0) << int(brown);
+  EXPECT_NE(picture.At(4, 40), 0);
+
+  // Pins and unmapped entries by hand: entry 1 light yellow, 11 (light cyan) unused.
+  const Picture pinned = Converted(dir, {"--pin", "1=62,15=63", "--unmapped", "11"});
+  EXPECT_EQ(pinned.palette[1], 62);
+  EXPECT_EQ(pinned.palette[15], 63);
+  for (uint8_t index : pinned.pixels) ASSERT_NE(index, 11);
+}
+
+TEST(PictureTool, BadPinsAndUnmappedListsAreRefused) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(WriteRgbPng(dir.str() + "/in.png", Image(8, 8, Scene), error)) << error;
+  const std::string in = dir.str() + "/in.png", out = dir.str() + "/out.xrp";
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--pin", "16=0"}, {"--pin", "1=64"}, {"--pin", "1"}, {"--pin", "1=2,"},
+        {"--pin"}, {"--unmapped", "3=3"}, {"--unmapped", "x"}, {"--unmapped", ""}}) {
+    std::vector<std::string> args = bad;
+    args.push_back(in);
+    args.push_back(out);
+    std::string errors;
+    EXPECT_EQ(Tool(args, &errors), 1) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+    EXPECT_NE(errors.find(bad[0]), std::string::npos) << errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST(Scene, FaultsAreNamedWithTheirLine) {
        "8 cells of #"},
       {"size 8 8\npin 16 333\n", "line 2: pin INDEX RGB: an index 0-15"},
       {"size 8 8\npin 3 343\n", "line 2: expected three colour levels 0-3"},
+      {"size 8 8\nunmapped 3 16\n", "line 2: unmapped INDEX...: indices 0-15"},
+      {"size 8 8\nunmapped\ndither off\n", "unmapped INDEX...: at least one index"},
       {"material m #ffffff\n", "no size given"},
   };
   for (const Case& c : cases) {
@@ -35,6 +37,18 @@ TEST(Scene, FaultsAreNamedWithTheirLine) {
     EXPECT_FALSE(ParseScene(c.text, scene, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST(Scene, PaletteStatementsSayWhatThePictureKeeps) {
+  Scene scene;
+  std::string error;
+  ASSERT_TRUE(ParseScene("size 8 8\ngame-colours\nunmapped 3 6\npalette KAP.XRP\npin 1 001\n", scene, error))
+      << error;
+  EXPECT_TRUE(scene.gameColours);
+  EXPECT_TRUE(scene.takeArrangedPalette);
+  EXPECT_EQ(scene.arrangeFile, "KAP.XRP");
+  EXPECT_EQ(scene.pinned[1], 8);
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(scene.unmapped[k], k == 3 || k == 6) << k;
 }
 
 // A board seen in the game's slanted view: cells 16 px across, rows 8 px down and

@@ -11,6 +11,10 @@
 //       STEPS 16 mixes in sixteenths, 4 in quarters only)
 //   arrange RGB x16 | arrange NAME.XRP: free palette entries go near these colours, or
 //       near those of a picture written beside this one (default: the start palette)
+//   palette NAME.XRP: every entry not pinned here takes that picture's colour
+//   game-colours: the colours the game uses after the start screen pinned at their
+//       numbers (where no pin says otherwise), numbers 3 and 6 unmapped
+//   unmapped INDEX... : no pixel takes these entries (they stay for the frame)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
 //   capsule X1 Y1 Z1 X2 Y2 Z2 R MAT | cone X1 Y1 Z1 R1 X2 Y2 Z2 R2 MAT
@@ -266,6 +270,18 @@ class Parser {
         const int v = Levels();
         if (v < 0) return;
         value = static_cast<uint8_t>(v);
+      }
+    } else if (word == "palette") {
+      s.arrangeFile = Next();
+      s.takeArrangedPalette = true;
+    } else if (word == "game-colours") {
+      s.gameColours = true;
+    } else if (word == "unmapped") {
+      if (!PeekNumber()) return Fail("unmapped INDEX...: at least one index 0-15");
+      while (PeekNumber()) {
+        const int index = static_cast<int>(Number());
+        if (index < 0 || index > 15) return Fail("unmapped INDEX...: indices 0-15");
+        s.unmapped[index] = true;
       }
     } else if (word == "dither") {
       const std::string v = Next();

@@ -79,6 +79,13 @@ int main(int argc, char** argv) {
   options.ditherMask = std::move(rendering.ditherMask);
   options.pinned = scene.pinned;
   options.arrangeLike = scene.arrangeLike;
+  options.unmapped = scene.unmapped;
+  if (scene.takeArrangedPalette) {
+    for (int k = 0; k < 16; ++k) {
+      if (options.pinned[k] < 0) options.pinned[k] = scene.arrangeLike[k];
+    }
+  }
+  if (scene.gameColours) pictures::UseGameColours(options);
   options.excluded.assign(pictures::kStartScreenGreys.begin(), pictures::kStartScreenGreys.end());
   const pictures::Picture picture = pictures::Reduce(image, options);
   if (!pngPath.empty() && !pictures::WritePicturePng(pngPath, picture, error)) return Fail(pngPath, error);
