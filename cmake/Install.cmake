@@ -1,5 +1,6 @@
-# What `cmake --install` puts where: the two programs, the shipped data files (from
-# data/ and, when built, from the build tree's data/), the desktop entry and its icon.
+# What `cmake --install` puts where: the programs (the game, the headless runner, the
+# level tool and the picture tools where built), the shipped data files (from data/
+# and, when built, from the build tree's data/), the desktop entry and its icons.
 #
 # An installed krox tells itself from one in the build tree by the data folder at
 # KROX_DATA_FROM_BIN, relative to its own executable: present, it plays in the
@@ -9,13 +10,15 @@ file(RELATIVE_PATH KROX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_DATA})
 
 install(TARGETS krox-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(tool krox-levels krox-picture krox-portrait)
+  if(TARGET ${tool})
+    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 if(TARGET krox)
   target_compile_definitions(krox PRIVATE KROX_DATA_FROM_BIN="${KROX_DATA_FROM_BIN}")
   install(TARGETS krox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-
-# The portrait tool, for modders.
-install(TARGETS krox-portrait RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 file(GLOB KROX_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.*)
 list(FILTER KROX_SHIPPED_FILES EXCLUDE REGEX "\\.desktop$")
@@ -27,5 +30,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${KROX_INSTALL_DATA}
         OPTIONAL FILES_MATCHING PATTERN "*.*")
 
 install(FILES ${CMAKE_SOURCE_DIR}/data/krox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/data/icons/krox.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+# The icons krox-icon drew, one per size of the icon theme.
+foreach(size IN LISTS KROX_ICON_SIZES)
+  install(FILES ${KROX_ICON_DIR}/krox-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME krox.png)
+endforeach()

@@ -2,6 +2,8 @@
 // "no key", upper-casing a key byte and the left click into a rectangle.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "game/Program.h"
 

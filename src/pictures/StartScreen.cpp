@@ -16,9 +16,8 @@ const std::string kTitleFile = "VELKARO.XRP";
 const std::array<std::string, 9> kPortraitFileNames = {
     "", "KAP.XRI", "DEX.XRI", "FIS.XRI", "LOM.XRI", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP"};
 constexpr int kPortraitCount = 4;
-// "Bin mit laden konfrontiert. Bitte warten Sie noch ein bißchen..."
 const std::string kLoadingText = Cp437("Bin mit laden konfrontiert. Bitte warten Sie noch ein bißchen...");
-// "Bin mit Bilschirmaufbau beauftragt worden. Noch ein bißchen Geduld..." (sic)
+// "Bilschirmaufbau" as the program always spelt it.
 const std::string kBuildingText =
     Cp437("Bin mit Bilschirmaufbau beauftragt worden. Noch ein bißchen Geduld...");
 const std::string kDayOfBirth = "Day of Birth: ";
@@ -29,9 +28,9 @@ constexpr int kLines = Video::kHeight, kBytesPerLine = Video::kBytesPerLine;
 constexpr int kTriplex = 1, kHorizontal = 0;
 constexpr int kDarkGrey = 8, kLightBlue = 9, kLightRed = 12, kYellow = 14, kWhite = 15;
 
-// The graphics controller's and sequencer's registers of the two copy modes.
-constexpr uint16_t kSequencerIndex = 0x3C4, kSequencerData = 0x3C5;
-constexpr uint16_t kGraphicsIndex = 0x3CE, kGraphicsData = 0x3CF;
+// The graphics controller's and sequencer's registers of the two copy modes; each
+// has its index port and, one above it, its data port.
+constexpr uint16_t kSequencerIndex = 0x3C4, kGraphicsIndex = 0x3CE;
 constexpr uint8_t kDataRotate = 3, kMode = 5, kBitMask = 8, kMapMask = 2;
 
 void SetRegister(Program& p, uint16_t indexPort, uint8_t index, uint8_t value) {

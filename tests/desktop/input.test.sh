@@ -51,6 +51,8 @@ check "move 0 0" "move 639 349" "move 350 175" "buttons 2" "buttons 0" "buttons 
 # 1280 x 700 shows the picture 933 x 700 from x = 173.
 xdotool windowsize "$window" 1280 700
 sleep 0.5
+# The picture moved under the pointer that stood still at window (700, 480).
+check "move 361 240"
 xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 640 350 \
   mousemove --window "$window" 1279 0
 check "move 0 50" "move 320 175" "move 639 0"

@@ -5,9 +5,23 @@
 source "$(dirname "$0")/xvfb.sh"
 prefix="$work/prefix"
 cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
-for f in bin/krox bin/krox-headless share/applications/krox.desktop share/icons/hicolor/64x64/apps/krox.png; do
+for f in bin/krox bin/krox-headless bin/krox-levels share/applications/krox.desktop \
+  share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/krox.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+for f in krox-picture krox-portrait; do
+  [ ! -x "$KROX_BIN/$f" ] || [ -x "$prefix/bin/$f" ] || fail "not installed: bin/$f"
+done
+# The icon is drawn from the game's look: the cyan of the stones, the blue of the
+# figure on a stone, and the black of the star field are all in it.
+need identify convert
+colours=$(convert "$prefix/share/icons/hicolor/64x64/apps/krox.png" -format %c histogram:info:)
+for c in '#55FFFF' '#0000AA' '#000000'; do
+  grep -qi "$c" <<<"$colours" || fail "the icon has no $c"
+done
+[ "$(identify -format %wx%h "$prefix/share/icons/hicolor/128x128/apps/krox.png")" = 128x128 ] || fail "icon size"
+"$prefix/bin/krox-levels" --help >/dev/null 2>&1 || "$prefix/bin/krox-levels" help >/dev/null 2>&1 ||
+  fail "the installed krox-levels does not run"
 shipped="$prefix/share/krox/data"
 [ -d "$shipped" ] || fail "no data folder"
 for f in "$KROX_SRC"/data/*.*; do

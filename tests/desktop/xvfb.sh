@@ -11,7 +11,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; [ -n "${KROX_TEST_KEEP:-}" ] && cp -r "$work" "$KROX_TEST_KEEP"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 
 need() {
@@ -20,10 +20,11 @@ need() {
 [ -x "$KROX_BIN/krox" ] || skip "krox is not built (KROX_DESKTOP=OFF)"
 need Xvfb xdotool
 
-# Starts Xvfb with a 1280 x 1024 screen on a free display and exports DISPLAY.
+# Starts Xvfb with a screen of the size given (default 1280x1024) on a free display
+# and exports DISPLAY.
 start_xvfb() {
   local fdFile="$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
   xvfbPid=$!
   for _ in $(seq 100); do
     [ -s "$fdFile" ] && break
@@ -71,4 +72,37 @@ close_window() {
   [ -x "$helper" ] || ${CC:-cc} -o "$helper" "$KROX_SRC/tests/desktop/wm_close.c" -lX11 ||
     skip "cannot build the close helper (needs a C compiler and libX11)"
   "$helper" "$1"
+}
+
+# The window's picture scaled back to the page: the 4:3 rectangle the window shows
+# it in (letterboxed, centred), each page pixel taken at its centre.
+page_shot() {
+  local w h pw ph
+  import -window "$window" "$work/window.png" || fail "import"
+  read -r w h < <(identify -format '%w %h\n' "$work/window.png")
+  if [ $((w * 480)) -gt $((h * 640)) ]; then pw=$((h * 640 / 480)) ph=$h; else pw=$w ph=$((w * 480 / 640)); fi
+  convert "$work/window.png" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
+    -sample '640x350!' "$1"
+}
+
+# Number of differing pixels of two page shots, with the areas drawn by the -draw
+# primitives of $3 blanked in both.
+differing() {
+  local n
+  convert "$1" -fill black -draw "$3" "$work/a.png"
+  convert "$2" -fill black -draw "$3" "$work/b.png"
+  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  [[ "$n" =~ ^[0-9]+$ ]] || fail "compare: $n"
+  echo "$n"
+}
+
+# Waits until the window shows what the page shot $1 shows outside the areas of $2,
+# at most 15 s; fails with $3 (or a message of its own) if it never does.
+wait_for_screen() {
+  for _ in $(seq 60); do
+    page_shot "$work/waiting.png"
+    [ "$(differing "$work/waiting.png" "$1" "$2")" = 0 ] && return 0
+    sleep 0.25
+  done
+  fail "${3:-the window never showed the expected screen}"
 }

@@ -27,12 +27,14 @@ int CountOtherThan(Game& game, int x1, int y1, int x2, int y2, int colour) {
 }
 
 // How far below its place a portrait page stands while it rises: the row of the
-// frame's outer top line (colour 1 from x 55 to 255) minus 60; -1 if none shows.
+// frame's top (colour 1 from x 55 to 255, then the five inner lines in colours 2-6)
+// minus 60; -1 if none shows.
 int RisingOffset(Game& game) {
-  for (int d = 0; d + 60 < 350; ++d) {
-    bool line = true;
-    for (int x = 55; x <= 255 && line; x += 10) line = game.Pixel(x, 60 + d) == 1;
-    if (line && game.Pixel(55, 60 + d + 5) == 1) return d;
+  for (int d = 0; d + 65 < 350; ++d) {
+    bool frame = true;
+    for (int x = 55; x <= 255 && frame; x += 10) frame = game.Pixel(x, 60 + d) == 1;
+    for (int i = 1; i <= 5 && frame; ++i) frame = game.Pixel(150, 60 + d + i) == i + 1;
+    if (frame) return d;
   }
   return -1;
 }
@@ -184,6 +186,27 @@ TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
       EXPECT_EQ(CountOtherThan(game, 0, 0, 639, 349, 0), 0);
     }
   }
+}
+
+// The nine files the build makes: the whole show, each portrait in its frame, and
+// the main screen after it.
+TEST(ShippedStartScreen, TheBuiltPicturesAndPortraitsShowWhole) {
+  Game game(WithStartScreen());
+  const std::filesystem::path built = std::filesystem::path(KROX_BINARY_DIR) / "data";
+  for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI",
+                           "DEX.XRI", "FIS.XRI", "LOM.XRI"}) {
+    ASSERT_TRUE(std::filesystem::exists(built / name)) << name;
+    std::filesystem::copy_file(built / name, game.dir().path() / name);
+  }
+  // Partway up the screen (the first portrait halfway in), the title all gone.
+  game.Run(1600);
+  const int d = RisingOffset(game);
+  EXPECT_GT(d, 60);
+  EXPECT_LT(d, 280);
+  for (int i = 0; i <= 5; ++i) EXPECT_EQ(game.Pixel(150, 60 + i + d), i + 1) << i;
+  EXPECT_GT(CountColour(game, 55, d, 400, d + 59, 12), 100);  // "Captain Kap"
+  EXPECT_TRUE(game.Run(6000 - 1600));
+  EXPECT_EQ(game.Pixel(400, 300), 2);
 }
 
 // The start screen on a program of its own, to see what it leaves behind.

@@ -61,14 +61,21 @@ void EventLoop::Run() {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
+    if (redraw_) {
+      presenter_.Redraw();
+      redraw_ = false;
+    }
+    if (remapMouse_) {
+      // The picture moved under a pointer that stood still: the page position changes.
+      remapMouse_ = false;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      if (SDL_GetMouseFocus()) MoveMouse(x, y);
+    }
     if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
-      redraw_ = false;
       pacer_.WantFrame(refreshUs * 9 / 10);
-    } else if (redraw_) {
-      presenter_.Redraw();
-      redraw_ = false;
     }
     if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
     if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
@@ -93,8 +100,8 @@ void EventLoop::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        redraw_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = remapMouse_ = true;
       break;
     case SDL_KEYDOWN: HandleKey(e.key); break;
     case SDL_TEXTINPUT: HandleText(e.text.text); break;
@@ -112,7 +119,11 @@ void EventLoop::Handle(const SDL_Event& e) {
       Post(b);
       break;
     }
-    default: break;
+    default:
+      padInput_.clear();
+      pads_.Translate(e, padInput_);
+      for (const InputEvent& in : padInput_) Post(in);
+      break;
   }
 }
 
@@ -191,9 +202,11 @@ void EventLoop::WriteStats() {
   const std::string tmp = std::string(statsPath_) + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return;
-  std::fprintf(f, "presented %llu\nconverted %llu\n",
+  std::fprintf(f, "presented %llu\nconverted %llu\nrects %llu\npixels %llu\n",
                static_cast<unsigned long long>(presenter_.presentedFrames()),
-               static_cast<unsigned long long>(presenter_.convertedFrames()));
+               static_cast<unsigned long long>(presenter_.convertedFrames()),
+               static_cast<unsigned long long>(presenter_.sentRects()),
+               static_cast<unsigned long long>(presenter_.sentPixels()));
   std::fclose(f);
   std::rename(tmp.c_str(), statsPath_);
 }

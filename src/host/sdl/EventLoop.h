@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "host/sdl/DesktopPacer.h"
+#include "host/sdl/GamePads.h"
 #include "host/sdl/Presenter.h"
 
 namespace krox::desktop {
@@ -16,7 +18,8 @@ class EventLoop {
  public:
   // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
   // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
-  // file rewritten a few times a second with the frame counts.
+  // file rewritten a few times a second with the frame counts and the rectangles and
+  // pixels sent to the window.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
@@ -41,10 +44,13 @@ class EventLoop {
   Machine& machine_;
   DesktopPacer& pacer_;
   Presenter& presenter_;
+  GamePads pads_;
+  std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   bool running_ = true;
   bool redraw_ = false;
+  bool remapMouse_ = false;  // the window's size changed
   bool quitRequested_ = false;
   Uint32 quitTicks_ = 0;
   // The text event that follows a key already sent as a key word is dropped.

@@ -21,6 +21,7 @@
 #include "host/sdl/EventLoop.h"
 #include "host/sdl/PlayFolder.h"
 #include "host/sdl/Presenter.h"
+#include "host/sdl/VirtualPad.h"
 
 namespace {
 
@@ -89,7 +90,10 @@ int RunDesktop() {
     e.type = frameEvent;
     SDL_PushEvent(&e);
   });
+  // Game controllers are welcome, not needed.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   EventLoop loop(machine, pacer, presenter);
+  VirtualPad virtualPad;
   frameEvent = loop.frameEvent();
   machine.SetPacer(&pacer, 0);
 

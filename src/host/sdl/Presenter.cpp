@@ -1,8 +1,13 @@
-// The window, its renderer and the conversion of the planar page to pixels.
+// The window and the two ways of putting the page into it: the window surface with
+// only the changed rectangles sent (the default), or a texture drawn by the renderer.
 #include "host/sdl/Presenter.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/sdl/WindowIcon.h"
+#include "host/sdl/WindowManager.h"
 
 namespace krox::desktop {
 
@@ -11,52 +16,21 @@ namespace {
 // The page is shown as on a 4:3 monitor: 640 x 350 pixels fill a 640 x 480 area.
 constexpr int kAspectWidth = 640, kAspectHeight = 480;
 
-// The classic arrow: 'X' outline, 'o' fill, the hot spot at the tip (top left).
-constexpr std::array<const char*, 17> kArrow = {
-    "X",          "XX",         "XoX",        "XooX",       "XoooX",      "XooooX",
-    "XoooooX",    "XooooooX",   "XoooooooX",  "XooooooooX", "XoooooXXXXX", "XooXooX",
-    "XoX XooX",   "XX  XooX",   "X    XooX",  "     XooX", "      XX"};
-
-// Bit b of byte v spread to byte b of the result (bit 7, the leftmost pixel, to byte 0).
-constexpr std::array<uint64_t, 256> MakeSpread() {
-  std::array<uint64_t, 256> t{};
-  for (int v = 0; v < 256; ++v)
-    for (int b = 0; b < 8; ++b)
-      if (v & (0x80 >> b)) t[v] |= uint64_t{1} << (8 * b);
-  return t;
+bool EnvIs(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
 }
-constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 
-void DrawPointer(int px, int py, uint32_t* pixels) {
-  for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
-    const int y = py + row;
-    if (y < 0 || y >= Video::kHeight) continue;
-    for (int col = 0; kArrow[row][col] != 0; ++col) {
-      const int x = px + col;
-      if (x < 0 || x >= Video::kWidth) continue;
-      const char c = kArrow[row][col];
-      if (c == 'X') pixels[y * Video::kWidth + x] = 0xFF000000;
-      if (c == 'o') pixels[y * Video::kWidth + x] = 0xFFFFFFFF;
-    }
-  }
+// Whether the surface's pixels take 0xAARRGGBB words as they are.
+bool TakesArgb(const SDL_Surface* s) {
+  return s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
 }  // namespace
 
-void ConvertFrame(const Frame& frame, uint32_t* pixels) {
-  if (frame.textMode) {
-    std::fill_n(pixels, Video::kWidth * Video::kHeight, 0xFF000000);
-    return;
-  }
-  std::array<uint32_t, 16> argb{};
-  for (int c = 0; c < 16; ++c) argb[c] = 0xFF000000 | frame.colours[c];
-  for (int i = 0; i < Video::kPageBytes; ++i) {
-    const uint64_t indices = kSpread[frame.planes[0][i]] | kSpread[frame.planes[1][i]] << 1 |
-                             kSpread[frame.planes[2][i]] << 2 | kSpread[frame.planes[3][i]] << 3;
-    uint32_t* out = pixels + i * 8;
-    for (int b = 0; b < 8; ++b) out[b] = argb[(indices >> (8 * b)) & 15];
-  }
-  if (frame.pointerVisible) DrawPointer(frame.pointerX, frame.pointerY, pixels);
+Presenter::Presenter() {
+  if (EnvIs("KROX_PRESENT", "gl")) path_ = Path::Texture;
+  if (EnvIs("KROX_SCALE", "nearest")) scaleMode_ = ScaleMode::Nearest;
 }
 
 bool Presenter::Open(std::string& error) {
@@ -67,43 +41,45 @@ bool Presenter::Open(std::string& error) {
     while (kAspectWidth * (scale + 1) <= usable.w && kAspectHeight * (scale + 1) <= usable.h) ++scale;
   }
   window_ = SDL_CreateWindow("Krox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kAspectWidth * scale, kAspectHeight * scale,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             kAspectWidth * scale, kAspectHeight * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kAspectWidth / 2, kAspectHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    error = SDL_GetError();
-    return false;
-  }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, Video::kWidth, Video::kHeight);
-  if (!texture_) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  std::fill(pixels_.begin(), pixels_.end(), 0xFF000000);
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Video::kWidth * 4);
+  SetWindowIcon(window_);
   SDL_ShowCursor(SDL_DISABLE);  // the program's own pointer is drawn instead
-  Redraw();
+  if (path_ == Path::Texture) return OpenTexturePath(error);
+  // Without this SDL puts a GL texture behind the window surface on X11, and every
+  // update redraws the whole window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!AcquireSurface()) {
+    error = SDL_GetError();
+    return false;
+  }
+  RepaintSurface();
   return true;
 }
 
 Presenter::~Presenter() {
+  if (staging_) SDL_FreeSurface(staging_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
 
-SDL_Rect Presenter::PictureRect() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  SDL_Rect r{0, 0, w, h};
+Presenter::Geometry Presenter::CurrentGeometry() const {
+  Geometry g;
+  if (path_ == Path::Texture) {
+    SDL_GetRendererOutputSize(renderer_, &g.width, &g.height);
+  } else if (surface_) {
+    g.width = surface_->w;
+    g.height = surface_->h;
+  }
+  const int w = std::max(g.width, 1), h = std::max(g.height, 1);
+  SDL_Rect& r = g.picture;
+  r = {0, 0, w, h};
   if (int64_t{w} * kAspectHeight > int64_t{h} * kAspectWidth) {
     r.w = static_cast<int>(int64_t{h} * kAspectWidth / kAspectHeight);
     r.x = (w - r.w) / 2;
@@ -111,38 +87,160 @@ SDL_Rect Presenter::PictureRect() const {
     r.h = static_cast<int>(int64_t{w} * kAspectHeight / kAspectWidth);
     r.y = (h - r.h) / 2;
   }
-  return r;
+  return g;
 }
 
 void Presenter::Show(const Frame& frame) {
-  ConvertFrame(frame, pixels_.data());
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Video::kWidth * 4);
+  image_.Update(frame, changed_);
   ++converted_;
-  Redraw();
+  if (path_ == Path::Texture) {
+    ShowTexture();
+    return;
+  }
+  if (!AcquireSurface()) return;
+  if (CurrentGeometry() != geometry_) {
+    RepaintSurface();
+    return;
+  }
+  SendSpans(changed_);
 }
 
 void Presenter::Redraw() {
+  if (path_ == Path::Texture) {
+    DrawTexture();
+    return;
+  }
+  if (AcquireSurface()) RepaintSurface();
+}
+
+bool Presenter::AcquireSurface() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return false;
+  if (s != surface_ || (staging_ && (staging_->w != s->w || staging_->h != s->h))) {
+    surface_ = s;
+    if (staging_) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (!TakesArgb(s)) {
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!staging_) return false;
+    }
+    geometry_ = {};  // a new surface is painted whole
+  }
+  return true;
+}
+
+void Presenter::RepaintSurface() {
+  const Geometry g = CurrentGeometry();
+  if (g.width <= 0 || g.height <= 0) return;
+  if (!(g == geometry_)) {
+    scaler_.Configure(Video::kWidth, Video::kHeight, g.picture.w, g.picture.h, scaleMode_);
+    geometry_ = g;
+  }
+  SDL_Surface* target = staging_ ? staging_ : surface_;
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  ScaleSpan({0, 0, g.picture.w, g.picture.h});
+  if (staging_) SDL_BlitSurface(staging_, nullptr, surface_, nullptr);
+  SDL_UpdateWindowSurface(window_);
+  ++presented_;
+  ++sentRects_;
+  sentPixels_ += static_cast<uint64_t>(g.width) * g.height;
+}
+
+void Presenter::SendSpans(const std::vector<Span>& spans) {
+  rects_.clear();
+  for (const Span& page : spans) {
+    const Span out = scaler_.OutputOf(page);
+    if (out.empty()) continue;
+    rects_.push_back(ScaleSpan(out));
+  }
+  if (rects_.empty()) return;  // nothing changed, nothing sent
+  if (staging_) {
+    for (SDL_Rect r : rects_) SDL_BlitSurface(staging_, &r, surface_, &r);
+  }
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  ++presented_;
+  sentRects_ += rects_.size();
+  for (const SDL_Rect& r : rects_) sentPixels_ += static_cast<uint64_t>(r.w) * r.h;
+}
+
+SDL_Rect Presenter::ScaleSpan(const Span& out) {
+  SDL_Surface* target = staging_ ? staging_ : surface_;
+  const SDL_Rect& p = geometry_.picture;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  auto* origin = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(p.y) * target->pitch +
+                 static_cast<size_t>(p.x) * 4;
+  scaler_.Scale(image_.pixels(), out, origin, target->pitch);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return {p.x + out.x0, p.y + out.y0, out.x1 - out.x0, out.y1 - out.y0};
+}
+
+bool Presenter::OpenTexturePath(std::string& error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) {
+    error = SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               Video::kWidth, Video::kHeight);
+  if (!texture_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_UpdateTexture(texture_, nullptr, image_.pixels(), Video::kWidth * 4);
+  DrawTexture();
+  return true;
+}
+
+void Presenter::ShowTexture() {
+  SDL_UpdateTexture(texture_, nullptr, image_.pixels(), Video::kWidth * 4);
+  DrawTexture();
+}
+
+void Presenter::DrawTexture() {
+  geometry_ = CurrentGeometry();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const SDL_Rect dst = PictureRect();
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &geometry_.picture);
   SDL_RenderPresent(renderer_);
   ++presented_;
+  ++sentRects_;
+  sentPixels_ += static_cast<uint64_t>(geometry_.width) * geometry_.height;
 }
 
 void Presenter::ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (coveringDisplay_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    coveringDisplay_ = false;
+  } else if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (FullscreenManaged(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    // No window manager to ask: the window itself is moved over the whole display.
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    coveringDisplay_ = true;
+  }
+  Redraw();
 }
 
 SDL_Point Presenter::PagePosition(int windowX, int windowY) const {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
+  // The picture the window shows now; window points to its pixels (they differ on
+  // high-density displays).
+  int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  // Window points to output pixels (they differ on high-density displays).
-  const int64_t ox = int64_t{windowX} * ow / std::max(ww, 1);
-  const int64_t oy = int64_t{windowY} * oh / std::max(wh, 1);
-  const SDL_Rect r = PictureRect();
+  const Geometry& g = geometry_;
+  const int64_t ox = int64_t{windowX} * std::max(g.width, 1) / std::max(ww, 1);
+  const int64_t oy = int64_t{windowY} * std::max(g.height, 1) / std::max(wh, 1);
+  const SDL_Rect& r = g.picture;
   const int64_t x = (ox - r.x) * Video::kWidth / std::max(r.w, 1);
   const int64_t y = (oy - r.y) * Video::kHeight / std::max(r.h, 1);
   return {static_cast<int>(std::clamp<int64_t>(x, 0, Video::kWidth - 1)),

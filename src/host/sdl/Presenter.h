@@ -1,5 +1,12 @@
-// The window: shows the visual page at 4:3 with crisp pixels and letterboxing,
+// The window: shows the visual page at 4:3, sharp at every size, with letterboxing,
 // draws the mouse pointer, switches fullscreen and maps the mouse back to the page.
+//
+// By default the page is scaled into the window's own surface and only what changed
+// since the last frame is sent to the X server (a frame that changes nothing sends
+// nothing). From the environment:
+//   KROX_SCALE=nearest   plain nearest scaling instead of the sharp scaling
+//   KROX_PRESENT=gl      the whole page uploaded to a texture and drawn by the
+//                        renderer every frame (the older path, kept for comparison)
 #pragma once
 #include <SDL.h>
 
@@ -8,12 +15,14 @@
 #include <vector>
 
 #include "host/sdl/DesktopPacer.h"
+#include "host/sdl/PageImage.h"
+#include "host/sdl/PageScaler.h"
 
 namespace krox::desktop {
 
 class Presenter {
  public:
-  Presenter() = default;
+  Presenter();
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -21,29 +30,71 @@ class Presenter {
   // Opens the window; false (and `error` set) when it cannot.
   bool Open(std::string& error);
 
-  // Converts a frame to RGB, uploads it and presents it.
+  // Shows a frame: converts, scales and sends what changed.
   void Show(const Frame& frame);
-  // Presents the last picture again (after an expose or a resize).
+  // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
   // The page pixel under a point of the window, clamped to the page.
   SDL_Point PagePosition(int windowX, int windowY) const;
   // The display's refresh period.
   uint64_t RefreshIntervalUs() const;
-  uint64_t presentedFrames() const { return presented_; }
+
+  // Counts for the measurements: frames taken, updates sent to the window, and the
+  // rectangles and pixels those carried.
   uint64_t convertedFrames() const { return converted_; }
+  uint64_t presentedFrames() const { return presented_; }
+  uint64_t sentRects() const { return sentRects_; }
+  uint64_t sentPixels() const { return sentPixels_; }
 
  private:
-  SDL_Rect PictureRect() const;  // in renderer output pixels
+  enum class Path { Surface, Texture };
 
+  // The window's size in pixels and the 4:3 picture rectangle in it.
+  struct Geometry {
+    int width = 0, height = 0;
+    SDL_Rect picture{};
+    bool operator==(const Geometry& o) const {
+      return width == o.width && height == o.height && picture.x == o.picture.x &&
+             picture.y == o.picture.y && picture.w == o.picture.w && picture.h == o.picture.h;
+    }
+  };
+  Geometry CurrentGeometry() const;
+
+  bool OpenTexturePath(std::string& error);
+  void ShowTexture();
+  void DrawTexture();
+
+  // The window surface, fetched again when SDL replaced it; false without one.
+  bool AcquireSurface();
+  void RepaintSurface();
+  void SendSpans(const std::vector<Span>& spans);
+  // Scales an output span of the picture into the surface (or the staging surface).
+  SDL_Rect ScaleSpan(const Span& out);
+
+  Path path_ = Path::Surface;
+  // Fullscreen without a window manager: the window covers the display, and goes
+  // back to `windowed_` (position and size) after.
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};
+  ScaleMode scaleMode_ = ScaleMode::Sharp;
   SDL_Window* window_ = nullptr;
+
+  // Texture path.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Video::kWidth * Video::kHeight);
-  uint64_t presented_ = 0, converted_ = 0;
-};
 
-// Converts the planes of a frame to 0xAARRGGBB pixels, the pointer drawn over them.
-void ConvertFrame(const Frame& frame, uint32_t* pixels);
+  // Surface path.
+  SDL_Surface* surface_ = nullptr;  // owned by the window
+  // When the window's pixels are no 8-bit-a-channel 32-bit format: scaled here first.
+  SDL_Surface* staging_ = nullptr;
+  Geometry geometry_;  // of the picture the surface shows
+  PageScaler scaler_;
+  std::vector<Span> changed_;
+  std::vector<SDL_Rect> rects_;
+
+  PageImage image_;
+  uint64_t converted_ = 0, presented_ = 0, sentRects_ = 0, sentPixels_ = 0;
+};
 
 }  // namespace krox::desktop

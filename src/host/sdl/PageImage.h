@@ -1,0 +1,53 @@
+// The visual page as 0xAARRGGBB pixels with the mouse pointer drawn over it, kept
+// between frames: each new frame converts only the parts of the page that changed
+// and reports them as a few rectangles.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/DesktopPacer.h"
+#include "host/sdl/PageScaler.h"
+
+namespace krox::desktop {
+
+class PageImage {
+ public:
+  // The page is cut into tiles of this many pixels; a changed pixel marks its tile.
+  static constexpr int kTileWidth = 16, kTileHeight = 8;
+
+  PageImage();
+
+  // Takes a frame; `changed` gets the page rectangles that differ from the last frame
+  // (the whole page after a palette or mode change, and for the first frame).
+  void Update(const Frame& frame, std::vector<Span>& changed);
+  // The next Update reports the whole page.
+  void Invalidate() { valid_ = false; }
+
+  const uint32_t* pixels() const { return pixels_.data(); }
+
+ private:
+  static constexpr int kTilesX = Video::kWidth / kTileWidth;
+  static constexpr int kTilesY = (Video::kHeight + kTileHeight - 1) / kTileHeight;
+
+  void MarkPlaneChanges(const Frame& frame);
+  void MarkPointer(bool visible, int x, int y);
+  void MarkPixels(int x0, int y0, int x1, int y1);
+  void Convert(const Frame& frame, int tileX0, int tileX1, int tileY);
+  void CollectSpans(std::vector<Span>& changed) const;
+
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Video::kWidth * Video::kHeight, 0xFF000000);
+  // What the pixels show.
+  bool valid_ = false;
+  std::array<std::array<uint8_t, Video::kPageBytes>, 4> planes_{};
+  std::array<uint32_t, 16> colours_{};
+  bool textMode_ = false;
+  bool pointerVisible_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+  std::array<std::array<bool, kTilesX>, kTilesY> dirty_{};
+};
+
+// The pointer arrow's extent from its hot spot.
+constexpr int kPointerWidth = 11, kPointerHeight = 17;
+
+}  // namespace krox::desktop

@@ -1,0 +1,92 @@
+// The desktop's change tracking: a frame that changes nothing reports nothing; a
+// changed byte reports its tile; a palette change or the first frame the whole page;
+// the pointer's old and new places when it moves; and the pixels always equal a
+// conversion of the whole frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/sdl/PageImage.h"
+
+namespace krox::desktop {
+namespace {
+
+int Area(const std::vector<Span>& spans) {
+  int area = 0;
+  for (const Span& s : spans) area += (s.x1 - s.x0) * (s.y1 - s.y0);
+  return area;
+}
+
+bool Covers(const std::vector<Span>& spans, int x, int y) {
+  for (const Span& s : spans)
+    if (x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1) return true;
+  return false;
+}
+
+class PageImageTest : public ::testing::Test {
+ protected:
+  PageImageTest() {
+    for (int c = 0; c < 16; ++c) frame->colours[c] = 0x111111u * c;
+  }
+  std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+  PageImage image;
+  std::vector<Span> changed;
+};
+
+TEST_F(PageImageTest, ReportsOnlyWhatChanged) {
+  image.Update(*frame, changed);
+  EXPECT_EQ(Area(changed), Video::kWidth * Video::kHeight) << "the first frame is all new";
+  image.Update(*frame, changed);
+  EXPECT_TRUE(changed.empty()) << "nothing changed, nothing to send";
+
+  // One star: pixel (203, 150) in plane 2.
+  frame->planes[2][150 * Video::kBytesPerLine + 203 / 8] ^= 0x80 >> (203 % 8);
+  image.Update(*frame, changed);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_TRUE(Covers(changed, 203, 150));
+  EXPECT_EQ(Area(changed), PageImage::kTileWidth * PageImage::kTileHeight);
+  EXPECT_EQ(image.pixels()[150 * Video::kWidth + 203], 0xFF000000u | frame->colours[4]);
+
+  frame->colours[4] = 0xABCDEF;  // a palette change shows everywhere
+  image.Update(*frame, changed);
+  EXPECT_EQ(Area(changed), Video::kWidth * Video::kHeight);
+  EXPECT_EQ(image.pixels()[150 * Video::kWidth + 203], 0xFFABCDEFu);
+}
+
+TEST_F(PageImageTest, ThePointerRepaintsWhereItWasAndWhereItIs) {
+  frame->pointerVisible = true;
+  frame->pointerX = 100;
+  frame->pointerY = 100;
+  image.Update(*frame, changed);
+  EXPECT_EQ(image.pixels()[105 * Video::kWidth + 102], 0xFFFFFFFFu) << "inside the arrow";
+  frame->pointerX = 300;
+  image.Update(*frame, changed);
+  EXPECT_TRUE(Covers(changed, 100, 100) && Covers(changed, 110, 116));
+  EXPECT_TRUE(Covers(changed, 300, 100) && Covers(changed, 310, 116));
+  EXPECT_FALSE(Covers(changed, 200, 100));
+  EXPECT_EQ(image.pixels()[105 * Video::kWidth + 102], 0xFF000000u) << "the old arrow is gone";
+  // A change under the pointer keeps the pointer drawn over it.
+  for (int x = 296; x < 320; x += 8) frame->planes[0][105 * Video::kBytesPerLine + x / 8] = 0xFF;
+  image.Update(*frame, changed);
+  EXPECT_EQ(image.pixels()[105 * Video::kWidth + 302], 0xFFFFFFFFu);
+  EXPECT_EQ(image.pixels()[105 * Video::kWidth + 314], 0xFF000000u | frame->colours[1]);
+}
+
+TEST_F(PageImageTest, PixelsEqualAWholeConversion) {
+  image.Update(*frame, changed);
+  uint32_t seed = 1;
+  for (int round = 0; round < 50; ++round) {
+    seed = seed * 1103515245 + 12345;
+    const int at = static_cast<int>((seed >> 8) % Video::kPageBytes);
+    frame->planes[(seed >> 4) & 3][at] = static_cast<uint8_t>(seed >> 24);
+    image.Update(*frame, changed);
+  }
+  PageImage whole;
+  whole.Update(*frame, changed);
+  EXPECT_EQ(std::vector<uint32_t>(image.pixels(), image.pixels() + Video::kWidth * Video::kHeight),
+            std::vector<uint32_t>(whole.pixels(), whole.pixels() + Video::kWidth * Video::kHeight));
+}
+
+}  // namespace
+}  // namespace krox::desktop

@@ -1,0 +1,63 @@
+#!/bin/bash
+# The window shows the page sharp at every size: window shots at whole multiples of
+# 640 x 480 and at sizes between, scaled back to the page (each page pixel at its
+# centre), equal krox-headless's page pixel for pixel, so no page column or row is
+# lost or merged. The window is smaller than the page in one case: there every glyph
+# of the menu bar keeps all its ink columns. Plain nearest scaling (KROX_SCALE=nearest)
+# stays available. The window carries the game's icon.
+source "$(dirname "$0")/xvfb.sh"
+need import convert compare identify
+cd "$work"
+mkdir desk head
+printf '%s\n' "wait 1500" "shot $work/head.png" | "$KROX_BIN/krox-headless" --skip-intro --dir "$work/head" >/dev/null
+[ -s head.png ] || fail "krox-headless wrote no screenshot"
+
+# The star field twinkles; the pointer is parked inside it.
+stars="rectangle 3,76 315,330"
+start_xvfb 2000x1200
+cd desk
+start_krox
+cd ..
+# The window carries the game's icon (64 x 64, drawn at build time).
+need xprop
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+
+# At the screen's corner, so that the largest size still fits on the screen.
+xdotool windowmove "$window" 0 0
+xdotool mousemove --window "$window" 200 500
+wait_for_screen head.png "$stars"
+
+for size in 640x480 1280x960 1000x700 1917x1079; do
+  xdotool windowsize "$window" ${size/x/ }
+  # The pointer to page (160, 175), among the stars: the centre of the window's left half.
+  w=${size%x*} h=${size#*x}
+  xdotool mousemove --window "$window" $((w / 2 - w / 4)) $((h / 2))
+  sleep 0.5
+  [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$size" ] || fail "window not at $size"
+  page_shot "desk-$size.png"
+  n=$(differing "desk-$size.png" head.png "$stars")
+  [ "$n" = 0 ] || fail "at $size: $n page pixels differ from krox-headless's"
+done
+
+# 480 x 360, smaller than the page: every ink pixel of the menu bar's glyphs ("Datei",
+# "Optionen", "Hilfe", black on white on page rows 16-25) still darkens the window
+# pixel that its centre falls into; nearest scaling drops every fourth column.
+pixels() {  # $1 image, $2 first row, $3 last row: "x y grey" of each pixel
+  convert "$1" -crop "$(identify -format '%w' "$1")x$(($3 - $2 + 1))+0+$2" +repage -colorspace gray \
+    -depth 8 txt:- | awk -F'[ ,:()]+' -v y0="$2" 'NR > 1 { print $1, $2 + y0, $4 }'
+}
+xdotool windowsize "$window" 480 360
+sleep 0.5
+import -window "$window" small.png
+pixels head.png 16 25 | awk '$3 < 100' >page-ink.txt
+pixels small.png 15 27 >small.txt
+[ "$(wc -l <page-ink.txt)" -gt 100 ] || fail "no ink found in the menu bar"
+lost=$(awk 'NR == FNR { grey[$1 " " $2] = $3; next }
+  { x = int(($1 + 0.5) * 480 / 640); y = int(($2 + 0.5) * 360 / 350); if (grey[x " " y] >= 200) n++ }
+  END { print n + 0 }' small.txt page-ink.txt)
+[ "$lost" = 0 ] || fail "at 480x360 $lost ink pixels of the menu bar are lost"
+
+close_window "$window"
+wait_krox
+[ "$rc" -eq 0 ] || fail "exit $rc"
+echo "scaling: ok"

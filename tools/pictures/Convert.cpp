@@ -1,0 +1,113 @@
+// krox-picture: converts PNG to .XRP (16 EGA colours chosen for the image) and
+// .XRP to PNG.
+#include "Convert.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "PngFile.h"
+#include "Picture.h"
+#include "Reduce.h"
+
+namespace krox::pictures {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: krox-picture [--dither] [--all-colours] IN OUT\n"
+    "Converts by the names' extensions:\n"
+    "  IN.png -> OUT.xrp  16 colours: the EGA palette (of 64 values) that fits the image\n"
+    "                     best; an indexed PNG of at most 16 EGA colours keeps its palette\n"
+    "  IN.xrp -> OUT.png  an indexed PNG with the picture's 16 colours\n"
+    "  --dither       ordered dithering on smooth gradients (PNG -> XRP)\n"
+    "  --all-colours  also use the six colour values that the start screen shows as\n"
+    "                 greys on a VGA (1-5 and 20); left out by default\n";
+
+std::string Extension(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  const size_t slash = name.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// Widens a picture to a multiple of 8 pixels with black (or index 0).
+void PadToBytes(Picture& picture) {
+  const int width = (picture.width + 7) / 8 * 8;
+  if (width == picture.width) return;
+  const auto black = std::find(picture.palette.begin(), picture.palette.end(), 0);
+  const uint8_t fill = black == picture.palette.end() ? 0 : static_cast<uint8_t>(black - picture.palette.begin());
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * picture.height, fill);
+  for (int y = 0; y < picture.height; ++y) {
+    std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width,
+                &pixels[static_cast<size_t>(y) * width]);
+  }
+  picture.pixels = std::move(pixels);
+  picture.width = width;
+}
+
+}  // namespace
+
+int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ReduceOptions options;
+  bool allColours = false;
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    if (arg == "--dither") options.dither = true;
+    else if (arg == "--all-colours") allColours = true;
+    else if (arg == "--help" || arg == "-h") {
+      out << kUsage;
+      return 0;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      err << "krox-picture: unknown option " << arg << "\n" << kUsage;
+      return 1;
+    } else names.push_back(arg);
+  }
+  if (names.size() != 2) {
+    err << kUsage;
+    return 1;
+  }
+  const std::string& in = names[0];
+  const std::string& out_ = names[1];
+  const std::string from = Extension(in), to = Extension(out_);
+  auto fail = [&](const std::string& file, const std::string& fault) {
+    err << "krox-picture: " << file << ": " << fault << "\n";
+    return 1;
+  };
+  std::string error;
+  if (from == "png" && to == "xrp") {
+    PngContents contents;
+    if (!ReadPng(in, contents, error)) return fail(in, error);
+    if (contents.image.width == 0 || contents.image.height == 0) return fail(in, "picture has no pixels");
+    Picture picture;
+    if (contents.indexed) {
+      picture.palette = contents.palette;
+      picture.width = contents.image.width;
+      picture.height = contents.image.height;
+      picture.pixels = contents.indices;
+    } else {
+      if (!allColours) options.excluded.assign(kStartScreenGreys.begin(), kStartScreenGreys.end());
+      picture = Reduce(contents.image, options);
+    }
+    if (picture.width % 8 != 0) {
+      err << "krox-picture: " << in << ": width " << picture.width
+          << " is not a multiple of 8; padded with black to " << (picture.width + 7) / 8 * 8 << "\n";
+      PadToBytes(picture);
+    }
+    if (!WriteFileBytes(out_, EncodeXrp(picture), error)) return fail(out_, error);
+    return 0;
+  }
+  if (from == "xrp" && to == "png") {
+    std::vector<uint8_t> bytes;
+    Picture picture;
+    if (!ReadFileBytes(in, bytes, error) || !DecodeXrp(bytes, picture, error)) return fail(in, error);
+    if (!WritePicturePng(out_, picture, error)) return fail(picture.height == 0 || picture.width == 0 ? in : out_, error);
+    return 0;
+  }
+  err << "krox-picture: cannot convert " << in << " to " << out_
+      << " (PNG to .xrp or .xrp to PNG, by the names' extensions)\n";
+  return 1;
+}
+
+}  // namespace krox::pictures

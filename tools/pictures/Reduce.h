@@ -1,0 +1,43 @@
+// Colour reduction: the best 16 of the 64 EGA colours for an image, and the mapping
+// of its pixels onto them, plain or with ordered dithering where the image is smooth.
+#pragma once
+#include <array>
+#include <vector>
+
+#include "Picture.h"
+#include "PngFile.h"
+
+namespace krox::pictures {
+
+// The colour values that the start screen turns into greys on a VGA (registers 1-5
+// and 20): a picture that should look the same on EGA and VGA leaves them out.
+inline constexpr std::array<uint8_t, 6> kStartScreenGreys = {1, 2, 3, 4, 5, 20};
+
+struct ReduceOptions {
+  // 4 x 4 ordered dithering between two palette colours on smooth gradients; flat
+  // areas and edges take the nearest colour.
+  bool dither = false;
+  // How much a visible two-colour pattern costs against the colour error it saves:
+  // higher values dither only between close colours.
+  float patternPenalty = 0.05f;
+  // An EGA value fixed at an index, or -1; index 0 holds black unless pinned.
+  std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // Values never chosen (those that are not exact colours of the image).
+  std::vector<uint8_t> excluded;
+  // When not empty: one byte a pixel, 0 where the pixel takes the nearest colour
+  // whatever the dithering (a renderer's flat-shaded shapes).
+  std::vector<uint8_t> ditherMask;
+};
+
+// Chooses the palette and maps the image (width a multiple of 8). An image whose
+// colours are at most 16 exact EGA colours keeps exactly those colours. Free indices
+// take the chosen colours nearest to the start palette's colour of that index, so
+// that text drawn in the usual colour numbers over a picture stays legible.
+// Deterministic: the same image and options give the same picture.
+Picture Reduce(const RgbImage& image, const ReduceOptions& options);
+
+// Maps an image onto a given palette (nearest colours, or dithered as above).
+Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
+                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f);
+
+}  // namespace krox::pictures

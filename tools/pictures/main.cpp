@@ -1,0 +1,11 @@
+// krox-picture: converts between PNG and the game's picture files.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Convert.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return krox::pictures::RunPictureTool(args, std::cout, std::cerr);
+}

@@ -1,0 +1,114 @@
+// A scene for the picture generator: camera, lights, background, materials and a
+// tree of signed-distance shapes, read from a small text format (see SceneFile.cpp).
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Vec.h"
+
+namespace krox::scene {
+
+struct Material {
+  Vec3 colour{0.5f, 0.5f, 0.5f};  // linear RGB
+  Vec3 top;                       // colour of faces turned upwards, when hasTop
+  bool hasTop = false;
+  float specular = 0.0f, shininess = 16.0f;
+  bool flat = false;  // unlit: shows its colour as it is (lettering outlines, captions)
+  bool dither = true;  // false: its pixels take the nearest palette colour
+  float glow = 0;      // its colour added regardless of the lights
+};
+
+// One shape outline in the letter plane, in units of the letter height.
+struct Shape2D {
+  enum Kind { Rect, Bar, Ring } kind = Rect;
+  // Rect x0 y0 x1 y1 [radius]; Bar x0 y0 x1 y1 width (square ends);
+  // Ring cx cy hx hy width (a band around a box of half sizes hx, hy whose shorter
+  // sides are half circles)
+  float v[5] = {};
+  bool cut = false;  // removed from the shapes before it
+};
+
+struct Node {
+  enum Kind { Sphere, Ellipsoid, Box, Capsule, Cone, Cylinder, Torus, Group, Lettering, Board } kind = Group;
+  int material = 0;
+  bool subtract = false;  // removed from the group's shapes before it
+  int outlineTag = 0;     // pixels of this shape get an outline (tag > 0)
+  std::array<float, 10> v{};
+
+  // Group and the placed kinds (Lettering, Board): position and turn.
+  Vec3 at;
+  Rotation rotation;
+  bool rotated = false;
+  float blend = 0;  // smooth union radius of a group's shapes
+  bool nearestFirst = false;  // a plain union of several shapes: nearest bounds first
+  std::vector<Node> children;
+
+  std::vector<Shape2D> shapes;    // Lettering: the letters, x from 0 along the line
+  std::vector<std::string> rows;  // Board: 8 rows of 8 cells, '#' a stone, '.' none
+
+  Bounds bounds;  // in the parent's space
+};
+
+struct Light {
+  Vec3 direction;  // towards the light
+  Vec3 colour;
+  bool shadow = false;
+  float softness = 8.0f;  // larger: harder shadow edges
+};
+
+struct Outline {
+  int tag = 0;
+  float width = 1.0f;  // pixels
+  Vec3 colour;
+};
+
+struct Stars {
+  uint32_t seed = 1;
+  int count = 0;
+  std::array<Vec3, 3> colours;  // dim, middle, bright (sRGB 0-1)
+};
+
+struct Scene {
+  int width = 0, height = 0;
+  float aspect = 1.0f;  // how much taller than wide a pixel shows on the screen
+  int samples = 2;      // per axis
+  enum class CameraKind { Perspective, Oblique } camera = CameraKind::Perspective;
+  Vec3 eye{0, 0, 5}, target, up{0, 1, 0};
+  float fov = 30;  // horizontal, degrees
+  // Oblique: world origin at pixel `origin`, `scale` pixels per unit across, the
+  // depth axis (towards the viewer) drawn as `depth` pixels per unit.
+  float originX = 0, originY = 0, scale = 1, depthX = 0, depthY = 0;
+
+  Vec3 backgroundTop, backgroundBottom;  // sRGB 0-1, top row to bottom row
+  Stars stars;
+  std::vector<Light> lights;
+  Vec3 ambient{0.05f, 0.05f, 0.05f};
+  Vec3 rimColour;
+  Vec3 rimDirection{0, 0, -1};
+  float rimPower = 3;
+  std::vector<Outline> outlines;
+
+  std::vector<Material> materials;
+  Node root;
+
+  std::array<int, 16> pinned;  // EGA values fixed at palette indices, -1 free
+  bool dither = true;
+  float patternPenalty = 0.05f;
+};
+
+// Reads a scene; false with "line N: fault" in `error`.
+bool ParseScene(const std::string& text, Scene& scene, std::string& error);
+
+// Distance from p to the scene's surface and the material there.
+struct Sample {
+  float distance;
+  int material;
+  int outlineTag;
+};
+Sample Evaluate(const Node& node, Vec3 p);
+// Works out every node's bounds, from the leaves up.
+void ComputeBounds(Node& node);
+
+}  // namespace krox::scene
