@@ -310,6 +310,22 @@ async function main() {
     await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
 
+    // Leaving the page while the game runs (its top ten not yet written) asks first.
+    {
+      const p = await context.newPage();
+      await p.goto(`${url}?skip-intro`);
+      await waitForStart(p);
+      await p.keyboard.press('Control');  // a key the game ignores makes the page used
+      const asked = new Promise((resolve) => {
+        p.once('dialog', (d) => { resolve(d.type()); d.dismiss().catch(() => {}); });
+        setTimeout(() => resolve('none'), 5000);
+      });
+      await p.close({ runBeforeUnload: true });
+      const type = await asked;
+      check(type === 'beforeunload', `leaving the running game asks first (${type})`);
+      if (!p.isClosed()) await p.close();
+    }
+
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [
       { what: 'the data package is missing', prepare: (p) => p.route('**/krox.data', (r) => r.fulfill({ status: 404 })),
