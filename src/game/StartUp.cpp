@@ -31,6 +31,10 @@ void Program::StartUp() {
   // The start screen ends with its waiting message on page 1. A machine that leaves
   // it out needs none of its nine files; page 1 is still blank then.
   if (!machine().config.skipIntro) StartScreen();
+  // Each picture brings a palette of its own, and the last one loaded would colour the
+  // whole game (purple stones after the wizard): the main screen is drawn in the
+  // start palette again. The VGA colour registers the start screen made grey stay so.
+  for (int k = 0; k < 16; ++k) setpalette(k, Video::kDefaultPalette[k]);
 
   setvisualpage(1);
   setactivepage(0);

@@ -1,5 +1,6 @@
 // The desktop's change tracking: a frame that changes nothing reports nothing; a
-// changed byte reports its tile; a palette change or the first frame the whole page;
+// changed byte reports its tile; a palette change the tiles that show the colour; the
+// first frame the whole page;
 // the pointer's old and new places when it moves; and the pixels always equal a
 // conversion of the whole frame.
 #include <gtest/gtest.h>
@@ -48,10 +49,20 @@ TEST_F(PageImageTest, ReportsOnlyWhatChanged) {
   EXPECT_EQ(Area(changed), PageImage::kTileWidth * PageImage::kTileHeight);
   EXPECT_EQ(image.pixels()[150 * Video::kWidth + 203], 0xFF000000u | frame->colours[4]);
 
-  frame->colours[4] = 0xABCDEF;  // a palette change shows everywhere
+  // A palette change repaints where its colour shows: colour 4 only at the star,
+  // colour 0 everywhere.
+  frame->colours[4] = 0xABCDEF;
+  image.Update(*frame, changed);
+  EXPECT_EQ(Area(changed), PageImage::kTileWidth * PageImage::kTileHeight);
+  EXPECT_TRUE(Covers(changed, 203, 150));
+  EXPECT_EQ(image.pixels()[150 * Video::kWidth + 203], 0xFFABCDEFu);
+  frame->colours[9] = 0x123456;  // shown nowhere
+  image.Update(*frame, changed);
+  EXPECT_TRUE(changed.empty());
+  frame->colours[0] = 0x010203;
   image.Update(*frame, changed);
   EXPECT_EQ(Area(changed), Video::kWidth * Video::kHeight);
-  EXPECT_EQ(image.pixels()[150 * Video::kWidth + 203], 0xFFABCDEFu);
+  EXPECT_EQ(image.pixels()[0], 0xFF010203u);
 }
 
 TEST_F(PageImageTest, ThePointerRepaintsWhereItWasAndWhereItIs) {
@@ -73,13 +84,16 @@ TEST_F(PageImageTest, ThePointerRepaintsWhereItWasAndWhereItIs) {
   EXPECT_EQ(image.pixels()[105 * Video::kWidth + 314], 0xFF000000u | frame->colours[1]);
 }
 
-TEST_F(PageImageTest, PixelsEqualAWholeConversion) {
+TEST_F(PageImageTest, PixelsEqualAWholeConversionAfterChangesOfEveryKind) {
   image.Update(*frame, changed);
   uint32_t seed = 1;
   for (int round = 0; round < 50; ++round) {
     seed = seed * 1103515245 + 12345;
     const int at = static_cast<int>((seed >> 8) % Video::kPageBytes);
     frame->planes[(seed >> 4) & 3][at] = static_cast<uint8_t>(seed >> 24);
+    if (round % 5 == 0) frame->colours[(seed >> 12) & 15] = seed & 0xFFFFFF;  // a fade step
+    frame->pointerVisible = round % 7 < 4;
+    frame->pointerX = static_cast<int>((seed >> 16) % 660) - 10;
     image.Update(*frame, changed);
   }
   PageImage whole;

@@ -69,8 +69,8 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
     return 1;
   }
   const std::string& in = names[0];
-  const std::string& out_ = names[1];
-  const std::string from = Extension(in), to = Extension(out_);
+  const std::string& outName = names[1];
+  const std::string from = Extension(in), to = Extension(outName);
   auto fail = [&](const std::string& file, const std::string& fault) {
     err << "krox-picture: " << file << ": " << fault << "\n";
     return 1;
@@ -95,17 +95,17 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
           << " is not a multiple of 8; padded with black to " << (picture.width + 7) / 8 * 8 << "\n";
       PadToBytes(picture);
     }
-    if (!WriteFileBytes(out_, EncodeXrp(picture), error)) return fail(out_, error);
+    if (!WriteFileBytes(outName, EncodeXrp(picture), error)) return fail(outName, error);
     return 0;
   }
   if (from == "xrp" && to == "png") {
     std::vector<uint8_t> bytes;
     Picture picture;
     if (!ReadFileBytes(in, bytes, error) || !DecodeXrp(bytes, picture, error)) return fail(in, error);
-    if (!WritePicturePng(out_, picture, error)) return fail(picture.height == 0 || picture.width == 0 ? in : out_, error);
+    if (!WritePicturePng(outName, picture, error)) return fail(picture.height == 0 || picture.width == 0 ? in : outName, error);
     return 0;
   }
-  err << "krox-picture: cannot convert " << in << " to " << out_
+  err << "krox-picture: cannot convert " << in << " to " << outName
       << " (PNG to .xrp or .xrp to PNG, by the names' extensions)\n";
   return 1;
 }

@@ -12,10 +12,6 @@ namespace krox::pictures {
 
 namespace {
 
-// The start palette of the EGA and VGA drivers: the colour each index shows
-// before a picture sets its own.
-constexpr std::array<uint8_t, 16> kStartPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 struct Lab {
   float l = 0, a = 0, b = 0;
 };
@@ -165,8 +161,9 @@ std::vector<int> Assign(const std::vector<std::vector<double>>& cost) {
   return columnOfRow;
 }
 
-// Puts the chosen values on the free indices, each near the start palette's colour there.
-std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const std::array<int, 16>& pinned) {
+// Puts the chosen values on the free indices, each near the colour `like` has there.
+std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const std::array<int, 16>& pinned,
+                                const std::array<uint8_t, 16>& like) {
   std::array<uint8_t, 16> palette{};
   std::vector<int> freeIndices;
   for (int k = 0; k < 16; ++k) {
@@ -179,9 +176,9 @@ std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const st
   std::vector<std::vector<double>> cost(values.size(), std::vector<double>(freeIndices.size()));
   for (size_t i = 0; i < values.size(); ++i) {
     for (size_t j = 0; j < freeIndices.size(); ++j) {
-      // Lightness counts double: text drawn in a colour number should keep about
-      // the contrast it has in the start palette.
-      const Lab a = LabOf(EgaRgb(values[i])), b = LabOf(EgaRgb(kStartPalette[freeIndices[j]]));
+      // Lightness counts more: text drawn in a colour number should keep about the
+      // contrast it has in the start palette.
+      const Lab a = LabOf(EgaRgb(values[i])), b = LabOf(EgaRgb(like[freeIndices[j]]));
       cost[i][j] = Distance2(a, b) + 3 * (a.l - b.l) * (a.l - b.l);
     }
   }
@@ -199,7 +196,8 @@ constexpr float kFlat = 0.05f;
 }  // namespace
 
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask, float patternPenalty) {
+                     const std::vector<uint8_t>& ditherMask, float patternPenalty, int ditherSteps) {
+  const int shareStep = 16 / std::clamp(ditherSteps, 1, 16);
   Picture picture;
   picture.palette = palette;
   picture.width = image.width;
@@ -223,7 +221,7 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
     for (int b = a + 1; b < 16 && dither; ++b) {
       if (palette[a] == palette[b]) continue;
       const float spread = Distance2(labs[a], labs[b]);
-      for (int share = 1; share < 16; ++share) {
+      for (int share = shareStep; share < 16; share += shareStep) {
         const float t = static_cast<float>(share) / 16.0f;
         const Linear mixed = {linears[a].r + t * (linears[b].r - linears[a].r),
                               linears[a].g + t * (linears[b].g - linears[a].g),
@@ -315,7 +313,7 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
       const std::vector<uint8_t> rest = unpinned(exact, pins);
       size_t free = 0;
       for (int v : pins) free += v < 0;
-      if (rest.size() <= free) return MapToPalette(image, Arrange(rest, pins), false);
+      if (rest.size() <= free) return MapToPalette(image, Arrange(rest, pins, options.arrangeLike), false);
     }
   }
 
@@ -327,8 +325,8 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   if (!contains(mustHave, 0)) mustHave.push_back(0);
   const std::vector<uint8_t> chosen =
       ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeSlots);
-  return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned), options.dither, options.ditherMask,
-                      options.patternPenalty);
+  const std::array<uint8_t, 16> palette = Arrange(unpinned(chosen, pinned), pinned, options.arrangeLike);
+  return MapToPalette(image, palette, options.dither, options.ditherMask, options.patternPenalty, options.ditherSteps);
 }
 
 }  // namespace krox::pictures

@@ -20,10 +20,17 @@ struct ReduceOptions {
   // How much a visible two-colour pattern costs against the colour error it saves:
   // higher values dither only between close colours.
   float patternPenalty = 0.05f;
+  // Mixes in steps of 16 / ditherSteps sixteenths: 16 for the finest gradients, 4 for
+  // calm quarter patterns only.
+  int ditherSteps = 16;
   // An EGA value fixed at an index, or -1; index 0 holds black unless pinned.
   std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Values never chosen (those that are not exact colours of the image).
   std::vector<uint8_t> excluded;
+  // Where free entries go: each near the colour this palette has at that index (by
+  // default the start palette; a title can follow the picture shown after it, so that
+  // it keeps its look while it scrolls away in that picture's colours).
+  std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   // When not empty: one byte a pixel, 0 where the pixel takes the nearest colour
   // whatever the dithering (a renderer's flat-shaded shapes).
   std::vector<uint8_t> ditherMask;
@@ -38,6 +45,7 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options);
 
 // Maps an image onto a given palette (nearest colours, or dithered as above).
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f);
+                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f,
+                     int ditherSteps = 16);
 
 }  // namespace krox::pictures

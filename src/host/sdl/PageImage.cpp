@@ -46,12 +46,21 @@ PageImage::PageImage() = default;
 
 void PageImage::Update(const Frame& frame, std::vector<Span>& changed) {
   changed.clear();
-  const bool all = !valid_ || frame.colours != colours_ || frame.textMode != textMode_;
+  const bool all = !valid_ || frame.textMode != textMode_;
   if (all) {
     for (auto& row : dirty_) row.fill(true);
     planes_ = frame.planes;
   } else {
     MarkPlaneChanges(frame);
+    // A palette change (a fade, a blinking colour) shows wherever that colour stands.
+    uint16_t recoloured = 0;
+    for (int c = 0; c < 16; ++c)
+      if (frame.colours[c] != colours_[c]) recoloured |= static_cast<uint16_t>(1 << c);
+    if (recoloured && !textMode_) {
+      for (int ty = 0; ty < kTilesY; ++ty)
+        for (int tx = 0; tx < kTilesX; ++tx)
+          if (tileColours_[ty][tx] & recoloured) dirty_[ty][tx] = true;
+    }
   }
   if (frame.pointerVisible != pointerVisible_ || frame.pointerX != pointerX_ || frame.pointerY != pointerY_) {
     MarkPointer(pointerVisible_, pointerX_, pointerY_);
@@ -117,6 +126,8 @@ void PageImage::MarkPixels(int x0, int y0, int x1, int y1) {
 void PageImage::Convert(const Frame& frame, int tileX0, int tileX1, int tileY) {
   const int y0 = tileY * kTileHeight, y1 = std::min(y0 + kTileHeight, Video::kHeight);
   const int b0 = tileX0 * kBytesPerTile, b1 = tileX1 * kBytesPerTile;
+  uint16_t* colours = &tileColours_[tileY][0];
+  std::fill(colours + tileX0, colours + tileX1, 0);
   if (frame.textMode) {
     for (int y = y0; y < y1; ++y)
       std::fill_n(&pixels_[y * Video::kWidth + b0 * 8], (b1 - b0) * 8, 0xFF000000);
@@ -125,11 +136,19 @@ void PageImage::Convert(const Frame& frame, int tileX0, int tileX1, int tileY) {
   std::array<uint32_t, 16> argb{};
   for (int c = 0; c < 16; ++c) argb[c] = 0xFF000000 | frame.colours[c];
   for (int y = y0; y < y1; ++y) {
-    for (int i = y * Video::kBytesPerLine + b0; i < y * Video::kBytesPerLine + b1; ++i) {
+    const int row = y * Video::kBytesPerLine;
+    for (int byte = b0; byte < b1; ++byte) {
+      const int i = row + byte;
       const uint64_t indices = kSpread[frame.planes[0][i]] | kSpread[frame.planes[1][i]] << 1 |
                                kSpread[frame.planes[2][i]] << 2 | kSpread[frame.planes[3][i]] << 3;
       uint32_t* out = &pixels_[static_cast<size_t>(i) * 8];
-      for (int b = 0; b < 8; ++b) out[b] = argb[(indices >> (8 * b)) & 15];
+      uint16_t used = 0;
+      for (int b = 0; b < 8; ++b) {
+        const int c = static_cast<int>((indices >> (8 * b)) & 15);
+        out[b] = argb[c];
+        used |= static_cast<uint16_t>(1 << c);
+      }
+      colours[byte / kBytesPerTile] |= used;
     }
   }
 }

@@ -18,8 +18,9 @@ class PageImage {
 
   PageImage();
 
-  // Takes a frame; `changed` gets the page rectangles that differ from the last frame
-  // (the whole page after a palette or mode change, and for the first frame).
+  // Takes a frame; `changed` gets the page rectangles that differ from the last frame:
+  // changed pixels, the tiles that show a colour whose palette entry changed, and the
+  // whole page for the first frame and after a mode change.
   void Update(const Frame& frame, std::vector<Span>& changed);
   // The next Update reports the whole page.
   void Invalidate() { valid_ = false; }
@@ -45,6 +46,8 @@ class PageImage {
   bool pointerVisible_ = false;
   int pointerX_ = 0, pointerY_ = 0;
   std::array<std::array<bool, kTilesX>, kTilesY> dirty_{};
+  // The colour numbers each tile shows (bit c for colour c), as of its last conversion.
+  std::array<std::array<uint16_t, kTilesX>, kTilesY> tileColours_{};
 };
 
 // The pointer arrow's extent from its hot spot.
