@@ -21,8 +21,7 @@ start_xvfb
 cd desk
 start_krox KROX_VIRTUAL_PAD="$work/pad" KROX_INPUT_LOG="$work/input.log"
 cd ..
-xdotool mousemove --window "$window" 300 500
-wait_for_screen head-menu.png "$stars"
+wait_for_screen head-menu.png "$stars" "" "300 500"
 : >input.log
 pad() { printf '%s\n' "$@" >&3; }
 # What the pad's input must have posted since the last check (one line per event).

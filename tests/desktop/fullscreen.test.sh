@@ -41,8 +41,7 @@ click_menu() {
   # The pointer stands on the menu title; it is blanked too.
   wait_for_screen head-menu.png "$stars rectangle 28,18 45,40" "$1: the click on Datei did not open the menu"
   xdotool key Escape
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen head.png "$stars rectangle 0,0 639,34" "$1: Esc did not close the menu"
+  wait_for_screen head.png "$stars rectangle 0,0 639,34" "$1: Esc did not close the menu" "300 500"
 }
 
 # Toggles twice with key $1, checking the window's size and picture each time.
@@ -54,23 +53,21 @@ toggle_twice() {
   page_shot "$work/before.png"
   xdotool key "$1"
   wait_size "$screen" "$2 $1 in fullscreen"
-  wait_for_screen "$work/before.png" "$stars" "$2 $1: the fullscreen picture differs"
+  wait_for_screen "$work/before.png" "$stars" "$2 $1: the fullscreen picture differs" "300 500"
   click_menu "$2 $1 in fullscreen"
   # (The menu title looks a little different once its menu has been open.)
   sleep 0.2
   page_shot "$work/before.png"
   xdotool key "$1"
   wait_size "$before" "$2 $1 after fullscreen"
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen "$work/before.png" "$stars" "$2 $1: the picture differs after fullscreen"
+  wait_for_screen "$work/before.png" "$stars" "$2 $1: the picture differs after fullscreen" "300 500"
   click_menu "$2 $1 after fullscreen"
 }
 
 cd desk
 start_krox
 cd ..
-xdotool mousemove --window "$window" 300 500
-wait_for_screen head.png "$stars"
+wait_for_screen head.png "$stars" "" "300 500"
 toggle_twice alt+Return "without a window manager:"
 toggle_twice F11 "without a window manager:"
 close_window "$window"
@@ -86,8 +83,7 @@ if command -v openbox >/dev/null; then
   start_krox
   cd ..
   sleep 1  # the window manager places the window
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen head.png "$stars"
+  wait_for_screen head.png "$stars" "" "300 500"
   toggle_twice alt+Return "with openbox:"
   toggle_twice F11 "with openbox:"
   close_window "$window"

@@ -24,8 +24,7 @@ xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window 
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
-xdotool mousemove --window "$window" 200 500
-wait_for_screen head.png "$stars"
+wait_for_screen head.png "$stars" "" "200 500"
 
 for size in 640x480 1280x960 1000x700 1917x1079; do
   xdotool windowsize "$window" ${size/x/ }

@@ -21,10 +21,11 @@ need() {
 need Xvfb xdotool
 
 # Starts Xvfb with a screen of the size given (default 1280x1024) on a free display
-# and exports DISPLAY.
+# and exports DISPLAY. -noreset: a server resets when its last client leaves, and a
+# client connecting just then (krox, while xdotool looks for its window) is refused.
 start_xvfb() {
   local fdFile="$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
   xvfbPid=$!
   for _ in $(seq 100); do
     [ -s "$fdFile" ] && break
@@ -97,12 +98,16 @@ differing() {
 }
 
 # Waits until the window shows what the page shot $1 shows outside the areas of $2,
-# at most 15 s; fails with $3 (or a message of its own) if it never does.
+# at most 15 s; fails with $3 (or a message of its own) if it never does. With $4
+# ("X Y", window coordinates) the pointer is parked there before each look.
 wait_for_screen() {
+  local n=""
   for _ in $(seq 60); do
+    [ -n "${4:-}" ] && xdotool mousemove --window "$window" $4
     page_shot "$work/waiting.png"
-    [ "$(differing "$work/waiting.png" "$1" "$2")" = 0 ] && return 0
+    n=$(differing "$work/waiting.png" "$1" "$2")
+    [ "$n" = 0 ] && return 0
     sleep 0.25
   done
-  fail "${3:-the window never showed the expected screen}"
+  fail "${3:-the window never showed the expected screen} ($n pixels differ)"
 }
