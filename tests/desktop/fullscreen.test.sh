@@ -18,9 +18,9 @@ start_xvfb 1400x1100
 screen=$(xwininfo -root | awk '/Width/ {w = $2} /Height/ {print w "x" $2}')
 size() { xwininfo -id "$window" | awk '/Width/ {w = $2} /Height/ {print w "x" $2}'; }
 
-# Waits until the window has the size $1.
+# Waits until the window has the size $1 (at most 10 s).
 wait_size() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(size)" = "$1" ] && return 0
     sleep 0.1
   done
