@@ -4,7 +4,7 @@
 # follows every size change (back in the window it is the same as before), and the
 # mouse too (a click on the menu title "Datei" opens its menu, in fullscreen and after).
 source "$(dirname "$0")/xvfb.sh"
-need import convert compare identify xwininfo
+need convert compare identify xwd xwininfo
 cd "$work"
 mkdir desk head
 printf '%s\n' "wait 1500" "shot $work/head.png" "click 30 20" "wait 500" "shot $work/head-menu.png" |

@@ -6,7 +6,7 @@
 # of the menu bar keeps all its ink columns. Plain nearest scaling (KROX_SCALE=nearest)
 # stays available. The window carries the game's icon.
 source "$(dirname "$0")/xvfb.sh"
-need import convert compare identify
+need import convert compare identify xwd xwininfo
 cd "$work"
 mkdir desk head
 printf '%s\n' "wait 1500" "shot $work/head.png" | "$KROX_BIN/krox-headless" --skip-intro --dir "$work/head" >/dev/null

@@ -79,11 +79,10 @@ close_window() {
 # it in (letterboxed, centred), each page pixel taken at its centre.
 page_shot() {
   local w h pw ph
-  import -window "$window" "$work/window.png" || fail "import"
-  read -r w h < <(identify -format '%w %h\n' "$work/window.png")
+  read -r w h < <(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {print w, $2}')
   if [ $((w * 480)) -gt $((h * 640)) ]; then pw=$((h * 640 / 480)) ph=$h; else pw=$w ph=$((w * 480 / 640)); fi
-  convert "$work/window.png" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
-    -sample '640x350!' "$1"
+  xwd -silent -id "$window" | convert xwd:- -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
+    -sample '640x350!' "$1" || fail "no window shot"
 }
 
 # Number of differing pixels of two page shots, with the areas drawn by the -draw
