@@ -20,7 +20,12 @@ start_krox
 cd ..
 # The window carries the game's icon (64 x 64, drawn at build time).
 need xprop
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+icon=""
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' && icon=yes && break
+  sleep 0.1  # set just after the window appears
+done
+[ -n "$icon" ] || fail "the window has no icon"
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
