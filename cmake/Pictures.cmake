@@ -25,17 +25,28 @@ target_link_libraries(krox-scene PRIVATE PkgConfig::PNG Threads::Threads)
 set_property(TARGET krox-scene PROPERTY COMPILE_OPTIONS -Wall -Wextra -O2)
 set_property(TARGET krox-scene PROPERTY LINK_OPTIONS "")
 
+# The same renderer as a library, built like the rest, for the tests.
+set(KROX_SCENEKIT_SOURCES ${KROX_SCENE_SOURCES})
+list(REMOVE_ITEM KROX_SCENEKIT_SOURCES ${CMAKE_SOURCE_DIR}/tools/pictures/scene/main.cpp)
+add_library(krox_scenekit STATIC ${KROX_SCENEKIT_SOURCES})
+target_include_directories(krox_scenekit PUBLIC ${CMAKE_SOURCE_DIR}/tools/pictures/scene)
+target_link_libraries(krox_scenekit PUBLIC krox_picturekit krox_platform)
+
 file(GLOB KROX_SCENE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/src/pictures/*.txt)
 set(KROX_PICTURE_FILES)
 foreach(scene IN LISTS KROX_SCENE_FILES)
   get_filename_component(name ${scene} NAME_WE)
   string(TOUPPER ${name} name)
   set(picture ${CMAKE_BINARY_DIR}/data/${name}.XRP)
+  # A scene may place its colours after another picture's palette ("arrange KAP.XRP")
+  # or take that palette ("palette KAP.XRP").
+  file(STRINGS ${scene} arranged REGEX "^(arrange|palette) [A-Za-z0-9_]+\\.XRP")
+  list(TRANSFORM arranged REPLACE "^(arrange|palette) (.*)$" "${CMAKE_BINARY_DIR}/data/\\2")
   add_custom_command(
     OUTPUT ${picture}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data
     COMMAND krox-scene ${scene} ${picture} --threads 2
-    DEPENDS krox-scene ${scene}
+    DEPENDS krox-scene ${scene} ${arranged}
     COMMENT "Rendering ${name}.XRP"
     VERBATIM)
   list(APPEND KROX_PICTURE_FILES ${picture})

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
   libgtest-dev
   hershey-fonts-data console-setup-linux
-  xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev openbox
+  xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev libxtst-dev openbox
   # The web version: the compiler, dpkg-source for Debian's SDL2 and AdPlug sources,
   # a server for tools/web.sh, and the browser and runtime of its test.
   emscripten dpkg-dev python3 chromium nodejs

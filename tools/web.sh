@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds Krox for the browser into build-web/ and serves it on http://localhost:8000/
-# (the page is krox.html).
+# (the page is krox.html, also the folder's index.html).
 #   usage: tools/web.sh [--build-only]
 # The web build needs a native build for its font tables and data files: it makes one
 # in build-web/native, or uses KROX_NATIVE_BUILD (an existing build folder). SDL2 and
@@ -48,6 +48,6 @@ cmake --build "$out" -j "$jobs"
 echo "Built $out/krox.html"
 
 if [ "$serve" = 1 ]; then
-  echo "Serving on http://localhost:8000/krox.html (Ctrl-C stops)"
+  echo "Serving on http://localhost:8000/ (Ctrl-C stops)"
   cd "$out" && exec python3 -m http.server 8000 --bind 127.0.0.1
 fi

@@ -8,7 +8,6 @@ namespace krox {
 
 namespace {
 constexpr int kEmptyFill = 0;  // fill pattern 0 fills with colour 0
-constexpr int kSolidFill = 1;
 constexpr int kRowHeight = 12;
 // The wait after a click on a row within which a second press makes a double click,
 // and the step of a held scroll button.

@@ -22,14 +22,6 @@ Audio::Audio()
 
 Audio::~Audio() = default;
 
-void Audio::SpeakerChanged(uint16_t hz, uint64_t nowUs) {
-  Post({SampleAt(nowUs), hz, 0, true});
-}
-
-void Audio::OplWrite(uint8_t reg, uint8_t value, uint64_t nowUs) {
-  Post({SampleAt(nowUs), value, reg, false});
-}
-
 void Audio::Post(const Event& event) {
   std::lock_guard lock(inboxMutex_);
   inbox_.push_back(event);

@@ -27,10 +27,21 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
+  // Whether anything renders what is played (a sound device, a WAV capture, a test
+  // that listens). Unheard, the changes below are dropped where they arise and the
+  // emulators never run: a headless game without --audio costs no synthesis. Set
+  // before the program runs; the machine starts heard.
+  void SetHeard(bool heard) { heard_ = heard; }
+  bool heard() const { return heard_; }
+
   // Game thread: a change of the speaker (the hz given to Sound, 0 for silence).
-  void SpeakerChanged(uint16_t hz, uint64_t nowUs);
+  void SpeakerChanged(uint16_t hz, uint64_t nowUs) {
+    if (heard_) Post({SampleAt(nowUs), hz, 0, true});
+  }
   // Game thread: a write of `value` to FM chip register `reg`.
-  void OplWrite(uint8_t reg, uint8_t value, uint64_t nowUs);
+  void OplWrite(uint8_t reg, uint8_t value, uint64_t nowUs) {
+    if (heard_) Post({SampleAt(nowUs), value, reg, false});
+  }
 
   // Consumer: renders the next `frames` samples (mono). The audio clock starts at
   // machine time 0 and advances 1/48000 s per sample; a change stamped t takes
@@ -58,6 +69,7 @@ class Audio {
   void Apply(const Event& event);
   void Synthesize(int16_t* out, size_t n);
 
+  bool heard_ = true;
   std::mutex inboxMutex_;
   std::vector<Event> inbox_;  // producer side, guarded by inboxMutex_
 

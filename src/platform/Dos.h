@@ -14,7 +14,9 @@
 // host file next to it, under a name that is no 8.3 name (so DOS never sees it), and
 // a successful Close flushes that file to the disk and renames it over the old one.
 // A failed write or flush, or a file destroyed without Close (a run-time error, the
-// program stopped), leaves the old file as it was and removes the new one.
+// program stopped), leaves the old file as it was and removes the new one. A file
+// with several host names (hard links) gets a new file under the name written; its
+// other names keep the old one.
 //
 // Choices where DOS leaves room:
 // - A name with characters DOS refuses (blank, + , ; = [ ] and the like, or bytes

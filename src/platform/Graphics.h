@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/Fonts.h"
 #include "platform/Video.h"
@@ -113,6 +114,10 @@ class Graphics {
   TextStyle textStyle_{};
   int justifyH_ = 0, justifyV_ = 2;
   unsigned registeredFonts_ = 1;  // bit n: font n is registered (font 0 always)
+  // The flood fill's bitmap of pixels taken, laid out as a plane (a bit a pixel); all
+  // clear between fills (each fill clears the spans it marked), so a fill of a few
+  // hundred pixels does not clear a whole page's worth first.
+  std::vector<uint8_t> fillTaken_;
 };
 
 }  // namespace krox

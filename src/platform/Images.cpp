@@ -1,6 +1,7 @@
 // The BGI image operations: imagesize, getimage and putimage, with the buffer
 // format that only this service reads.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/Graphics.h"
@@ -16,6 +17,15 @@ namespace {
 
 constexpr unsigned kHeaderBytes = 4;
 constexpr int64_t kMaxSide = 0xFFFF;
+
+// A colour number as four plane bytes, byte p all ones where plane p's bit is set.
+constexpr std::array<uint32_t, 16> kNibblePlanes = [] {
+  std::array<uint32_t, 16> t{};
+  for (int c = 0; c < 16; ++c)
+    for (int p = 0; p < 4; ++p)
+      if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
+  return t;
+}();
 
 uint64_t ImageBytes(int64_t width, int64_t height) {
   return kHeaderBytes + static_cast<uint64_t>((width + 1) / 2) * static_cast<uint64_t>(height);
@@ -61,21 +71,26 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
   const int64_t rowBytes = (width + 1) / 2;
   const int64_t row0 = std::max<int64_t>(0, -int64_t{y}), row1 = std::min<int64_t>(height - 1, kMaxY - int64_t{y});
   const int64_t col0 = std::max<int64_t>(0, -int64_t{x}), col1 = std::min<int64_t>(width - 1, kMaxX - int64_t{x});
+  // A byte of display memory at a time: the new pixels that fall into it as plane
+  // bits, combined in one go.
+  const int combine = op == 4 ? 0 : op;  // NOT copies the inverted image
   for (int64_t r = row0; r <= row1; ++r) {
     const uint8_t* row = pixels + r * rowBytes;
     const int py = static_cast<int>(y + r);
-    for (int64_t c = col0; c <= col1; ++c) {
-      const int px = static_cast<int>(x + c);
-      const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
-      uint8_t out = src;
-      switch (op) {
-        case 1: out = getpixel(px, py) ^ src; break;
-        case 2: out = getpixel(px, py) | src; break;
-        case 3: out = getpixel(px, py) & src; break;
-        case 4: out = ~src & 15; break;
-        default: break;
+    for (int64_t c = col0; c <= col1;) {
+      const int64_t px = x + c;
+      const int64_t last = std::min(col1, c + 7 - (px & 7));  // the last column in this byte
+      uint32_t planeBits = 0;  // byte p: plane p's bits
+      uint8_t mask = 0;
+      for (; c <= last; ++c) {
+        const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
+        const auto bit = static_cast<uint8_t>(0x80 >> ((x + c) & 7));
+        mask |= bit;
+        planeBits |= kNibblePlanes[op == 4 ? ~src & 15 : src] & (bit * 0x01010101u);
       }
-      video_.SetPixel(activePage_, px, py, out);
+      const std::array<uint8_t, 4> bits = {static_cast<uint8_t>(planeBits), static_cast<uint8_t>(planeBits >> 8),
+                                           static_cast<uint8_t>(planeBits >> 16), static_cast<uint8_t>(planeBits >> 24)};
+      video_.CombineByte(activePage_, py, static_cast<int>(px >> 3), mask, bits, combine);
     }
   }
 }

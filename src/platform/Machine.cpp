@@ -9,6 +9,7 @@ Machine::Machine(const MachineConfig& cfg) : config(cfg) {
   graphics.installedAdapter = cfg.adapter;
   mouse.installed = cfg.mouse;
   soundBlaster.plugged = cfg.soundCard;
+  audio.SetHeard(cfg.soundHeard);
   if (cfg.numLockOn) keyboard.flags |= Keyboard::kNumLockFlag;
 }
 
@@ -17,8 +18,7 @@ void Machine::SetPacer(Pacer* pacer, uint64_t firstSyncUs) {
   nextSyncUs_ = pacer ? firstSyncUs : UINT64_MAX;
 }
 
-void Machine::Advance(uint64_t us) {
-  const uint64_t target = nowUs_ + us;
+void Machine::AdvanceThroughSyncs(uint64_t target) {
   while (pacer_ && nextSyncUs_ <= target) {
     if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
     nextSyncUs_ = pacer_->Sync(nowUs_);

@@ -31,6 +31,9 @@ struct MachineConfig {
   // The start screen is left out (a host option for tests and impatient players;
   // the program then needs none of its picture files).
   bool skipIntro = false;
+  // Something listens to the sound (a device, a capture, a test's probe). Without,
+  // speaker changes and FM writes are not synthesised (see Audio::SetHeard).
+  bool soundHeard = true;
 };
 
 // One piece of input from the host.
@@ -77,14 +80,26 @@ class Machine {
 
   // --- the clock (game thread) ---
   uint64_t NowUs() const { return nowUs_; }
-  // Advances machine time; calls the pacer at each sync point on the way.
-  void Advance(uint64_t us);
+  // Advances machine time; calls the pacer at each sync point on the way. Every
+  // poll of every busy loop comes here, so the common case (no sync point reached,
+  // no input waiting) stays inline.
+  void Advance(uint64_t us) {
+    const uint64_t target = nowUs_ + us;
+    if (target >= nextSyncUs_) {
+      AdvanceThroughSyncs(target);
+      return;
+    }
+    nowUs_ = target;
+    if (inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+  }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
 
   // --- input (any thread) ---
   void Post(const InputEvent& event);
   // Game thread: moves posted input into the keyboard buffer and the mouse driver.
   void DrainInput();
+  // Whether posted input waits to be drained. Any thread.
+  bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
 
   // --- console (game thread) ---
   void ConsoleLine(std::string_view line);
@@ -97,6 +112,7 @@ class Machine {
   const std::vector<std::string>& hostErrorLines() const { return hostErrorLines_; }
 
  private:
+  void AdvanceThroughSyncs(uint64_t target);
   void Apply(const InputEvent& event);
 
   uint64_t nowUs_ = 0;

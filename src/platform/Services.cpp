@@ -65,12 +65,6 @@ void Services::Sound(unsigned hz) {
 
 void Services::NoSound() { pc_->speaker.NoSound(pc_->NowUs()); }
 
-uint16_t Services::Random(uint16_t n) {
-  pc_->randomSeed = pc_->randomSeed * 134775813u + 1u;
-  if (n == 0) return 0;
-  return static_cast<uint16_t>((pc_->randomSeed >> 16) % n);
-}
-
 void Services::setrgbpalette(int reg, int r, int g, int b) {
   gfx().setrgbpalette(reg, r, g, b);
   pc_->Advance(speed::kPaletteStepUs);

@@ -78,8 +78,13 @@ class Services {
   DosTime GetTime();
   void Sound(unsigned hz);
   void NoSound();
-  // 0 .. n-1 from the System unit's generator (n 0 gives 0).
-  uint16_t Random(uint16_t n);
+  // 0 .. n-1 from the System unit's generator (n 0 gives 0). Inline: the stars call
+  // it twice a twinkle, and a constant n turns the division into a multiplication.
+  uint16_t Random(uint16_t n) {
+    pc_->randomSeed = pc_->randomSeed * 134775813u + 1u;
+    if (n == 0) return 0;
+    return static_cast<uint16_t>((pc_->randomSeed >> 16) % n);
+  }
 
   // --- ports and interrupts ---
   uint8_t inportb(uint16_t port);

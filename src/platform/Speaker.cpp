@@ -1,6 +1,8 @@
 // The PC speaker's pitch and its band-limited square wave.
 #include "platform/Speaker.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +17,28 @@ double Speaker::ToneFrequency(uint16_t hz) {
 
 namespace {
 constexpr double kFadeStartHz = 16000, kTopHz = 20000;
+
+// The fade of the top harmonics, 0.5 (1 + cos(pi u)) for u from 0 to 1, as a table
+// read with linear interpolation (off by less than 4e-8), so that the thousands of
+// tone changes of a sweep cost no cosines.
+constexpr int kFadeSteps = 4096;
+const std::array<double, kFadeSteps + 2>& FadeTable() {
+  static const auto table = [] {
+    std::array<double, kFadeSteps + 2> t{};
+    for (int i = 0; i <= kFadeSteps; ++i) t[i] = 0.5 * (1 + std::cos(std::numbers::pi * i / kFadeSteps));
+    t[kFadeSteps + 1] = t[kFadeSteps];
+    return t;
+  }();
+  return table;
 }
+
+double Fade(double u) {
+  const auto& table = FadeTable();
+  const double at = std::clamp(u, 0.0, 1.0) * kFadeSteps;
+  const int i = static_cast<int>(at);
+  return table[i] + (table[i + 1] - table[i]) * (at - i);
+}
+}  // namespace
 
 void SpeakerTone::SetFrequency(double hz) {
   const bool wasSilent = frequency_ <= 0;
@@ -27,10 +50,7 @@ void SpeakerTone::SetFrequency(double hz) {
   if (wasSilent) phase_ = step_ / 2;
   for (int k = 1; k * hz < kTopHz; k += 2) {
     const double f = k * hz;
-    double weight = 1;
-    if (f > kFadeStartHz) {
-      weight = 0.5 * (1 + std::cos(std::numbers::pi * (f - kFadeStartHz) / (kTopHz - kFadeStartHz)));
-    }
+    const double weight = f > kFadeStartHz ? Fade((f - kFadeStartHz) / (kTopHz - kFadeStartHz)) : 1;
     gains_.push_back(kAmplitude * 4 / std::numbers::pi / k * weight);
   }
 }

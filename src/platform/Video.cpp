@@ -41,26 +41,6 @@ void Video::ResetRegisters() {
   gc_[8] = 0xFF;  // bit mask: all bits from the processor
 }
 
-uint8_t Video::Pixel(int page, int x, int y) const {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
-  const int bit = 7 - (x & 7);
-  uint8_t c = 0;
-  for (int p = 0; p < 4; ++p) c |= ((planes_[p][offset] >> bit) & 1) << p;
-  return c;
-}
-
-void Video::SetPixel(int page, int x, int y, uint8_t colour) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
-  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& b = planes_[p][offset];
-    b = (colour >> p & 1) ? (b | mask) : (b & ~mask);
-  }
-  ++generation_;
-}
-
 void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);

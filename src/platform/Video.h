@@ -28,6 +28,23 @@ class Video {
   // --- pixels of a page (outside the screen: reads give 0, writes do nothing) ---
   uint8_t Pixel(int page, int x, int y) const;
   void SetPixel(int page, int x, int y, uint8_t colour);
+  // Byte b (pixels 8b..8b+7) of row y, only the pixels in `mask` (bit 7 the leftmost):
+  // combines them with new pixels given as plane bits (`bits[p]`: plane p's bits of
+  // the new colours), by putimage's operations 0 copy, 1 XOR, 2 OR, 3 AND. Unclipped:
+  // the caller clips.
+  void CombineByte(int page, int y, int b, uint8_t mask, const std::array<uint8_t, 4>& bits, int op) {
+    const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + b;
+    for (int p = 0; p < 4; ++p) {
+      uint8_t& d = planes_[p][offset];
+      switch (op) {
+        case 1: d = static_cast<uint8_t>(d ^ (bits[p] & mask)); break;
+        case 2: d = static_cast<uint8_t>(d | (bits[p] & mask)); break;
+        case 3: d = static_cast<uint8_t>(d & (bits[p] | ~mask)); break;
+        default: d = static_cast<uint8_t>((d & ~mask) | (bits[p] & mask)); break;
+      }
+    }
+    ++generation_;
+  }
   // Sets the pixels x1..x2 of row y to `colour`, clipped, a plane byte at a time.
   void FillSpan(int page, int y, int x1, int x2, uint8_t colour);
   // Fills the whole page with colour 0.
@@ -82,5 +99,30 @@ class Video {
   std::array<std::array<uint8_t, 3>, 256> dac_{};
   uint64_t generation_ = 0;
 };
+
+// Pixel by pixel is how most of the drawing reaches memory: inline, one plane after
+// the other written out.
+inline uint8_t Video::Pixel(int page, int x, int y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const int bit = 7 - (x & 7);
+  return static_cast<uint8_t>(((planes_[0][offset] >> bit) & 1) | ((planes_[1][offset] >> bit) & 1) << 1 |
+                              ((planes_[2][offset] >> bit) & 1) << 2 | ((planes_[3][offset] >> bit) & 1) << 3);
+}
+
+inline void Video::SetPixel(int page, int x, int y, uint8_t colour) {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+  const auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
+  auto put = [&](int p) {
+    uint8_t& b = planes_[p][offset];
+    b = static_cast<uint8_t>((b & ~mask) | (-(colour >> p & 1) & mask));
+  };
+  put(0);
+  put(1);
+  put(2);
+  put(3);
+  ++generation_;
+}
 
 }  // namespace krox

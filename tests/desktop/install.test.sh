@@ -28,10 +28,9 @@ for f in "$KROX_SRC"/data/*.*; do
   case "$f" in *.desktop) continue ;; esac
   cmp -s "$f" "$shipped/$(basename "$f")" || fail "data file not installed: $f"
 done
-# The portrait tool and the start screen's portrait info files built from their sources.
-[ -x "$prefix/bin/krox-portrait" ] || fail "not installed: krox-portrait"
-for name in KAP DEX FIS LOM; do
-  cmp -s "$KROX_BIN/data/$name.XRI" "$shipped/$name.XRI" || fail "not installed: $name.XRI"
+# The start screen's nine files, built from their sources.
+for name in VELKARO.XRP {KAP,DEX,FIS,LOM}.{XRP,XRI}; do
+  cmp -s "$KROX_BIN/data/$name" "$shipped/$name" || fail "not installed: $name"
 done
 grep -q '^Exec=krox$' "$prefix/share/applications/krox.desktop" || fail "desktop entry"
 

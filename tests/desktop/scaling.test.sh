@@ -6,7 +6,7 @@
 # of the menu bar keeps all its ink columns. Plain nearest scaling (KROX_SCALE=nearest)
 # stays available. The window carries the game's icon.
 source "$(dirname "$0")/xvfb.sh"
-need import convert compare identify xwd xwininfo
+need import convert compare identify
 cd "$work"
 mkdir desk head
 printf '%s\n' "wait 1500" "shot $work/head.png" | "$KROX_BIN/krox-headless" --skip-intro --dir "$work/head" >/dev/null
@@ -20,16 +20,17 @@ start_krox
 cd ..
 # The window carries the game's icon (64 x 64, drawn at build time).
 need xprop
-icon=""
+# The icon follows the window's creation; give a loaded machine a moment.
 for _ in $(seq 50); do
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' && icon=yes && break
-  sleep 0.1  # set just after the window appears
+  xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+  sleep 0.1
 done
-[ -n "$icon" ] || fail "the window has no icon"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
-wait_for_screen head.png "$stars" "" "200 500"
+xdotool mousemove --window "$window" 200 500
+wait_for_screen head.png "$stars"
 
 for size in 640x480 1280x960 1000x700 1917x1079; do
   xdotool windowsize "$window" ${size/x/ }

@@ -67,3 +67,26 @@ loud=$(tail -c +45 "$work/a.wav" | od -An -v -td2 -w2 | awk '$1 > 3000 || $1 < -
 quiet=$(head -c $((44 + 96000)) "$work/a.wav" | tail -c 96000 | od -An -v -td2 -w2 |
   awk '$1 > 300 || $1 < -300 {n++} END {print n + 0}')
 [ "$quiet" -eq 0 ] || fail "sound before the game ($quiet samples)"
+
+# SIGTERM ends the program as closing the desktop's window does: the top ten saved,
+# exit 0; a save that fails is told in one line naming the file, exit with its code.
+echo 'wait 100000000' >"$work/long.txt"
+for case in saved failed; do
+  mkdir -p "$work/sig-$case"
+  [ $case = failed ] && mkdir "$work/sig-$case/KROX.TOP"
+  "$bin" --skip-intro --dir "$work/sig-$case" --script "$work/long.txt" >"$work/out" 2>"$work/err" &
+  pid=$!
+  sleep 0.5
+  kill -TERM $pid
+  set +e
+  wait $pid; rc=$?
+  set -e
+  if [ $case = saved ]; then
+    [ $rc -eq 0 ] && [ "$(stat -c %s "$work/sig-$case/KROX.TOP")" = 230 ] ||
+      fail "SIGTERM: exit $rc, $(cat "$work/err")"
+  else
+    [ $rc -eq 5 ] || fail "SIGTERM, failed save: exit $rc"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "not saved to $work/sig-$case/KROX.TOP" "$work/err" ||
+      fail "SIGTERM, failed save: $(cat "$work/err")"
+  fi
+done

@@ -79,6 +79,13 @@ TEST_F(DosReplaceTest, TheOldFileStaysUntilCloseAndTheTemporaryIsUnseen) {
   EXPECT_EQ(HostNames(), std::vector<std::string>{"Krox.Top"});
 }
 
+TEST_F(DosReplaceTest, AHardLinkedFileKeepsItsOtherNameAsItWas) {
+  fs::create_hard_link(dir_.path() / "Krox.Top", dir_.path() / "OTHER.TOP");
+  ASSERT_EQ(Save("KROX.TOP", kNew), io::kOk);
+  EXPECT_EQ(Get("Krox.Top"), kNew);
+  EXPECT_EQ(Get("OTHER.TOP"), kOld);
+}
+
 TEST_F(DosReplaceTest, TheNewFileKeepsTheOldPermissions) {
   fs::permissions(dir_.path() / "Krox.Top", fs::perms::owner_read | fs::perms::owner_write |
                                                 fs::perms::group_read);

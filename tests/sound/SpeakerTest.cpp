@@ -2,6 +2,9 @@
 // sample-exact edges; and the audio clock's skipping.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/Services.h"
 #include "platform/Speaker.h"
 #include "AudioProbe.h"
@@ -83,6 +86,38 @@ TEST(Speaker, SquareWaveHasNoAliases) {
     worst = std::max(worst, test::Amplitude(audio, from, count, hz));
   }
   EXPECT_LT(20 * std::log10(worst / fundamental), -70.0);
+}
+
+TEST(Speaker, SweepSoundsAsTheExactBandLimitedSquare) {
+  // The tone against its definition, each sample summed from the odd harmonics below
+  // 20 kHz with the top ones faded by 0.5 (1 + cos) between 16 and 20 kHz: the tone's
+  // tables may round, but nothing heard may change. Pitches from 100 Hz to 9 kHz, so
+  // that every part of the fade is crossed, each held for a few samples as in a sweep.
+  SpeakerTone tone;
+  double phase = 0;
+  double worst = 0;
+  bool silent = true;
+  for (double hz = 100; hz < 9000; hz *= 1.013) {
+    tone.SetFrequency(hz);
+    const double step = hz / Audio::kSampleRate;
+    if (silent) phase = step / 2;
+    silent = false;
+    float out[3] = {};
+    tone.Render(out, 3);
+    for (const float sample : out) {
+      double expected = 0;
+      for (int k = 1; k * hz < 20000; k += 2) {
+        const double f = k * hz;
+        const double fade = f > 16000 ? 0.5 * (1 + std::cos(std::numbers::pi * (f - 16000) / 4000)) : 1;
+        expected += SpeakerTone::kAmplitude * 4 / std::numbers::pi / k * fade *
+                    std::sin(2 * std::numbers::pi * k * phase);
+      }
+      worst = std::max(worst, std::abs(sample - expected));
+      phase += step;
+      if (phase >= 1) phase -= 1;
+    }
+  }
+  EXPECT_LT(worst, 0.05);  // of a swing of 12000: far below one step of a 16-bit sample
 }
 
 TEST(Audio, SkipToAppliesChangesWithoutOutput) {

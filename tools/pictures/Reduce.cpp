@@ -12,10 +12,6 @@ namespace krox::pictures {
 
 namespace {
 
-// The start palette of the EGA and VGA drivers: the colour each index shows
-// before a picture sets its own.
-constexpr std::array<uint8_t, 16> kStartPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
 struct Lab {
   float l = 0, a = 0, b = 0;
 };
@@ -165,23 +161,26 @@ std::vector<int> Assign(const std::vector<std::vector<double>>& cost) {
   return columnOfRow;
 }
 
-// Puts the chosen values on the free indices, each near the start palette's colour there.
-std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const std::array<int, 16>& pinned) {
+// Puts the chosen values on the free indices that pixels may take, each near the
+// colour `like` has there; free unmapped indices hold black.
+std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const std::array<int, 16>& pinned,
+                                const std::array<bool, 16>& unmapped, const std::array<uint8_t, 16>& like) {
   std::array<uint8_t, 16> palette{};
   std::vector<int> freeIndices;
   for (int k = 0; k < 16; ++k) {
     if (pinned[k] >= 0) palette[k] = static_cast<uint8_t>(pinned[k]);
-    else freeIndices.push_back(k);
+    else if (!unmapped[k]) freeIndices.push_back(k);
   }
   std::vector<uint8_t> values = freeValues;
   // Unused indices repeat black.
   while (values.size() < freeIndices.size()) values.push_back(0);
+  if (values.empty()) return palette;
   std::vector<std::vector<double>> cost(values.size(), std::vector<double>(freeIndices.size()));
   for (size_t i = 0; i < values.size(); ++i) {
     for (size_t j = 0; j < freeIndices.size(); ++j) {
-      // Lightness counts double: text drawn in a colour number should keep about
-      // the contrast it has in the start palette.
-      const Lab a = LabOf(EgaRgb(values[i])), b = LabOf(EgaRgb(kStartPalette[freeIndices[j]]));
+      // Lightness counts more: text drawn in a colour number should keep about the
+      // contrast it has in the start palette.
+      const Lab a = LabOf(EgaRgb(values[i])), b = LabOf(EgaRgb(like[freeIndices[j]]));
       cost[i][j] = Distance2(a, b) + 3 * (a.l - b.l) * (a.l - b.l);
     }
   }
@@ -199,7 +198,9 @@ constexpr float kFlat = 0.05f;
 }  // namespace
 
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask, float patternPenalty) {
+                     const std::vector<uint8_t>& ditherMask, float patternPenalty, int ditherSteps,
+                     const std::array<bool, 16>& unmapped) {
+  const int shareStep = 16 / std::clamp(ditherSteps, 1, 16);
   Picture picture;
   picture.palette = palette;
   picture.width = image.width;
@@ -219,11 +220,12 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
   };
   std::vector<Mix> mixes;
   for (int a = 0; a < 16; ++a) {
+    if (unmapped[a]) continue;
     mixes.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(a), 0, labs[a], 0});
     for (int b = a + 1; b < 16 && dither; ++b) {
-      if (palette[a] == palette[b]) continue;
+      if (unmapped[b] || palette[a] == palette[b]) continue;
       const float spread = Distance2(labs[a], labs[b]);
-      for (int share = 1; share < 16; ++share) {
+      for (int share = shareStep; share < 16; share += shareStep) {
         const float t = static_cast<float>(share) / 16.0f;
         const Linear mixed = {linears[a].r + t * (linears[b].r - linears[a].r),
                               linears[a].g + t * (linears[b].g - linears[a].g),
@@ -233,6 +235,7 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
       }
     }
   }
+  if (mixes.empty()) mixes.push_back({0, 0, 0, labs[0], 0});
   std::vector<Lab> pixelLabs(image.pixels.size());
   for (size_t i = 0; i < image.pixels.size(); ++i) pixelLabs[i] = LabOf(image.pixels[i]);
   auto labAt = [&](int x, int y) -> const Lab& {
@@ -279,21 +282,43 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
   return picture;
 }
 
+void UseGameColours(ReduceOptions& options) {
+  for (int k = 0; k < 16; ++k) {
+    if (options.pinned[k] < 0) options.pinned[k] = kGameColours[k];
+  }
+  for (int k : kGameColoursUnmapped) options.unmapped[k] = true;
+}
+
 Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   auto contains = [](const auto& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+  // Every index unmapped leaves nothing to draw with: then none is.
+  std::array<bool, 16> unmapped = options.unmapped;
+  if (!contains(unmapped, false)) unmapped.fill(false);
   // Black stays: at index 0 unless the caller put it (or something else) there.
   std::array<int, 16> pinned = options.pinned;
   if (pinned[0] < 0 && !contains(pinned, 0)) pinned[0] = 0;
+  // The pinned colours that pixels may take, and the count of indices left to choose.
+  auto mappedPins = [&](const std::array<int, 16>& pins) {
+    std::array<int, 16> result = pins;
+    for (int k = 0; k < 16; ++k) {
+      if (unmapped[k]) result[k] = -1;
+    }
+    return result;
+  };
+  auto freeCount = [&](const std::array<int, 16>& pins) {
+    size_t free = 0;
+    for (int k = 0; k < 16; ++k) free += pins[k] < 0 && !unmapped[k];
+    return free;
+  };
   std::vector<uint8_t> pinnedValues;
-  size_t freeSlots = 0;
-  for (int v : pinned) {
-    if (v < 0) ++freeSlots;
-    else if (!contains(pinnedValues, v)) pinnedValues.push_back(static_cast<uint8_t>(v));
+  for (int v : mappedPins(pinned)) {
+    if (v >= 0 && !contains(pinnedValues, v)) pinnedValues.push_back(static_cast<uint8_t>(v));
   }
   auto unpinned = [&](const std::vector<uint8_t>& values, const std::array<int, 16>& pins) {
+    const std::array<int, 16> usable = mappedPins(pins);
     std::vector<uint8_t> rest;
     for (uint8_t v : values) {
-      if (!contains(pins, v)) rest.push_back(v);
+      if (!contains(usable, v)) rest.push_back(v);
     }
     std::sort(rest.begin(), rest.end());
     return rest;
@@ -313,9 +338,9 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
   if (allExact) {
     for (const std::array<int, 16>& pins : {pinned, options.pinned}) {
       const std::vector<uint8_t> rest = unpinned(exact, pins);
-      size_t free = 0;
-      for (int v : pins) free += v < 0;
-      if (rest.size() <= free) return MapToPalette(image, Arrange(rest, pins), false);
+      if (rest.size() <= freeCount(pins)) {
+        return MapToPalette(image, Arrange(rest, pins, unmapped, options.arrangeLike), false, {}, 0, 16, unmapped);
+      }
     }
   }
 
@@ -324,11 +349,13 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
     if (!contains(options.excluded, v) || contains(pinnedValues, v)) candidates.push_back(static_cast<uint8_t>(v));
   }
   std::vector<uint8_t> mustHave = pinnedValues;
-  if (!contains(mustHave, 0)) mustHave.push_back(0);
+  const bool blackFree = !contains(mustHave, 0) && freeCount(pinned) > 0;
+  if (blackFree) mustHave.push_back(0);
   const std::vector<uint8_t> chosen =
-      ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeSlots);
-  return MapToPalette(image, Arrange(unpinned(chosen, pinned), pinned), options.dither, options.ditherMask,
-                      options.patternPenalty);
+      ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeCount(pinned));
+  const std::array<uint8_t, 16> palette = Arrange(unpinned(chosen, pinned), pinned, unmapped, options.arrangeLike);
+  return MapToPalette(image, palette, options.dither, options.ditherMask, options.patternPenalty, options.ditherSteps,
+                      unmapped);
 }
 
 }  // namespace krox::pictures

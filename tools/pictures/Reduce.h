@@ -13,6 +13,15 @@ namespace krox::pictures {
 // and 20): a picture that should look the same on EGA and VGA leaves them out.
 inline constexpr std::array<uint8_t, 6> kStartScreenGreys = {1, 2, 3, 4, 5, 20};
 
+// The colours the game gives its colour numbers after the start screen (the main
+// screen, its dialogs, the help windows), -1 where a picture may choose: a picture
+// shown by the start screen keeps these, since its palette stays in force. Colour 2
+// is free (the game sets it afterwards), 1, 4 and 5 are the frame's ramp, 13 is unused.
+inline constexpr std::array<int, 16> kGameColours = {0, -1, -1, 3, -1, -1, 20, 7, 56, 57, 58, 59, 60, -1, 62, 63};
+// Of those, the colour numbers that pictures leave alone: on a VGA the start screen
+// turns their registers (3 and 20) grey, on an EGA they stay cyan and brown.
+inline constexpr std::array<int, 2> kGameColoursUnmapped = {3, 6};
+
 struct ReduceOptions {
   // 4 x 4 ordered dithering between two palette colours on smooth gradients; flat
   // areas and edges take the nearest colour.
@@ -20,10 +29,20 @@ struct ReduceOptions {
   // How much a visible two-colour pattern costs against the colour error it saves:
   // higher values dither only between close colours.
   float patternPenalty = 0.05f;
+  // Mixes in steps of 16 / ditherSteps sixteenths: 16 for the finest gradients, 4 for
+  // calm quarter patterns only.
+  int ditherSteps = 16;
   // An EGA value fixed at an index, or -1; index 0 holds black unless pinned.
   std::array<int, 16> pinned = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   // Values never chosen (those that are not exact colours of the image).
   std::vector<uint8_t> excluded;
+  // Indices that no pixel takes: their colours (pinned, or black) stay in the palette
+  // for what is drawn beside the picture.
+  std::array<bool, 16> unmapped{};
+  // Where free entries go: each near the colour this palette has at that index (by
+  // default the start palette; a title can follow the picture shown after it, so that
+  // it keeps its look while it scrolls away in that picture's colours).
+  std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   // When not empty: one byte a pixel, 0 where the pixel takes the nearest colour
   // whatever the dithering (a renderer's flat-shaded shapes).
   std::vector<uint8_t> ditherMask;
@@ -36,8 +55,14 @@ struct ReduceOptions {
 // Deterministic: the same image and options give the same picture.
 Picture Reduce(const RgbImage& image, const ReduceOptions& options);
 
-// Maps an image onto a given palette (nearest colours, or dithered as above).
+// Pins the game's colours (kGameColours) and leaves the two that differ between EGA
+// and VGA unmapped; entries already pinned stay.
+void UseGameColours(ReduceOptions& options);
+
+// Maps an image onto a given palette (nearest colours, or dithered as above), never
+// onto the unmapped indices.
 Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palette, bool dither,
-                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f);
+                     const std::vector<uint8_t>& ditherMask = {}, float patternPenalty = 0.05f,
+                     int ditherSteps = 16, const std::array<bool, 16>& unmapped = {});
 
 }  // namespace krox::pictures

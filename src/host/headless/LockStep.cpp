@@ -2,7 +2,9 @@
 // whenever it reaches the time the caller asked for.
 #include "host/headless/LockStep.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +28,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
   config.numLockOn = options.numLockOn;
   config.clockStartSeconds = options.clockStartSeconds;
   config.skipIntro = options.skipIntro;
+  config.soundHeard = options.captureAudio;
   machine_ = std::make_unique<Machine>(config);
   machine_->dos.Mount('C', options.dir);
   for (const auto& [letter, dir] : options.drives) {
@@ -92,11 +95,16 @@ void LockStep::GameThread(const std::function<int(Machine&)>& program) {
 uint64_t LockStep::Sync(uint64_t nowUs) {
   std::unique_lock lock(mutex_);
   ++progress_;
-  if (nowUs >= targetUs_) {
+  // The machine drains its inbox right after this returns, at this very time.
+  while (!scheduled_.empty() && scheduled_.front().first <= nowUs) {
+    machine_->Post(scheduled_.front().second);
+    scheduled_.pop_front();
+  }
+  if (nowUs >= targetUs_ || Interrupted()) {
     held_ = true;
     heldAtUs_ = nowUs;
     cv_.notify_all();
-    cv_.wait(lock, [&] { return stop_ || targetUs_ > nowUs; });
+    cv_.wait(lock, [&] { return stop_ || (targetUs_ > nowUs && !Interrupted()); });
     held_ = false;
     if (stop_) throw MachineStopped{};
   }
@@ -105,18 +113,27 @@ uint64_t LockStep::Sync(uint64_t nowUs) {
     hostQuitDelivered_ = true;
     throw HostQuit{};
   }
-  return std::min(targetUs_, nowUs + kCheckInUs);
+  uint64_t next = std::min(targetUs_, nowUs + kCheckInUs);
+  if (!scheduled_.empty()) next = std::min(next, scheduled_.front().first);
+  return next;
 }
 
 void LockStep::RequestHostQuit() {
   std::lock_guard lock(mutex_);
   hostQuit_ = true;
+  scheduled_.clear();
+}
+
+void LockStep::SetInterrupt(const std::atomic<bool>* flag) {
+  std::lock_guard lock(mutex_);
+  interrupt_ = flag;
 }
 
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     const uint64_t seen = progress_;
-    if (cv_.wait_for(lock, watchdog_, [&] { return finished_ || (held_ && heldAtUs_ >= targetUs_); }))
+    if (cv_.wait_for(lock, watchdog_,
+                     [&] { return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted())); }))
       return true;
     if (progress_ == seen) {
       state_ = State::Stalled;
@@ -129,9 +146,19 @@ bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
 }
 
 LockStep::State LockStep::RunFor(uint64_t ms) {
+  uint64_t at = 0;
+  {
+    std::lock_guard lock(mutex_);
+    at = heldAtUs_;
+  }
+  return RunUntil(at + ms * 1000);
+}
+
+LockStep::State LockStep::RunUntil(uint64_t us) {
   std::unique_lock lock(mutex_);
   if (state_ != State::Running) return state_;
-  targetUs_ = heldAtUs_ + ms * 1000;
+  if (us <= heldAtUs_) return state_;
+  targetUs_ = us;
   cv_.notify_all();
   WaitHeld(lock);
   lock.unlock();
@@ -147,6 +174,18 @@ LockStep::State LockStep::state() const {
 std::optional<int> LockStep::exitCode() const {
   std::lock_guard lock(mutex_);
   return exitCode_;
+}
+
+void LockStep::Schedule(uint64_t atUs, const InputEvent& event) {
+  std::lock_guard lock(mutex_);
+  if (atUs <= heldAtUs_) {
+    machine_->Post(event);
+    return;
+  }
+  // Callers schedule in time order; a later call for an earlier time goes before.
+  auto at = scheduled_.end();
+  while (at != scheduled_.begin() && std::prev(at)->first > atUs) --at;
+  scheduled_.insert(at, {atUs, event});
 }
 
 void LockStep::Key(KeyStroke key) { machine_->Post({InputEvent::Kind::Key, key}); }

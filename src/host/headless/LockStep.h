@@ -2,10 +2,12 @@
 // with virtual time. The caller (the runner, or a test) advances machine time, feeds
 // keys and the mouse while the program is held, and looks at screen and files.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <cstdint>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,7 +30,9 @@ struct HeadlessOptions {
   // Further drives: letter and host directory; an empty directory is a drive with no disk.
   std::vector<std::pair<char, std::string>> drives;
   bool soundCard = true;
-  bool captureAudio = false;             // keep every sample played (for --audio)
+  // Keep every sample played (for --audio). Without, nothing listens: no sound is
+  // synthesised at all.
+  bool captureAudio = false;
   bool skipIntro = false;                // leave the start screen out
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
@@ -48,6 +52,8 @@ class LockStep final : private Pacer {
 
   // Runs the program for `ms` milliseconds of machine time (less if it ends first).
   State RunFor(uint64_t ms);
+  // Runs the program up to machine time `us` (at once if it stands there already).
+  State RunUntil(uint64_t us);
   State state() const;
   std::optional<int> exitCode() const;
   const std::string& failure() const { return failure_; }
@@ -58,9 +64,19 @@ class LockStep final : private Pacer {
   void CtrlBreak();
   void MouseMove(int x, int y);
   void MouseButtons(uint8_t mask);
+  // Input at a later machine time `atUs` (not before where the program is held): the
+  // program gets it when its clock reaches that time, exactly as if the caller had
+  // run it up to there and given the input then. A caller queues a stretch of script
+  // this way and hands control over once, not once per key.
+  void Schedule(uint64_t atUs, const InputEvent& event);
   // Ends the program from the host, as closing the desktop's window does: once it
-  // runs on, the program quits as a confirmed quit does (HostQuit).
+  // runs on, the program quits as a confirmed quit does (HostQuit). Scheduled input
+  // is dropped.
   void RequestHostQuit();
+  // A flag (null: none) that, once set, holds the program at its next check-in (a
+  // machine second at most), before the time a run asked for: a signal's way to
+  // stop a long run. Set it while the program is held.
+  void SetInterrupt(const std::atomic<bool>* flag);
 
   // The machine, for looking at it between runs (never while it runs).
   Machine& machine() { return *machine_; }
@@ -78,6 +94,7 @@ class LockStep final : private Pacer {
   uint64_t Sync(uint64_t nowUs) override;
   void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
+  bool Interrupted() const { return interrupt_ && interrupt_->load(std::memory_order_relaxed); }
   // Renders what was played up to now into audio() (or drops it without capture).
   void CaptureAudio();
 
@@ -89,6 +106,8 @@ class LockStep final : private Pacer {
   mutable std::mutex mutex_;
   std::condition_variable cv_;
   uint64_t targetUs_ = 0;    // the game may run until this machine time
+  std::deque<std::pair<uint64_t, InputEvent>> scheduled_;  // by machine time, in order
+  const std::atomic<bool>* interrupt_ = nullptr;
   uint64_t heldAtUs_ = 0;    // where it is held
   bool held_ = false;        // blocked in Sync at targetUs_
   bool stop_ = false;        // the destructor asks it to unwind

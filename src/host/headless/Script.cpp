@@ -73,8 +73,6 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
 std::atomic<bool> scriptQuit{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Machine time the runner runs at most between two looks at scriptQuit.
-constexpr uint64_t kQuitCheckMs = 1000;
 // Machine time the program gets for its quit once asked.
 constexpr uint64_t kQuitMs = 10000;
 
@@ -278,7 +276,7 @@ std::optional<std::string> MissingFolder(const RunnerOptions& options) {
 }
 
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
-              std::ostream& err) {
+              std::ostream& err, uint64_t* endUs) {
   // Read and check the whole script first, so that a bad line is reported before
   // anything runs.
   std::string error;
@@ -289,71 +287,81 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   }
 
   LockStep engine(options.machine);
+  // The script's input goes ahead on the engine's schedule, each piece at the
+  // machine time where the script stands; the program runs only when the script
+  // looks at it (shot, pixel) and at the end: a long script hands control over a few
+  // times, not once per key. A quit request holds the program at once.
+  engine.SetInterrupt(&scriptQuit);
+  uint64_t at = engine.NowUs();
   uint8_t buttons = 0;
-  auto run = [&](uint64_t ms) {
-    while (ms > 0 && !scriptQuit.load() && engine.state() == LockStep::State::Running) {
-      const uint64_t step = std::min(ms, kQuitCheckMs);
-      engine.RunFor(step);
-      ms -= step;
-    }
+  auto give = [&](const InputEvent& e) { engine.Schedule(at, e); };
+  auto pass = [&](uint64_t ms) { at += ms * 1000; };
+  auto runToHere = [&] {
+    engine.RunUntil(at);
     return engine.state() == LockStep::State::Running && !scriptQuit.load();
   };
   auto press = [&](const NamedKey& k) {
     switch (k.kind) {
-      case NamedKey::Kind::Stroke: engine.Key(k.stroke); break;
-      case NamedKey::Kind::Keypad: engine.Keypad(k.digit); break;
-      case NamedKey::Kind::CtrlBreak: engine.CtrlBreak(); break;
+      case NamedKey::Kind::Stroke: give({InputEvent::Kind::Key, k.stroke}); break;
+      case NamedKey::Kind::Keypad: give({InputEvent::Kind::Keypad, {}, k.digit}); break;
+      case NamedKey::Kind::CtrlBreak: give({InputEvent::Kind::CtrlBreak}); break;
     }
+  };
+  auto point = [&](const std::string& x, const std::string& y) {
+    give({InputEvent::Kind::MouseMove, {}, static_cast<int>(*Number(x, -10000, 10000)),
+          static_cast<int>(*Number(y, -10000, 10000))});
   };
   for (const auto& [line, w] : *lines) {
     if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
     const std::string& c = w[0];
     if (c == "wait") {
-      run(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
+      pass(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
     } else if (c == "key") {
       const NamedKey k = *KeyByName(w[1]);
       const long times = w.size() == 3 ? *Number(w[2], 1, 100000) : 1;
-      for (long i = 0; i < times && engine.state() == LockStep::State::Running; ++i) {
+      for (long i = 0; i < times; ++i) {
         press(k);
-        run(kKeyStrokeMs);
+        pass(kKeyStrokeMs);
       }
     } else if (c == "type") {
-      const std::string text = Utf8ToCp437(w[1]).value_or("");
-      for (const char ch : text) {
-        if (engine.state() != LockStep::State::Running) break;
-        engine.Key(CharKey(static_cast<uint8_t>(ch)));
-        run(kTypingMs);
+      for (const char ch : Utf8ToCp437(w[1]).value_or("")) {
+        give({InputEvent::Kind::Key, CharKey(static_cast<uint8_t>(ch))});
+        pass(kTypingMs);
       }
     } else if (c == "mouse") {
-      engine.MouseMove(static_cast<int>(*Number(w[1], -10000, 10000)),
-                       static_cast<int>(*Number(w[2], -10000, 10000)));
+      point(w[1], w[2]);
     } else if (c == "down" || c == "up") {
       const uint8_t mask = *ButtonMask(w, 1);
       buttons = c == "down" ? (buttons | mask) : (buttons & ~mask);
-      engine.MouseButtons(buttons);
+      give({InputEvent::Kind::MouseButtons, {}, buttons});
     } else if (c == "click") {
       const uint8_t mask = *ButtonMask(w, 3);
-      engine.MouseMove(static_cast<int>(*Number(w[1], -10000, 10000)),
-                       static_cast<int>(*Number(w[2], -10000, 10000)));
-      engine.MouseButtons(buttons | mask);
-      if (run(kClickMs)) engine.MouseButtons(buttons);
+      point(w[1], w[2]);
+      give({InputEvent::Kind::MouseButtons, {}, buttons | mask});
+      pass(kClickMs);
+      give({InputEvent::Kind::MouseButtons, {}, buttons});
     } else if (c == "shot") {
+      if (!runToHere()) break;
       if (!engine.Screenshot(w[1])) {
         err << "krox-headless: script line " << line << ": " << engine.failure() << "\n";
         return 64;
       }
     } else if (c == "pixel") {
+      if (!runToHere()) break;
       out << "pixel " << w[1] << ' ' << w[2] << ' '
           << int(engine.Pixel(static_cast<int>(*Number(w[1], 0, 639)),
                               static_cast<int>(*Number(w[2], 0, 349))))
           << std::endl;
     }
   }
+  if (engine.state() == LockStep::State::Running && !scriptQuit.load()) engine.RunUntil(at);
 
   if (scriptQuit.load() && engine.state() == LockStep::State::Running) {
+    engine.SetInterrupt(nullptr);
     engine.RequestHostQuit();
     engine.RunFor(kQuitMs);
   }
+  if (endUs) *endUs = engine.NowUs();
 
   if (!options.audioPath.empty()) {
     if (!WriteWav(options.audioPath, engine.audio())) {

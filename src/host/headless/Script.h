@@ -59,9 +59,10 @@ void RequestScriptQuit();
 // Plays a script; prints what the script asks for to `out` and the program's end.
 // Returns the runner's exit code: the program's, 0 when the script ended first,
 // 64 for a bad script line, 70 when the program got stuck or crashed. After
-// RequestScriptQuit the program quits at once and its exit code is returned.
+// RequestScriptQuit the program quits at once and its exit code is returned. `endUs`,
+// if given, gets the machine time where the program stood at the end.
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
-              std::ostream& err);
+              std::ostream& err, uint64_t* endUs = nullptr);
 
 // Machine time that one `key` press and release takes: a quick player's pace, and
 // longer than the slowest thing a key sets off in a game (a double jump's speaker

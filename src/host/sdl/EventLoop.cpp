@@ -50,7 +50,8 @@ void EventLoop::Run() {
   uint64_t lastShowUs = 0;
   while (running_) {
     const uint64_t nowUs = SDL_GetTicks64() * 1000;
-    const bool early = nowUs < lastShowUs + refreshUs;
+    // A frame that shows what a key did goes out at once, whatever the refresh.
+    const bool early = nowUs < lastShowUs + refreshUs && !pacer_.AnswerWaiting();
     int timeout = -1;
     if (statsPath_) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
@@ -72,9 +73,10 @@ void EventLoop::Run() {
       SDL_GetMouseState(&x, &y);
       if (SDL_GetMouseFocus()) MoveMouse(x, y);
     }
-    if (SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs && pacer_.TakeFrame(frame_)) {
+    if ((SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs || pacer_.AnswerWaiting()) && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
+      latency_.Presented(*frame_);
       pacer_.WantFrame(refreshUs * 9 / 10);
     }
     if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
@@ -185,7 +187,7 @@ void EventLoop::MoveMouse(int windowX, int windowY) {
 
 void EventLoop::Post(const InputEvent& e) {
   machine_.Post(e);
-  pacer_.Wake();
+  pacer_.InputArrived(e);
   if (!inputLog_) return;
   switch (e.kind) {
     case InputEvent::Kind::Key: std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan); break;

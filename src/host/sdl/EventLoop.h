@@ -10,6 +10,7 @@
 
 #include "host/sdl/DesktopPacer.h"
 #include "host/sdl/GamePads.h"
+#include "host/sdl/LatencyLog.h"
 #include "host/sdl/Presenter.h"
 
 namespace krox::desktop {
@@ -58,6 +59,7 @@ class EventLoop {
   SDL_Point mouse_{-1, -1};
   uint8_t buttons_ = 0;
   std::FILE* inputLog_ = nullptr;
+  LatencyLog latency_;
   const char* statsPath_ = nullptr;
   Uint32 statsTicks_ = 0;
 };

@@ -22,8 +22,10 @@ class WebPacer : public Pacer {
   static constexpr double kMaxLagMs = 100;
   // A game that is behind still yields this often, so the page stays responsive.
   static constexpr double kMaxRunMs = 20;
-  // Pictures are shown at most this often.
-  static constexpr double kFrameMs = 15;
+  // Pictures are shown at most this often (30 a second): each costs the browser a
+  // repaint of the whole scaled canvas, about as much as all the rest of the idle
+  // menu loop, and the game's animations are short steps anyway.
+  static constexpr double kFrameMs = 33;
   // Sound not played for this long (the browser keeps the audio stopped until the
   // first key or click) is dropped, so that it neither piles up nor plays late.
   static constexpr uint64_t kStaleAudioUs = 500000;

@@ -11,6 +11,10 @@ namespace krox::web {
 namespace {
 
 constexpr int kW = Video::kWidth, kH = Video::kHeight, kRowBytes = Video::kBytesPerLine;
+// Changed rows this close together are put as one rectangle; a picture is put in at
+// most this many rectangles.
+constexpr int kJoinRows = 16;
+constexpr size_t kMaxPuts = 4;
 
 // The classic arrow, as the desktop draws it: 'X' outline, 'o' fill, the hot spot at
 // the tip (top left).
@@ -39,7 +43,6 @@ EM_JS(void, krox_put_picture, (const uint8_t* pixels, int x, int y, int w, int h
     data.set(HEAPU8.subarray(pixels + at, pixels + at + w * 4), at);
   }
   Module.kroxContext.putImageData(Module.kroxPicture, 0, 0, x, y, w, h);
-  Module.kroxPictures = (Module.kroxPictures || 0) + 1;  // for the benchmark
 });
 
 WebScreen::WebScreen() : frame_(kW * kH, CanvasPixel(0)) {
@@ -127,23 +130,38 @@ bool WebScreen::Present(const Machine& machine) {
 }
 
 void WebScreen::Put() {
-  // Runs of marked rows, each put as one rectangle over its widest columns.
-  for (int y = 0; y < kH;) {
-    if (first_[y] > last_[y]) {
-      ++y;
-      continue;
+  // Runs of marked rows, each a rectangle over its widest columns; runs a few rows
+  // apart are joined, and many runs make one rectangle (each put costs the browser).
+  struct Band {
+    int top, bottom, first, last;  // rows and byte columns, inclusive
+  };
+  std::vector<Band> bands;
+  for (int y = 0; y < kH; ++y) {
+    if (first_[y] > last_[y]) continue;
+    if (!bands.empty() && y - bands.back().bottom <= kJoinRows) {
+      Band& b = bands.back();
+      b.bottom = y;
+      b.first = std::min<int>(b.first, first_[y]);
+      b.last = std::max<int>(b.last, last_[y]);
+    } else {
+      bands.push_back({y, y, first_[y], last_[y]});
     }
-    const int top = y;
-    int first = kRowBytes, last = -1;
-    for (; y < kH && first_[y] <= last_[y]; ++y) {
-      first = std::min<int>(first, first_[y]);
-      last = std::max<int>(last, last_[y]);
-      first_[y] = kRowBytes;
-      last_[y] = -1;
-    }
-    krox_put_picture(reinterpret_cast<const uint8_t*>(frame_.data()), first * 8, top,
-                     (last - first + 1) * 8, y - top);
+    first_[y] = kRowBytes;
+    last_[y] = -1;
   }
+  if (bands.size() > kMaxPuts) {
+    Band all = bands.front();
+    for (const Band& b : bands) {
+      all.bottom = b.bottom;
+      all.first = std::min(all.first, b.first);
+      all.last = std::max(all.last, b.last);
+    }
+    bands.assign(1, all);
+  }
+  for (const Band& b : bands)
+    krox_put_picture(reinterpret_cast<const uint8_t*>(frame_.data()), b.first * 8, b.top,
+                     (b.last - b.first + 1) * 8, b.bottom - b.top + 1);
+  EM_ASM({ Module.kroxPictures = (Module.kroxPictures || 0) + 1; });  // for the benchmark
 }
 
 }  // namespace krox::web

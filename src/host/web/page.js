@@ -53,6 +53,13 @@
     if (held.test(e.key) || held.test(e.code) || (e.altKey && !altgr) || (e.ctrlKey && !altgr)) e.preventDefault();
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // The game writes the top ten when it is quit (Alt-X): leaving the page while it
+  // runs asks first (browsers ask only after the player has used the page).
+  window.addEventListener('beforeunload', function (e) {
+    if (!window.Module || !window.Module.kroxRunning || window.Module.kroxExitCode !== undefined) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
 
   // The program's last lines on its console (a message before it ends).
   var consoleLines = [];

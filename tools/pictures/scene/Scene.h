@@ -94,8 +94,14 @@ struct Scene {
   Node root;
 
   std::array<int, 16> pinned;  // EGA values fixed at palette indices, -1 free
+  std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  std::string arrangeFile;  // a picture beside the output whose palette to follow instead
+  bool takeArrangedPalette = false;  // its colours pinned at every index not pinned here
+  bool gameColours = false;          // the game's colours pinned where nothing else is
+  std::array<bool, 16> unmapped{};   // indices no pixel takes
   bool dither = true;
   float patternPenalty = 0.05f;
+  int ditherSteps = 16;
 };
 
 // Reads a scene; false with "line N: fault" in `error`.

@@ -7,7 +7,14 @@
 //   rim #COLOUR INTENSITY POWER [X Y Z] | outline TAG WIDTH #COLOUR
 //   material NAME #COLOUR [top #COLOUR] [specular S SHININESS] [glow G] [flat] [nodither]
 //   pin INDEX RGB (EGA levels 0-3 per channel, e.g. 331 pale yellow)
-//   dither on|off [PENALTY] (higher: dither only between close colours)
+//   dither on|off [PENALTY [STEPS]] (higher penalty: dither only between close colours;
+//       STEPS 16 mixes in sixteenths, 4 in quarters only)
+//   arrange RGB x16 | arrange NAME.XRP: free palette entries go near these colours, or
+//       near those of a picture written beside this one (default: the start palette)
+//   palette NAME.XRP: every entry not pinned here takes that picture's colour
+//   game-colours: the colours the game uses after the start screen pinned at their
+//       numbers (where no pin says otherwise), numbers 3 and 6 unmapped
+//   unmapped INDEX... : no pixel takes these entries (they stay for the frame)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
 //   capsule X1 Y1 Z1 X2 Y2 Z2 R MAT | cone X1 Y1 Z1 R1 X2 Y2 Z2 R2 MAT
@@ -23,6 +30,7 @@
 #include <map>
 
 #include "Scene.h"
+#include "../Picture.h"
 #include "platform/Fonts.h"
 
 namespace krox::scene {
@@ -139,6 +147,15 @@ class Parser {
     const Vec3 c = Colour();
     return {ToLinear(c.x), ToLinear(c.y), ToLinear(c.z)};
   }
+  // An EGA colour as three levels 0-3 (red, green, blue), e.g. 331; -1 on a fault.
+  int Levels() {
+    const std::string levels = Next();
+    if (levels.size() != 3 || levels.find_first_not_of("0123") != std::string::npos) {
+      Fail("expected three colour levels 0-3 such as 331, found \"" + levels + "\"");
+      return -1;
+    }
+    return pictures::EgaValue(levels[0] - '0', levels[1] - '0', levels[2] - '0');
+  }
   int MaterialRef() {
     const std::string name = Next();
     const auto it = materialIndex_.find(name);
@@ -242,16 +259,35 @@ class Parser {
       s.materials.push_back(m);
     } else if (word == "pin") {
       const int index = static_cast<int>(Number());
-      const std::string levels = Next();
-      if (index < 0 || index > 15 || levels.size() != 3 || levels.find_first_not_of("0123") != std::string::npos) {
-        return Fail("pin INDEX RGB: an index 0-15 and three levels 0-3");
+      if (index < 0 || index > 15) return Fail("pin INDEX RGB: an index 0-15");
+      s.pinned[index] = Levels();
+    } else if (word == "arrange") {
+      if (!PeekNumber()) {
+        s.arrangeFile = Next();
+        return;
       }
-      const int r = levels[0] - '0', g = levels[1] - '0', b = levels[2] - '0';
-      s.pinned[index] = ((r >> 1) << 2 | (r & 1) << 5) | ((g >> 1) << 1 | (g & 1) << 4) | ((b >> 1) | (b & 1) << 3);
+      for (uint8_t& value : s.arrangeLike) {
+        const int v = Levels();
+        if (v < 0) return;
+        value = static_cast<uint8_t>(v);
+      }
+    } else if (word == "palette") {
+      s.arrangeFile = Next();
+      s.takeArrangedPalette = true;
+    } else if (word == "game-colours") {
+      s.gameColours = true;
+    } else if (word == "unmapped") {
+      if (!PeekNumber()) return Fail("unmapped INDEX...: at least one index 0-15");
+      while (PeekNumber()) {
+        const int index = static_cast<int>(Number());
+        if (index < 0 || index > 15) return Fail("unmapped INDEX...: indices 0-15");
+        s.unmapped[index] = true;
+      }
     } else if (word == "dither") {
       const std::string v = Next();
       s.dither = v == "on";
       if (PeekNumber()) s.patternPenalty = Number();
+      if (PeekNumber()) s.ditherSteps = static_cast<int>(Number());
     } else {
       --pos_;
       Shape(group);

@@ -62,7 +62,7 @@ float Shape2DDistance(const Shape2D& s, float x, float y) {
     case Shape2D::Bar: {
       // A rectangle from (x0,y0) to (x1,y1), `width` across, square ends.
       const float dx = v[2] - v[0], dy = v[3] - v[1];
-      const float length = Hypot(dx, dy);
+      const float length = std::max(Hypot(dx, dy), 1e-6f);
       const float ux = dx / length, uy = dy / length;
       const float px = x - v[0], py = y - v[1];
       const float along = px * ux + py * uy, across = -px * uy + py * ux;

@@ -1,4 +1,5 @@
 // krox-scene: renders a scene description into a 16-colour picture file.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -57,6 +58,16 @@ int main(int argc, char** argv) {
   if (scene.width % 8 != 0 || scene.width > pictures::kMaxWidth || scene.height > pictures::kMaxHeight) {
     return Fail(names[0], "size must be at most 640 x 350, the width a multiple of 8");
   }
+  if (!scene.arrangeFile.empty()) {
+    const size_t slash = names[1].find_last_of('/');
+    const std::string path = (slash == std::string::npos ? "" : names[1].substr(0, slash + 1)) + scene.arrangeFile;
+    std::vector<uint8_t> bytes;
+    pictures::Picture like;
+    if (!pictures::ReadFileBytes(path, bytes, error) || !pictures::DecodeXrp(bytes, like, error)) {
+      return Fail(path, error + " (the picture whose palette " + names[0] + " follows)");
+    }
+    scene.arrangeLike = like.palette;
+  }
   scene::Rendering rendering = scene::Render(scene, threads);
   const pictures::RgbImage& image = rendering.image;
   if (!fullPath.empty() && !pictures::WriteRgbPng(fullPath, image, error)) return Fail(fullPath, error);
@@ -64,8 +75,17 @@ int main(int argc, char** argv) {
   pictures::ReduceOptions options;
   options.dither = scene.dither;
   options.patternPenalty = scene.patternPenalty;
+  options.ditherSteps = scene.ditherSteps;
   options.ditherMask = std::move(rendering.ditherMask);
   options.pinned = scene.pinned;
+  options.arrangeLike = scene.arrangeLike;
+  options.unmapped = scene.unmapped;
+  if (scene.takeArrangedPalette) {
+    for (int k = 0; k < 16; ++k) {
+      if (options.pinned[k] < 0) options.pinned[k] = scene.arrangeLike[k];
+    }
+  }
+  if (scene.gameColours) pictures::UseGameColours(options);
   options.excluded.assign(pictures::kStartScreenGreys.begin(), pictures::kStartScreenGreys.end());
   const pictures::Picture picture = pictures::Reduce(image, options);
   if (!pngPath.empty() && !pictures::WritePicturePng(pngPath, picture, error)) return Fail(pngPath, error);

@@ -1,0 +1,110 @@
+// The drawing that works a plane byte at a time against the plainest pixel-by-pixel
+// versions, on screens of random blobs and noise, on either page: the flood fill
+// (breadth first) whatever the seed, border and fill colour; putimage with each
+// operation at any position, partly off the screen too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <queue>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace krox {
+namespace {
+
+// Paints the 4-connected area of pixels other than `edge` around the seed.
+void ReferenceFill(Video& video, int page, int x, int y, uint8_t edge, uint8_t paint) {
+  if (video.Pixel(page, x, y) == edge) return;
+  std::vector<bool> seen(Video::kWidth * Video::kHeight);
+  std::queue<std::pair<int, int>> todo;
+  todo.push({x, y});
+  seen[y * Video::kWidth + x] = true;
+  while (!todo.empty()) {
+    const auto [px, py] = todo.front();
+    todo.pop();
+    for (const auto& [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+      if (nx < 0 || ny < 0 || nx >= Video::kWidth || ny >= Video::kHeight) continue;
+      if (seen[ny * Video::kWidth + nx] || video.Pixel(page, nx, ny) == edge) continue;
+      seen[ny * Video::kWidth + nx] = true;
+      todo.push({nx, ny});
+    }
+    video.SetPixel(page, px, py, paint);
+  }
+}
+
+TEST(FloodFill, PaintsWhatAPixelByPixelFillPaints) {
+  std::mt19937 random(12345);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 60; ++round) {
+    Video video, expected;
+    Graphics g(video);
+    g.initgraph(Graphics::kVga, 1);
+    const int page = round % 2;
+    g.setactivepage(page);
+    // Blobs of few colours (so that the border colour makes walls with holes), then
+    // some noise; a third of the rounds are mostly noise.
+    const int colours = 2 + below(3);
+    for (int i = 0; i < 40; ++i) {
+      g.setfillstyle(1, below(colours));
+      const int x = below(Video::kWidth), y = below(Video::kHeight);
+      g.bar(x, y, x + below(200), y + below(120));
+    }
+    const int noise = round % 3 == 0 ? 40000 : 2000;
+    for (int i = 0; i < noise; ++i) g.putpixel(below(Video::kWidth), below(Video::kHeight), below(colours));
+    const int x = below(Video::kWidth), y = below(Video::kHeight);
+    const auto edge = static_cast<uint8_t>(below(colours));
+    const auto paint = static_cast<uint8_t>(below(16));
+    expected = video;
+    ReferenceFill(expected, page, x, y, edge, paint);
+    g.setfillstyle(1, paint);
+    g.floodfill(x, y, edge);
+    for (int p = 0; p < 4; ++p) {
+      ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+          << "round " << round << ", plane " << p << ", seed (" << x << "," << y << ")";
+    }
+  }
+}
+
+TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
+  std::mt19937 random(777);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 200; ++round) {
+    Video video;
+    Graphics g(video);
+    g.initgraph(Graphics::kVga, 1);
+    const int page = round % 2;
+    g.setactivepage(page);
+    for (int i = 0; i < 3000; ++i) g.putpixel(below(Video::kWidth), below(Video::kHeight), below(16));
+    const int width = 1 + below(40), height = 1 + below(20);
+    std::vector<uint8_t> image(4 + (width + 1) / 2 * height);
+    image[0] = static_cast<uint8_t>(width);
+    image[2] = static_cast<uint8_t>(height);
+    for (size_t i = 4; i < image.size(); ++i) image[i] = static_cast<uint8_t>(random());
+    const int x = below(Video::kWidth + 60) - 30, y = below(Video::kHeight + 30) - 15;
+    const int op = round % 5;
+    Video expected = video;
+    for (int r = 0; r < height; ++r) {
+      for (int c = 0; c < width; ++c) {
+        const int px = x + c, py = y + r;
+        if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
+        const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
+        const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
+        const uint8_t dst = expected.Pixel(page, px, py);
+        const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src), static_cast<uint8_t>(dst | src),
+                                static_cast<uint8_t>(dst & src), static_cast<uint8_t>(~src & 15)};
+        expected.SetPixel(page, px, py, out[op]);
+      }
+    }
+    g.putimage(x, y, image, op);
+    for (int p = 0; p < 4; ++p) {
+      ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+          << "round " << round << ", op " << op << ", at (" << x << "," << y << ") " << width << "x" << height;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krox
