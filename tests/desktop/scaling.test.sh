@@ -25,7 +25,8 @@ for _ in $(seq 50); do
   xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
   sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+  fail "the window has no icon: $(xprop -id "$window" WM_NAME _NET_WM_ICON 2>&1 | head -c 200)"
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
