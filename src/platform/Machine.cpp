@@ -1,6 +1,8 @@
 // The machine clock, the input inbox and the console.
 #include "platform/Machine.h"
 
+#include "platform/Speed.h"
+
 #include <cstdio>
 
 namespace krox {
@@ -35,14 +37,31 @@ void Machine::Post(const InputEvent& event) {
 }
 
 void Machine::DrainInput() {
-  if (!inboxFilled_.load(std::memory_order_acquire)) return;
+  if (heldUntilUs_ && nowUs_ < heldUntilUs_) return;
   std::vector<InputEvent> events;
-  {
+  events.swap(held_);
+  heldUntilUs_ = 0;
+  if (inboxFilled_.load(std::memory_order_acquire)) {
     std::lock_guard lock(inboxMutex_);
-    events.swap(inbox_);
+    events.insert(events.end(), inbox_.begin(), inbox_.end());
+    inbox_.clear();
     inboxFilled_.store(false, std::memory_order_release);
   }
-  for (const InputEvent& e : events) Apply(e);
+  for (size_t i = 0; i < events.size(); ++i) {
+    const InputEvent& e = events[i];
+    if (e.kind == InputEvent::Kind::MouseButtons) {
+      const uint8_t before = mouse.buttons(), after = static_cast<uint8_t>(e.a & 7);
+      // A host may deliver a press and its release at once (a quick tap); the game
+      // only polls the buttons, so the press is held for the shortest click first.
+      if ((before & ~after) && nowUs_ < lastPressUs_ + speed::kShortestClickUs) {
+        held_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
+        heldUntilUs_ = lastPressUs_ + speed::kShortestClickUs;
+        return;
+      }
+      if (after & ~before) lastPressUs_ = nowUs_;
+    }
+    Apply(e);
+  }
 }
 
 void Machine::Apply(const InputEvent& e) {

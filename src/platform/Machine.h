@@ -90,7 +90,7 @@ class Machine {
       return;
     }
     nowUs_ = target;
-    if (inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+    if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
 
@@ -122,6 +122,11 @@ class Machine {
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;
   std::atomic<bool> inboxFilled_{false};
+  // Game thread: input held back behind a release that came too soon after its
+  // press, and the machine time until which it waits (0: nothing held).
+  std::vector<InputEvent> held_;
+  uint64_t heldUntilUs_ = 0;
+  uint64_t lastPressUs_ = 0;
   std::vector<std::string> consoleLines_;
   std::vector<std::string> hostErrorLines_;
 };

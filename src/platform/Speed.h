@@ -11,6 +11,10 @@ namespace krox::speed {
 // MouseX/Y/In, GetTime). A menu-loop pass is two polls: about 2000 twinkles a second.
 inline constexpr uint64_t kPollUs = 250;
 
+// The shortest a mouse button stays down: a press and release that reach the
+// machine together (a touchpad's tap) still show the press to the polling game.
+inline constexpr uint64_t kShortestClickUs = 20'000;
+
 // One Sound() call: the speaker sweep's 1900 tones last about 95 ms.
 inline constexpr uint64_t kSoundCallUs = 50;
 

@@ -97,6 +97,14 @@ TEST_F(MainScreen, ClickIntoTheGameWindowStartsAGame) {
   EXPECT_TRUE(StoneAt(game, 2, 1));
 }
 
+TEST_F(MainScreen, ATapWhosePressAndReleaseArriveTogetherStillClicks) {
+  game.engine().MouseMove(150, 200);
+  game.engine().MouseButtons(1);
+  game.engine().MouseButtons(0);
+  game.Run(200);
+  EXPECT_TRUE(StoneAt(game, 2, 1));
+}
+
 TEST_F(MainScreen, SingleClickOnTheControlBoxDoesNothing) {
   game.Click(10, 8);
   game.Run(500);

@@ -79,6 +79,30 @@ TEST(Clock, PollsAdvanceMachineTimeAndGetTimeFollowsIt) {
   EXPECT_GT(machine.NowUs(), before);
 }
 
+// A press and its release posted together: the press holds for the shortest click,
+// and what came after the release waits behind it in order.
+TEST(Input, AReleaseTooSoonAfterItsPressWaitsForTheShortestClick) {
+  Machine machine;
+  machine.Post({InputEvent::Kind::MouseButtons, {}, 1});
+  machine.Post({InputEvent::Kind::MouseButtons, {}, 0});
+  machine.Post({InputEvent::Kind::Key, {'a', 30}});
+  machine.Advance(250);
+  EXPECT_EQ(machine.mouse.buttons(), 1);
+  EXPECT_TRUE(machine.keyboard.Empty());
+  machine.Advance(speed::kShortestClickUs - 500);
+  EXPECT_EQ(machine.mouse.buttons(), 1);
+  machine.Advance(500);
+  EXPECT_EQ(machine.mouse.buttons(), 0);
+  EXPECT_FALSE(machine.keyboard.Empty());
+  // A release that comes late enough is not held.
+  machine.Post({InputEvent::Kind::MouseButtons, {}, 2});
+  machine.Advance(250);
+  machine.Advance(speed::kShortestClickUs);
+  machine.Post({InputEvent::Kind::MouseButtons, {}, 0});
+  machine.Advance(250);
+  EXPECT_EQ(machine.mouse.buttons(), 0);
+}
+
 }  // namespace
 }  // namespace krox
 
