@@ -19,11 +19,16 @@
 
 #include <adplug/nemuopl.h>
 
+#include <algorithm>
+
 namespace krox {
 
 namespace {
 constexpr int kSampleRate = 48000;
 constexpr size_t kChunk = 256;
+// Silent chunks (about 43 ms) after which the chip rests: longer than any burst of
+// writes the emulator may still hold back.
+constexpr int kChunksBeforeRest = 8;
 }  // namespace
 
 OplChip::OplChip() : emulator_(std::make_unique<CNemuopl>(kSampleRate)) {}
@@ -31,6 +36,7 @@ OplChip::OplChip() : emulator_(std::make_unique<CNemuopl>(kSampleRate)) {}
 OplChip::~OplChip() = default;
 
 void OplChip::Write(uint8_t reg, uint8_t value) {
+  silentChunks_ = 0;
   if (reg == 0x01) {
     const bool enabled = (value & 0x20) != 0;
     if (enabled != waveSelectEnabled_) {
@@ -51,8 +57,17 @@ void OplChip::Render(int16_t* out, size_t n) {
   short stereo[2 * kChunk];
   while (n > 0) {
     const size_t count = n < kChunk ? n : kChunk;
-    emulator_->update(stereo, static_cast<int>(count));
-    for (size_t i = 0; i < count; ++i) out[i] = stereo[2 * i];
+    if (silentChunks_ >= kChunksBeforeRest) {
+      std::fill_n(out, count, int16_t{0});
+    } else {
+      emulator_->update(stereo, static_cast<int>(count));
+      bool silent = true;
+      for (size_t i = 0; i < count; ++i) {
+        out[i] = stereo[2 * i];
+        silent = silent && out[i] == 0;
+      }
+      silentChunks_ = silent ? silentChunks_ + 1 : 0;
+    }
     out += count;
     n -= count;
   }

@@ -27,6 +27,10 @@ class OplChip {
   // plays a sine unless bit 5 of register 1 allows them, so we keep that gate.
   bool waveSelectEnabled_ = false;
   std::array<uint8_t, 0x16> waveSelect_{};
+  // Chunks rendered in silence since the last write: after enough of them every
+  // voice has died away and every write has been applied, and the chip rests
+  // (gives silence without running the emulator) until the next write.
+  int silentChunks_ = 0;
 };
 
 }  // namespace krox
