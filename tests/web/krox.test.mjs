@@ -275,6 +275,16 @@ async function main() {
     await waitForMatch(page, reloadRef, `the reloaded main screen (${NAME} with ${score} points on rank 1)`, 60000);
     await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
 
+    // A page hidden while it stays open (another tab) saves as well, and the game
+    // plays on: Alt-X still reaches it.
+    const journalled = await page.evaluate(() => {
+      Module.FS.unlink('/krox/KROX.TOP');  // the save writes it anew
+      window.dispatchEvent(new Event('pagehide'));
+      return Module.FS.readFile('/krox/KROX.TOP').length === 230 &&
+             localStorage.getItem('krox-saved:KROX.TOP') !== null && Module.kroxExitCode === undefined;
+    });
+    check(journalled, 'a hidden page saves the top ten, puts it aside, and the game runs on');
+
     // Alt-X quits (a confirmation, if asked, is given with Enter).
     await page.keyboard.press('Alt+x');
     for (let i = 0; i < 4; ++i) {
