@@ -17,12 +17,6 @@ void Services::CheckBreak() {
   pc_->breakPending = false;
 }
 
-bool Services::KeyPressed() {
-  pc_->Advance(speed::kPollUs);
-  CheckBreak();
-  return pc_->keyboard.pendingScan >= 0 || !pc_->keyboard.Empty();
-}
-
 uint8_t Services::ReadKey() {
   if (pc_->keyboard.pendingScan >= 0) {
     const auto scan = static_cast<uint8_t>(pc_->keyboard.pendingScan);

@@ -11,6 +11,7 @@
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
 #include "platform/Registers.h"
+#include "platform/Speed.h"
 
 namespace krox {
 
@@ -61,7 +62,12 @@ class Services {
   int textheight(std::string_view text) const { return gfx().textheight(text); }
 
   // --- keyboard (CRT) ---
-  bool KeyPressed();
+  // Inline: every pass of every waiting loop polls it.
+  bool KeyPressed() {
+    pc_->Advance(speed::kPollUs);
+    if (pc_->breakPending) CheckBreak();
+    return pc_->keyboard.pendingScan >= 0 || !pc_->keyboard.Empty();
+  }
   // Waits for a key; an extended key gives 0, the next call its scan code.
   uint8_t ReadKey();
   // DOS function 0Ch with AL = 0: drops typed-ahead keys.

@@ -5,7 +5,7 @@
 # the sticks jump too. The game sees what the keys would give it: the picture equals
 # krox-headless's after the same keys; pulled out, the pad is gone.
 source "$(dirname "$0")/xvfb.sh"
-need import convert compare identify
+need convert compare identify xwd xwininfo
 cd "$work"
 mkdir desk head
 printf '%s\n' "wait 1500" "shot $work/head-menu.png" "key Alt-D" "wait 500" "key Enter" "wait 2500" "key Esc" \
@@ -21,8 +21,7 @@ start_xvfb
 cd desk
 start_krox KROX_VIRTUAL_PAD="$work/pad" KROX_INPUT_LOG="$work/input.log"
 cd ..
-xdotool mousemove --window "$window" 300 500
-wait_for_screen head-menu.png "$stars"
+wait_for_screen head-menu.png "$stars" "" "300 500"
 : >input.log
 pad() { printf '%s\n' "$@" >&3; }
 # What the pad's input must have posted since the last check (one line per event).

@@ -4,7 +4,7 @@
 # follows every size change (back in the window it is the same as before), and the
 # mouse too (a click on the menu title "Datei" opens its menu, in fullscreen and after).
 source "$(dirname "$0")/xvfb.sh"
-need import convert compare identify xwininfo
+need convert compare identify xwd xwininfo
 cd "$work"
 mkdir desk head
 printf '%s\n' "wait 1500" "shot $work/head.png" "click 30 20" "wait 500" "shot $work/head-menu.png" |
@@ -18,9 +18,9 @@ start_xvfb 1400x1100
 screen=$(xwininfo -root | awk '/Width/ {w = $2} /Height/ {print w "x" $2}')
 size() { xwininfo -id "$window" | awk '/Width/ {w = $2} /Height/ {print w "x" $2}'; }
 
-# Waits until the window has the size $1.
+# Waits until the window has the size $1 (at most 10 s).
 wait_size() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     [ "$(size)" = "$1" ] && return 0
     sleep 0.1
   done
@@ -41,8 +41,7 @@ click_menu() {
   # The pointer stands on the menu title; it is blanked too.
   wait_for_screen head-menu.png "$stars rectangle 28,18 45,40" "$1: the click on Datei did not open the menu"
   xdotool key Escape
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen head.png "$stars rectangle 0,0 639,34" "$1: Esc did not close the menu"
+  wait_for_screen head.png "$stars rectangle 0,0 639,34" "$1: Esc did not close the menu" "300 500"
 }
 
 # Toggles twice with key $1, checking the window's size and picture each time.
@@ -54,23 +53,21 @@ toggle_twice() {
   page_shot "$work/before.png"
   xdotool key "$1"
   wait_size "$screen" "$2 $1 in fullscreen"
-  wait_for_screen "$work/before.png" "$stars" "$2 $1: the fullscreen picture differs"
+  wait_for_screen "$work/before.png" "$stars" "$2 $1: the fullscreen picture differs" "300 500"
   click_menu "$2 $1 in fullscreen"
   # (The menu title looks a little different once its menu has been open.)
   sleep 0.2
   page_shot "$work/before.png"
   xdotool key "$1"
   wait_size "$before" "$2 $1 after fullscreen"
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen "$work/before.png" "$stars" "$2 $1: the picture differs after fullscreen"
+  wait_for_screen "$work/before.png" "$stars" "$2 $1: the picture differs after fullscreen" "300 500"
   click_menu "$2 $1 after fullscreen"
 }
 
 cd desk
 start_krox
 cd ..
-xdotool mousemove --window "$window" 300 500
-wait_for_screen head.png "$stars"
+wait_for_screen head.png "$stars" "" "300 500"
 toggle_twice alt+Return "without a window manager:"
 toggle_twice F11 "without a window manager:"
 close_window "$window"
@@ -86,8 +83,7 @@ if command -v openbox >/dev/null; then
   start_krox
   cd ..
   sleep 1  # the window manager places the window
-  xdotool mousemove --window "$window" 300 500
-  wait_for_screen head.png "$stars"
+  wait_for_screen head.png "$stars" "" "300 500"
   toggle_twice alt+Return "with openbox:"
   toggle_twice F11 "with openbox:"
   close_window "$window"

@@ -20,12 +20,15 @@ start_krox
 cd ..
 # The window carries the game's icon (64 x 64, drawn at build time).
 need xprop
-# The icon follows the window's creation; give a loaded machine a moment.
+# The icon follows the window's creation; give a loaded machine a moment. (xprop's
+# output is taken whole: grep -q leaving early would fail the pipe under pipefail.)
+icon=""
 for _ in $(seq 50); do
-  xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+  icon=$(xprop -id "$window" _NET_WM_ICON 2>&1 || true)
+  [[ "$icon" == *"Icon (64 x 64)"* ]] && break
   sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+[[ "$icon" == *"Icon (64 x 64)"* ]] || fail "the window has no icon: ${icon:0:200}"
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0

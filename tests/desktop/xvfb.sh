@@ -21,10 +21,11 @@ need() {
 need Xvfb xdotool
 
 # Starts Xvfb with a screen of the size given (default 1280x1024) on a free display
-# and exports DISPLAY.
+# and exports DISPLAY. -noreset: a server resets when its last client leaves, and a
+# client connecting just then (krox, while xdotool looks for its window) is refused.
 start_xvfb() {
   local fdFile="$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
   xvfbPid=$!
   for _ in $(seq 100); do
     [ -s "$fdFile" ] && break
@@ -78,11 +79,10 @@ close_window() {
 # it in (letterboxed, centred), each page pixel taken at its centre.
 page_shot() {
   local w h pw ph
-  import -window "$window" "$work/window.png" || fail "import"
-  read -r w h < <(identify -format '%w %h\n' "$work/window.png")
+  read -r w h < <(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {print w, $2}')
   if [ $((w * 480)) -gt $((h * 640)) ]; then pw=$((h * 640 / 480)) ph=$h; else pw=$w ph=$((w * 480 / 640)); fi
-  convert "$work/window.png" -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
-    -sample '640x350!' "$1"
+  xwd -silent -id "$window" | convert xwd:- -crop "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" +repage \
+    -sample '640x350!' "$1" || fail "no window shot"
 }
 
 # Number of differing pixels of two page shots, with the areas drawn by the -draw
@@ -97,12 +97,16 @@ differing() {
 }
 
 # Waits until the window shows what the page shot $1 shows outside the areas of $2,
-# at most 15 s; fails with $3 (or a message of its own) if it never does.
+# at most 15 s; fails with $3 (or a message of its own) if it never does. With $4
+# ("X Y", window coordinates) the pointer is parked there before each look.
 wait_for_screen() {
+  local n=""
   for _ in $(seq 60); do
+    [ -n "${4:-}" ] && xdotool mousemove --window "$window" $4
     page_shot "$work/waiting.png"
-    [ "$(differing "$work/waiting.png" "$1" "$2")" = 0 ] && return 0
+    n=$(differing "$work/waiting.png" "$1" "$2")
+    [ "$n" = 0 ] && return 0
     sleep 0.25
   done
-  fail "${3:-the window never showed the expected screen}"
+  fail "${3:-the window never showed the expected screen} ($n pixels differ)"
 }
