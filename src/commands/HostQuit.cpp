@@ -1,17 +1,24 @@
 // The host's quit (the window closed, SIGINT, SIGTERM): the top ten saved without
 // asking, and a failed save told to the person at the host, since nobody is left to
-// answer an error dialog.
+// answer an error dialog. The host's save (a browser page hidden) is the same save
+// while the program goes on.
 #include "game/Program.h"
 
 namespace krox {
 
-void Program::HostQuitCommand() {
+uint16_t Program::HostSaveCommand() {
   const uint16_t result = SaveTopTen();
-  if (result == io::kOk) ShutDown();
+  if (result == io::kOk) return result;
   // The file as the host knows it, where its folder exists; else the name as set.
   const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
   HostErrorLine("krox: the top ten was not saved to " + where + ": I/O error " +
                 Decimal(result) + "; the old file is left as it was");
+  return result;
+}
+
+void Program::HostQuitCommand() {
+  const uint16_t result = HostSaveCommand();
+  if (result == io::kOk) ShutDown();
   // ShutDown as ever (text mode, the keyboard flags), but the exit code tells.
   try {
     ShutDown();

@@ -6,6 +6,11 @@ namespace krox {
 
 int RunKrox(Machine& machine) {
   Program program(machine);
+  // The host's save reaches the program only while it runs (Program::Run sets it).
+  struct Unhook {
+    Machine& machine;
+    ~Unhook() { machine.hostSave = nullptr; }
+  } unhook{machine};
   try {
     try {
       program.Run();
@@ -23,6 +28,7 @@ void Program::Run() {
   // whose base port (fm.SoundBasePort) is set when the program object is made.
   MouseDetect();
   StartUp();
+  machine().hostSave = [this] { HostSaveCommand(); };  // the top ten is read now
   for (;;) {
     MenuLoop();
     PlayGame();

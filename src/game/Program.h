@@ -192,6 +192,9 @@ class Program : public Services {
   // that fails is told in one line on the host's error output and ends the program
   // with its I/O result code as the exit code (commands/HostQuit.cpp).
   [[noreturn]] void HostQuitCommand();
+  // The same save without quitting (Machine::hostSave): its I/O result, a failure
+  // told on the host's error line.
+  uint16_t HostSaveCommand();
 
   // ---- pictures, start screen, help and info (pictures/) ----
   // Reads a picture file into display page `page` (0 or 1) with its top-left corner

@@ -111,6 +111,13 @@ class Machine {
   std::function<void(std::string_view)> hostErrorSink;  // default: standard error
   const std::vector<std::string>& hostErrorLines() const { return hostErrorLines_; }
 
+  // --- the host's save (game thread, at a sync) ---
+  // Saves what a host quit would save (the top ten), without quitting; a failure is
+  // told on the host's error line and the program goes on. The program sets it once
+  // its start-up has read the top ten and clears it when it ends; empty before. A
+  // browser page calls it when it is hidden, since it may be closed then.
+  std::function<void()> hostSave;
+
  private:
   void AdvanceThroughSyncs(uint64_t target);
   void Apply(const InputEvent& event);

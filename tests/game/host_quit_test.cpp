@@ -1,8 +1,10 @@
 // The host's quit (window closed, SIGINT, SIGTERM) saves the top ten without asking;
 // a save that fails is told in one line on the host's error output, ends the
-// program with the I/O result code and leaves the old score file as it was.
+// program with the I/O result code and leaves the old score file as it was. The
+// host's save (Machine::hostSave) is the same save while the program plays on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -78,6 +80,61 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(game.dir().path()), fs::directory_iterator()), 1)
         << c.what;  // no temporary left
   }
+}
+
+// A valid table: rank r is "Rank r" with 1000 - 100 r points.
+std::vector<uint8_t> ValidTable() {
+  std::vector<uint8_t> bytes;
+  for (int rank = 1; rank <= 10; ++rank) {
+    const std::string name = "Rank " + std::to_string(rank);
+    std::vector<uint8_t> record(kTopTenRecordSize, 0);
+    record[0] = static_cast<uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), record.begin() + 1);
+    const int score = 1000 - 100 * rank;
+    record[21] = static_cast<uint8_t>(score & 0xFF);
+    record[22] = static_cast<uint8_t>(score >> 8);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+// The host's save (a browser page hidden) is called while the game waits at a sync
+// (here: held by the lock-step engine in the menu loop), as the web host does.
+TEST(HostSave, WritesTheTopTenAndThePlayGoesOn) {
+  test::Game game;
+  const auto table = ValidTable();
+  game.dir().Write("KROX.TOP", table);
+  EXPECT_FALSE(game.machine().hostSave);  // nothing to save before start-up
+  ASSERT_TRUE(game.Run(1000));
+  ASSERT_TRUE(game.machine().hostSave);
+  fs::remove(game.dir().path() / "KROX.TOP");
+  game.machine().hostSave();
+  EXPECT_EQ(game.dir().Read("KROX.TOP"), table);  // the table the program holds
+  EXPECT_TRUE(game.machine().hostErrorLines().empty());
+  // The program goes on: its menu still answers, and a confirmed quit ends it.
+  game.Key("Alt-X");
+  game.Run(500);
+  game.Key("Enter");
+  game.Run(1000);
+  EXPECT_EQ(game.engine().exitCode(), std::optional<int>(0));
+  EXPECT_FALSE(game.machine().hostSave);  // unhooked when the program ends
+}
+
+TEST(HostSave, AFailedSaveIsToldInOneLineAndThePlayGoesOn) {
+  test::Game game;
+  game.machine().hostErrorSink = [](std::string_view) {};
+  game.dir().Write("KROX.TOP", kOldTable);
+  ASSERT_TRUE(game.Run(1000));
+  Dos::Faults faults;
+  faults.bytesUntilFull = 100;
+  game.machine().dos.InjectFaults(faults);
+  game.machine().hostSave();
+  ASSERT_EQ(game.machine().hostErrorLines().size(), 1u);
+  EXPECT_NE(game.machine().hostErrorLines()[0].find("I/O error " + std::to_string(io::kDiskWriteError)),
+            std::string::npos);
+  EXPECT_EQ(game.dir().Read("KROX.TOP"), kOldTable);
+  EXPECT_TRUE(game.Run(1000));
+  EXPECT_FALSE(game.machine().video.textMode);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Krox in headless Chromium: the page built by tools/web.sh is opened, its canvas is
 // compared with krox-headless at the same states (main screen; level 1's board and
 // status lines), level 1 is cleared with the keys `krox-levels solve` gives, the
-// figure falls on level 2, the result is entered under a name, the program is quit
-// (the top ten is written on quitting), and after a reload the name and the score
-// stand on rank 1. The page must log no console errors on the way.
+// figure falls on level 2, the result is entered under a name, and after a reload
+// (the hidden page saves the top ten, as closing the window does on the desktop) the
+// name and the score stand on rank 1; then the program is quit with Alt-X. The page
+// must log no console errors on the way.
 //
 //   usage: node tests/web/krox.test.mjs
 //   KROX_WEB_BUILD     the web build (default build-web)
@@ -105,10 +106,10 @@ const server = http.createServer((req, res) => {
 const STARS = [3, 76, 315, 330], TIMERS = [[240, 61, 315, 75], [250, 331, 315, 345]];
 const POINTER = [320, 175, 330, 191];
 
-// Pixels of the canvas that differ from a reference shot; `onlyAt` limits the count
-// to pixels of the reference colours at the given points.
-async function differing(page, ref, { masks = [STARS, ...TIMERS, POINTER], onlyAt = null } = {}) {
-  return page.evaluate(async ({ ref, masks, onlyAt }) => {
+// Pixels of the canvas that differ from a reference shot; `only` limits the count to
+// pixels whose reference colour is one of the given RGB values.
+async function differing(page, ref, { masks = [STARS, ...TIMERS, POINTER], only = null } = {}) {
+  return page.evaluate(async ({ ref, masks, only }) => {
     const img = new Image();
     img.src = `/ref/${ref}`;
     await img.decode();
@@ -118,10 +119,6 @@ async function differing(page, ref, { masks = [STARS, ...TIMERS, POINTER], onlyA
     sctx.drawImage(img, 0, 0);
     const want = sctx.getImageData(0, 0, 640, 350).data;
     const have = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 350).data;
-    const only = onlyAt && onlyAt.map(([x, y]) => {
-      const i = (y * 640 + x) * 4;
-      return (want[i] << 16) | (want[i + 1] << 8) | want[i + 2];
-    });
     let n = 0, first = null, counted = 0;
     for (let y = 0; y < 350; ++y) {
       for (let x = 0; x < 640; ++x) {
@@ -137,7 +134,7 @@ async function differing(page, ref, { masks = [STARS, ...TIMERS, POINTER], onlyA
       }
     }
     return { n, first, counted };
-  }, { ref, masks, onlyAt });
+  }, { ref, masks, only });
 }
 
 async function waitForMatch(page, ref, what, timeoutMs, options) {
@@ -153,39 +150,21 @@ async function waitForMatch(page, ref, what, timeoutMs, options) {
   return last.n === 0;
 }
 
-// The game's messages ("Next Level", "Game Over") stand in this box, in one colour:
-// the commonest colour but black there in a reference shot of a message.
-const MESSAGE_BOX = [100, 140, 200, 60];
-async function messageColour(page, ref) {
-  return page.evaluate(async ({ ref, box }) => {
-    const img = new Image();
-    img.src = `/ref/${ref}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = 640; c.height = 350;
-    const ctx = c.getContext('2d');
-    ctx.drawImage(img, 0, 0);
-    const d = ctx.getImageData(...box).data;
-    const counts = new Map();
-    for (let i = 0; i < d.length; i += 4) {
-      const rgb = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
-      if (rgb !== 0) counts.set(rgb, (counts.get(rgb) || 0) + 1);
-    }
-    return [...counts].sort((a, b) => b[1] - a[1])[0][0];
-  }, { ref, box: MESSAGE_BOX });
-}
-async function messagePixels(page, colour) {
+// The game's messages ("Next Level", "Game Over") stand in this box, in bright red
+// (the pictures keep the game's colours, so also after the start screen).
+const MESSAGE_BOX = [100, 140, 200, 60], MESSAGE_RED = 0xFF0000;
+async function messagePixels(page) {
   return page.evaluate(({ box, colour }) => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(...box).data;
     let n = 0;
     for (let i = 0; i < d.length; i += 4) n += ((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === colour;
     return n;
-  }, { box: MESSAGE_BOX, colour });
+  }, { box: MESSAGE_BOX, colour: MESSAGE_RED });
 }
-async function waitForMessage(page, colour, what) {
+async function waitForMessage(page, what) {
   const until = Date.now() + 10000;
-  while (Date.now() < until && (await messagePixels(page, colour)) < 50) await page.waitForTimeout(100);
-  return check((await messagePixels(page, colour)) >= 50, what);
+  while (Date.now() < until && (await messagePixels(page)) < 50) await page.waitForTimeout(100);
+  return check((await messagePixels(page)) >= 50, what);
 }
 
 // The canvas as it stands, 640 x 350, for a look.
@@ -214,7 +193,6 @@ async function main() {
   const mainRef = headlessShot('main', '');
   const boardRef = headlessShot('board', 'key g\nwait 1500');
   const keys = solution(1);
-  const nextRef = headlessShot('next', `key g\nwait 1500\n${keys.map((k) => `key ${k}\nwait 300`).join('\n')}\nwait 3500`);
 
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/krox.html`;
@@ -262,24 +240,22 @@ async function main() {
       };
     });
     await page.keyboard.press('g');
-    // The stones' fill, by the colour at the test point of cell (4, 4), a stone of level 1.
-    await waitForMatch(page, boardRef, "level 1's board (stones)", 5000,
-                       { masks: [], onlyAt: [[25 * 4 - 13 * 4 + 103, 12 * 4 + 133]] });
+    // The stones' light cyan fill.
+    await waitForMatch(page, boardRef, "level 1's board (stones)", 5000, { masks: [], only: [0x55FFFF] });
     await waitForMatch(page, boardRef, 'the status lines and windows during play', 1000);
 
-    const colour = await messageColour(page, nextRef);
     for (const key of keys) {
       await page.keyboard.press(playwrightKey(key));
       await page.waitForTimeout(400);
     }
-    if (!(await waitForMessage(page, colour, 'level 1 cleared: "Next Level"'))) return;
+    if (!(await waitForMessage(page, 'level 1 cleared: "Next Level"'))) return;
     const loudest = await page.evaluate(() => window.kroxLoudest);
     check(loudest > 0.05, `the jumps and sweeps are heard (loudest sample ${loudest.toFixed(3)})`);
     await page.waitForTimeout(300);
     await page.keyboard.press(' ');
     await page.waitForTimeout(1500);
     await page.keyboard.press('Numpad4');  // level 2: no stone left of the start
-    if (!(await waitForMessage(page, colour, 'the figure fell on level 2: "Game Over"'))) return;
+    if (!(await waitForMessage(page, 'the figure fell on level 2: "Game Over"'))) return;
     await page.waitForTimeout(300);
     await page.keyboard.press(' ');
     await page.waitForTimeout(1000);
@@ -287,7 +263,29 @@ async function main() {
     await page.keyboard.press('Enter');
     await page.waitForTimeout(500);
 
-    // Quitting writes the top ten (a confirmation, if asked, is given with Enter).
+    // The reload hides the page: the top ten is saved without quitting.
+    await page.reload();
+    await waitForStart(page);
+    const top = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/krox/KROX.TOP'))));
+    const name = top.subarray(1, 1 + top[0]).toString('latin1');
+    const score = top[21] | (top[22] << 8);
+    check(top.length === 230 && name === NAME && score > 15,
+          `after a reload without quitting KROX.TOP holds ${NAME} on rank 1 (found ${JSON.stringify(name)}, ${score} points)`);
+    const reloadRef = headlessShot('reload', '', { 'KROX.TOP': top });
+    await waitForMatch(page, reloadRef, `the reloaded main screen (${NAME} with ${score} points on rank 1)`, 60000);
+    await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
+
+    // A page hidden while it stays open (another tab) saves as well, and the game
+    // plays on: Alt-X still reaches it.
+    const journalled = await page.evaluate(() => {
+      Module.FS.unlink('/krox/KROX.TOP');  // the save writes it anew
+      window.dispatchEvent(new Event('pagehide'));
+      return Module.FS.readFile('/krox/KROX.TOP').length === 230 &&
+             localStorage.getItem('krox-saved:KROX.TOP') !== null && Module.kroxExitCode === undefined;
+    });
+    check(journalled, 'a hidden page saves the top ten, puts it aside, and the game runs on');
+
+    // Alt-X quits (a confirmation, if asked, is given with Enter).
     await page.keyboard.press('Alt+x');
     for (let i = 0; i < 4; ++i) {
       try {
@@ -295,36 +293,8 @@ async function main() {
         break;
       } catch { await page.keyboard.press('Enter'); }
     }
-    check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'the program quit with exit code 0');
-    await page.waitForFunction(() => Module.kroxFiles.state.syncs > 0 && Module.kroxFiles.settled(), null, { timeout: 5000 });
-
-    await page.reload();
-    await waitForStart(page);
-    const top = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/krox/KROX.TOP'))));
-    const name = top.subarray(1, 1 + top[0]).toString('latin1');
-    const score = top[21] | (top[22] << 8);
-    check(top.length === 230 && name === NAME && score > 15,
-          `after the reload KROX.TOP holds ${NAME} on rank 1 (found ${JSON.stringify(name)}, ${score} points)`);
-    const reloadRef = headlessShot('reload', '', { 'KROX.TOP': top });
-    await waitForMatch(page, reloadRef, `the reloaded main screen (${NAME} with ${score} points on rank 1)`, 60000);
-    await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
+    check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Alt-X quit the program with exit code 0');
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
-
-    // Leaving the page while the game runs (its top ten not yet written) asks first.
-    {
-      const p = await context.newPage();
-      await p.goto(`${url}?skip-intro`);
-      await waitForStart(p);
-      await p.keyboard.press('Control');  // a key the game ignores makes the page used
-      const asked = new Promise((resolve) => {
-        p.once('dialog', (d) => { resolve(d.type()); d.dismiss().catch(() => {}); });
-        setTimeout(() => resolve('none'), 5000);
-      });
-      await p.close({ runBeforeUnload: true });
-      const type = await asked;
-      check(type === 'beforeunload', `leaving the running game asks first (${type})`);
-      if (!p.isClosed()) await p.close();
-    }
 
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [

@@ -41,6 +41,9 @@ EM_JS(int, krox_page_skips_intro, (), {
   return new URLSearchParams(location.search).has('skip-intro') ? 1 : 0;
 });
 
+// The pacer of the running program, for the page's calls.
+WebPacer* runningPacer = nullptr;
+
 int RunPage() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     krox_page_failed(SDL_GetError());
@@ -68,6 +71,7 @@ int RunPage() {
   WebScreen screen;
   WebPacer pacer(machine, input, screen);
   machine.SetPacer(&pacer, 0);
+  runningPacer = &pacer;
   WebAudio audio(machine.audio, pacer);
   audio.Start();  // without WebAudio the game runs silent
   SDL_StartTextInput();
@@ -79,6 +83,7 @@ int RunPage() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "krox: %s\n", e.what());
   }
+  runningPacer = nullptr;
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);
@@ -86,5 +91,11 @@ int RunPage() {
 }
 
 }  // namespace
+
+// The page is hidden (page.js): the top ten is saved as a host quit would save it,
+// since a hidden page may be closed without a word to the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
+  if (runningPacer) runningPacer->PageHidden();
+}
 
 int main() { return RunPage(); }

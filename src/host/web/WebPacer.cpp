@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdio>
+#include <exception>
 
 namespace krox::web {
 
@@ -15,6 +17,8 @@ WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
 
 uint64_t WebPacer::Sync(uint64_t nowUs) {
   machineNowUs_ = nowUs;
+  if (saving_) return nowUs + kSyncUs;  // a save runs on: no yield, no input
+  if (saveWanted_) SaveNow();
   input_.Pump();
   const double wall = emscripten_get_now();
   const double due = originMs_ + static_cast<double>(nowUs) / 1000;
@@ -31,9 +35,28 @@ void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
   Audio& audio = machine_.audio;
   if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
   if (wallMs - lastShowMs_ >= kFrameMs && screen_.Present(machine_)) lastShowMs_ = wallMs;
+  sleeping_ = true;
   emscripten_sleep(sleepMs);
+  sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
   input_.Pump();
+}
+
+void WebPacer::PageHidden() {
+  saveWanted_ = true;
+  if (sleeping_) SaveNow();
+}
+
+void WebPacer::SaveNow() {
+  saveWanted_ = false;
+  if (!machine_.hostSave) return;  // the start screen runs, or the program has ended
+  saving_ = true;
+  try {
+    machine_.hostSave();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "krox: the top ten was not saved: %s\n", e.what());
+  }
+  saving_ = false;
 }
 
 }  // namespace krox::web

@@ -35,10 +35,16 @@ class WebPacer : public Pacer {
   uint64_t Sync(uint64_t nowUs) override;
   // The machine time of the last sync, for the audio callback.
   uint64_t MachineNowUs() const { return machineNowUs_; }
+  // The page is hidden (and may be closed): the machine's host save runs at once if
+  // the game waits in a yield (a sync point, where the page's handlers run while the
+  // game sleeps), else at the next sync. The save never yields, so nothing re-enters
+  // the sleeping game.
+  void PageHidden();
 
  private:
   void Yield(uint64_t nowUs, double wallMs, unsigned sleepMs);
   void Show(double wallMs);
+  void SaveNow();
 
   Machine& machine_;
   WebInput& input_;
@@ -47,6 +53,9 @@ class WebPacer : public Pacer {
   double lastYieldMs_;
   double lastShowMs_ = -1e9;
   uint64_t machineNowUs_ = 0;
+  bool sleeping_ = false;   // the game waits in emscripten_sleep
+  bool saveWanted_ = false;  // a host save is due at the next sync
+  bool saving_ = false;      // a host save runs
 };
 
 }  // namespace krox::web

@@ -7,7 +7,8 @@
 // the package, and the player's files survive a reload.
 Module.kroxFiles = (function () {
   var PLAY = '/krox', SHIPPED = '/krox-data', SAVED = '/krox-saved';
-  var state = { persistent: false, syncing: false, again: false, syncs: 0, failure: '' };
+  var state = { persistent: false, syncing: false, again: false, syncs: 0, failure: '', thens: [] };
+  var journalTaken = [];
 
   function isFile(path) {
     try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
@@ -35,8 +36,9 @@ Module.kroxFiles = (function () {
     return /(^|\/)\./.test(rel) ? null : rel;
   }
 
-  function sync() {
+  function sync(then) {
     if (!state.persistent) return;
+    if (then) state.thens.push(then);
     if (state.syncing) { state.again = true; return; }
     state.syncing = true;
     FS.syncfs(false, function (err) {
@@ -46,6 +48,7 @@ Module.kroxFiles = (function () {
         if (Module.kroxWarn) Module.kroxWarn(state.failure);
       } else {
         ++state.syncs;
+        if (!state.again) state.thens.splice(0).forEach(function (f) { f(); });
       }
       if (state.again) { state.again = false; sync(); }
     });
@@ -67,9 +70,75 @@ Module.kroxFiles = (function () {
     sync();
   }
   function drop(rel) {
+    if (state.persistent) forget(rel);
     if (!state.persistent || !isFile(SAVED + '/' + rel)) return;
     try { FS.unlink(SAVED + '/' + rel); } catch (e) { return; }
     sync();
+  }
+
+  // A page that is being closed runs no further callbacks, so a sync begun then
+  // never gets to write. When the page is hidden, the saved files also go into a
+  // journal in localStorage, which is written at once; the next start takes from it
+  // what is newer than IndexedDB's copy, and drops it once IndexedDB has that.
+  var JOURNAL = 'krox-saved:';
+  function savedFiles(dir, rel, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      if (isDir(path)) savedFiles(path, rel + name + '/', out);
+      else if (isFile(path)) out.push(rel + name);
+    });
+    return out;
+  }
+  function toBase64(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+  function flush() {
+    if (!state.persistent) return;
+    try {
+      savedFiles(SAVED, '', []).forEach(function (rel) {
+        var path = SAVED + '/' + rel;
+        localStorage.setItem(JOURNAL + rel, JSON.stringify({ time: FS.stat(path).mtime.getTime(), data: toBase64(FS.readFile(path)) }));
+      });
+    } catch (e) {
+      if (Module.kroxWarn) Module.kroxWarn('the saved files could not be put aside for a reload (' + e + ')');
+    }
+  }
+  function forget(rel) {
+    try { localStorage.removeItem(JOURNAL + rel); } catch (e) { /* no journal */ }
+  }
+  // At the start, after IndexedDB's files are in: the journal's newer files. Returns
+  // the entries taken, to be dropped once a sync has stored them.
+  function replayJournal() {
+    var taken = [];
+    try {
+      for (var i = 0; i < localStorage.length; ++i) {
+        var key = localStorage.key(i);
+        if (key.indexOf(JOURNAL) !== 0) continue;
+        var rel = key.slice(JOURNAL.length), value = localStorage.getItem(key), entry = JSON.parse(value);
+        var path = SAVED + '/' + rel;
+        taken.push({ key: key, value: value });
+        if (inPlay(PLAY + '/' + rel) === null || (isFile(path) && FS.stat(path).mtime.getTime() >= entry.time)) continue;
+        var parts = rel.split('/'), dir = SAVED;
+        for (var k = 0; k + 1 < parts.length; ++k) {
+          dir += '/' + parts[k];
+          if (!isDir(dir)) FS.mkdir(dir);
+        }
+        FS.writeFile(path, Uint8Array.from(atob(entry.data), function (c) { return c.charCodeAt(0); }));
+        FS.utime(path, entry.time, entry.time);
+      }
+    } catch (e) {
+      if (Module.kroxWarn) Module.kroxWarn('the files put aside at the last visit could not be read (' + e + ')');
+    }
+    return taken;
+  }
+  // Drops the journal entries taken at the start that have not been written again.
+  function settleJournal(taken) {
+    taken.forEach(function (t) {
+      try { if (localStorage.getItem(t.key) === t.value) localStorage.removeItem(t.key); } catch (e) { /* no journal */ }
+    });
   }
 
   // The program's own file operations, watched on their way through the file system.
@@ -113,6 +182,7 @@ Module.kroxFiles = (function () {
         state.failure = 'this browser cannot keep files (' + err + ')';
       } else {
         state.persistent = true;
+        journalTaken = replayJournal();
       }
       removeRunDependency('krox-saved');
     });
@@ -127,9 +197,12 @@ Module.kroxFiles = (function () {
       copyTree(SHIPPED, PLAY);
       if (state.persistent) copyTree(SAVED, PLAY);
       watch();
+      if (journalTaken.length) sync(function () { settleJournal(journalTaken); });
       if (state.failure && Module.kroxWarn) Module.kroxWarn(state.failure + '; scores are kept until the page is closed');
       return true;
     },
+    // The page is hidden and may be closed: the saved files go to IndexedDB at once.
+    flush: flush,
     // True when every file written so far is stored in IndexedDB.
     settled: function () { return !state.syncing && !state.again; }
   };

@@ -53,13 +53,18 @@
     if (held.test(e.key) || held.test(e.code) || (e.altKey && !altgr) || (e.ctrlKey && !altgr)) e.preventDefault();
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-  // The game writes the top ten when it is quit (Alt-X): leaving the page while it
-  // runs asks first (browsers ask only after the player has used the page).
-  window.addEventListener('beforeunload', function (e) {
-    if (!window.Module || !window.Module.kroxRunning || window.Module.kroxExitCode !== undefined) return;
-    e.preventDefault();
-    e.returnValue = '';
+  // A hidden page may be closed or reloaded without a further word: the program saves
+  // its top ten then, as closing its window does on the desktop, and plays on.
+  function pageHidden() {
+    var m = window.Module;
+    if (!m || !m.kroxRunning || m.kroxExitCode !== undefined || !m._krox_page_hidden) return;
+    m._krox_page_hidden();
+    m.kroxFiles.flush();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') pageHidden();
   });
+  window.addEventListener('pagehide', pageHidden);
 
   // The program's last lines on its console (a message before it ends).
   var consoleLines = [];
