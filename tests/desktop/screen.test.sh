@@ -17,23 +17,12 @@ stars="rectangle 3,76 315,330"
 # The countdown and bonus values: a key that reaches the window a little late can put
 # the game's seconds one step apart from the headless run's.
 timers="rectangle 240,61 315,75 rectangle 250,331 315,345"
-# Window shot scaled back to page pixels (each page pixel's centre).
-shoot() { import -window "$window" "$work/window.png" && convert "$work/window.png" -sample '640x350!' "$1"; }
-# Number of differing pixels of two page shots, with an area blanked in both.
-differing() {
-  local n
-  convert "$1" -fill black -draw "$3" "$work/a.png"
-  convert "$2" -fill black -draw "$3" "$work/b.png"
-  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
-  [[ "$n" =~ ^[0-9]+$ ]] || fail "compare: $n"
-  echo "$n"
-}
 
 # The menu loop: the pointer (window 960,400 is page 480,145) shows there.
 sleep 1.5
 xdotool mousemove --window "$window" 960 400
 sleep 0.5
-shoot desk1.png
+page_shot desk1.png
 # Then a game: g, a keypad move, a right click (no pointer during play).
 xdotool key g
 sleep 2.5
@@ -41,7 +30,7 @@ xdotool key KP_6
 sleep 0.3
 xdotool mousemove --window "$window" 960 400 click 3
 sleep 0.7
-shoot desk2.png
+page_shot desk2.png
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"

@@ -11,7 +11,7 @@ bool AudioOut::Start() {
   want.freq = Audio::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = kBufferFrames;
+  want.samples = static_cast<Uint16>(buffering_.frames);
   want.callback = &AudioOut::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
@@ -31,11 +31,11 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
 }
 
 void AudioOut::Fill(int16_t* out, size_t frames) {
-  const uint64_t machineUs = pacer_.MachineNowUs();
+  const uint64_t machineUs = machineNowUs_();
   const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
   const uint64_t rendered = audio_.RenderedUs();
-  if (machineUs > rendered + chunkUs + kSlackUs) {
-    audio_.SkipTo(machineUs - chunkUs - kSlackUs / 4);  // fell behind: drop, never play late
+  if (machineUs > rendered + chunkUs + buffering_.slackUs) {
+    audio_.SkipTo(machineUs - chunkUs - buffering_.slackUs / 4);  // fell behind: drop, never play late
   } else if (rendered + chunkUs > machineUs) {
     std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
     return;

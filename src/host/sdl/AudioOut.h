@@ -1,21 +1,30 @@
-// The sound card's output on the host's audio device: 48 kHz mono, pulled from the
-// machine's audio renderer a short, bounded time behind machine time.
+// The sound card's output on the host's audio device through SDL (a sound card on
+// the desktop, WebAudio in a browser): 48 kHz mono, pulled from the machine's audio
+// renderer a short, bounded time behind machine time.
 #pragma once
 #include <SDL.h>
 
-#include "host/sdl/DesktopPacer.h"
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "platform/Audio.h"
 
 namespace krox::desktop {
 
 class AudioOut {
  public:
-  static constexpr int kBufferFrames = 512;  // 10.7 ms
-  // The rendered sound trails machine time by one buffer and at most this much more
-  // (beyond it the renderer jumps ahead instead of playing late); with the device's
-  // buffer a write to the speaker is heard within about 40 ms.
-  static constexpr uint64_t kSlackUs = 16000;
+  struct Buffering {
+    int frames;        // the device's buffer
+    uint64_t slackUs;  // how far beyond one buffer the sound may trail machine time
+                       // before the renderer jumps ahead instead of playing late
+  };
+  // On the desktop: 10.7 ms buffers; a write to the speaker is heard within about 40 ms.
+  static constexpr Buffering kDesktop{512, 16000};
 
-  AudioOut(Audio& audio, const DesktopPacer& pacer) : audio_(audio), pacer_(pacer) {}
+  // `machineNowUs` tells the machine time (the host's pacer knows it).
+  AudioOut(Audio& audio, std::function<uint64_t()> machineNowUs, Buffering buffering = kDesktop)
+      : audio_(audio), machineNowUs_(std::move(machineNowUs)), buffering_(buffering) {}
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
@@ -28,7 +37,8 @@ class AudioOut {
   void Fill(int16_t* out, size_t frames);
 
   Audio& audio_;
-  const DesktopPacer& pacer_;
+  std::function<uint64_t()> machineNowUs_;
+  Buffering buffering_;
   SDL_AudioDeviceID device_ = 0;
 };
 

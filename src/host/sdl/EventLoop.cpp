@@ -137,7 +137,7 @@ void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
     suppressText_ = true;
     return;
   }
-  if (AltGrText(k)) {
+  if (IsAltGrText(k)) {
     suppressText_ = false;  // the character comes as text
     return;
   }
@@ -146,32 +146,12 @@ void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
   if (e) Post(*e);
 }
 
-bool EventLoop::AltGrText(const SDL_Keysym& k) {
-  // Right Alt is AltGr on many layouts: it types a character (AltGr+Q '@' on a German
-  // layout) that the text event right behind the key press carries. Right Alt with a
-  // key that types its own character (the US layout) is Alt.
-  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
-  SDL_Event next;
-  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
-  const auto first = static_cast<unsigned char>(next.text.text[0]);
-  if (first == 0) return false;
-  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
-      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
-    return false;
-  return true;
-}
 
 void EventLoop::HandleText(const char* utf8) {
   const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
   suppressText_ = false;
   if (suppressed) return;
-  for (const char typed : TypedCp437(utf8)) {
-    const auto c = static_cast<uint8_t>(typed);
-    InputEvent e;
-    e.kind = InputEvent::Kind::Key;
-    e.key = CharKey(c);
-    Post(e);
-  }
+  for (const InputEvent& e : TypedKeys(utf8)) Post(e);
 }
 
 void EventLoop::MoveMouse(int windowX, int windowY) {

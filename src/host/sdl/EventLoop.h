@@ -36,7 +36,6 @@ class EventLoop {
  private:
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_KeyboardEvent& key);
-  bool AltGrText(const SDL_Keysym& key);
   void HandleText(const char* utf8);
   void MoveMouse(int windowX, int windowY);
   void Post(const InputEvent& e);

@@ -1,6 +1,10 @@
 // Key presses to BIOS key words, as the PC keyboard and BIOS make them.
 #include "host/sdl/KeyMap.h"
 
+#include <cctype>
+
+#include "platform/CodePage437.h"
+
 namespace krox::desktop {
 
 namespace {
@@ -104,6 +108,32 @@ std::optional<InputEvent> TranslateKey(const SDL_Keysym& key) {
     if (const char letter = LetterOf(key)) return KeyEvent(CtrlKey(letter));
   }
   return std::nullopt;
+}
+
+bool IsAltGrText(const SDL_Keysym& k) {
+  // Right Alt is AltGr on many layouts: it types a character (AltGr+Q '@' on a German
+  // layout) that the text event right behind the key press carries. Right Alt with a
+  // key that types its own character (the US layout) is Alt.
+  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+  const auto first = static_cast<unsigned char>(next.text.text[0]);
+  if (first == 0) return false;
+  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
+      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
+    return false;
+  return true;
+}
+
+std::vector<InputEvent> TypedKeys(const char* utf8) {
+  std::vector<InputEvent> keys;
+  for (const char typed : TypedCp437(utf8)) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = CharKey(static_cast<uint8_t>(typed));
+    keys.push_back(e);
+  }
+  return keys;
 }
 
 }  // namespace krox::desktop

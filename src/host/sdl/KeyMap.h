@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/Machine.h"
 
@@ -13,5 +14,13 @@ namespace krox::desktop {
 // The input a key press (or its repeat) makes; nothing for keys that only type text
 // or that the host keeps for itself.
 std::optional<InputEvent> TranslateKey(const SDL_Keysym& key);
+
+// Whether a key press is AltGr typing a character that the text event right behind
+// it carries (then the press itself makes no input).
+bool IsAltGrText(const SDL_Keysym& key);
+
+// The key strokes of typed text (UTF-8), as code page 437 characters; characters
+// that code page 437 lacks are left out.
+std::vector<InputEvent> TypedKeys(const char* utf8);
 
 }  // namespace krox::desktop

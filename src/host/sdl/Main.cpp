@@ -97,7 +97,7 @@ int RunDesktop() {
   frameEvent = loop.frameEvent();
   machine.SetPacer(&pacer, 0);
 
-  AudioOut audio(machine.audio, pacer);
+  AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
   audio.Start();  // without a device the game runs silent
 
   int exitCode = 1;

@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "game/Program.h"
-#include "host/web/WebAudio.h"
+#include "host/sdl/AudioOut.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
 #include "host/web/WebScreen.h"
@@ -72,7 +72,9 @@ int RunPage() {
   WebPacer pacer(machine, input, screen);
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
-  WebAudio audio(machine.audio, pacer);
+  // The browser calls back on the page's one thread, between the game's yields, so
+  // the buffer is long (42.7 ms), and the sound may trail further.
+  desktop::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); }, {2048, 40000});
   audio.Start();  // without WebAudio the game runs silent
   SDL_StartTextInput();
   krox_page_started();

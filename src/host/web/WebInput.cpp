@@ -56,7 +56,7 @@ void WebInput::HandleKey(const SDL_Keysym& k) {
     suppressText_ = true;
     return;
   }
-  if (AltGrText(k)) {
+  if (desktop::IsAltGrText(k)) {
     suppressText_ = false;  // the character comes as text
     return;
   }
@@ -65,31 +65,12 @@ void WebInput::HandleKey(const SDL_Keysym& k) {
   if (e) machine_.Post(*e);
 }
 
-bool WebInput::AltGrText(const SDL_Keysym& k) {
-  // Right Alt is AltGr on many layouts: it types a character that the text event
-  // right behind the key press carries. Right Alt with a key that types its own
-  // character (the US layout) is Alt.
-  if (!(k.mod & KMOD_RALT) || (k.mod & (KMOD_LALT | KMOD_CTRL))) return false;
-  SDL_Event next;
-  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
-  const auto first = static_cast<unsigned char>(next.text.text[0]);
-  if (first == 0) return false;
-  if (next.text.text[1] == 0 && first < 0x80 && k.sym < 0x80 &&
-      std::tolower(first) == std::tolower(static_cast<int>(k.sym)))
-    return false;
-  return true;
-}
 
 void WebInput::HandleText(const char* utf8) {
   const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
   suppressText_ = false;
   if (suppressed) return;
-  for (const char typed : TypedCp437(utf8)) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Key;
-    e.key = CharKey(static_cast<uint8_t>(typed));
-    machine_.Post(e);
-  }
+  for (const InputEvent& e : desktop::TypedKeys(utf8)) machine_.Post(e);
 }
 
 void WebInput::MoveMouse(int x, int y) {

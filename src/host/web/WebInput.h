@@ -19,7 +19,6 @@ class WebInput {
  private:
   void Handle(const SDL_Event& e);
   void HandleKey(const SDL_Keysym& key);
-  bool AltGrText(const SDL_Keysym& key);
   void HandleText(const char* utf8);
   void MoveMouse(int x, int y);
 
