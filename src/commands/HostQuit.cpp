@@ -1,6 +1,7 @@
 // The host's quit (the window closed, SIGINT, SIGTERM): the top ten saved without
 // asking, and a failed save told to the person at the host, since nobody is left to
 // answer an error dialog.
+#include "commands/IoErrors.h"
 #include "game/Program.h"
 
 namespace krox {
@@ -10,8 +11,9 @@ void Program::HostQuitCommand() {
   if (result == io::kOk) ShutDown();
   // The file as the host knows it, where its folder exists; else the name as set.
   const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
-  HostErrorLine("krox: the top ten was not saved to " + where + ": I/O error " +
-                Decimal(result) + "; the old file is left as it was");
+  HostErrorLine("krox: the top ten was not saved to " + where + ": " +
+                IoErrorText(static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
+                Decimal(result) + "); the old file is left as it was");
   // ShutDown as ever (text mode, the keyboard flags), but the exit code tells.
   try {
     ShutDown();
