@@ -8,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Program& program = host.program();
   host.PutFile("KROX.CFG", data, size);
   program.LoadConfig();
+  // The sound written by the FM set-up is dropped, as a host's audio side would take it.
+  host.machine().audio.SkipTo(host.machine().NowUs());
   for (const std::string* name : {&program.ScoreFileName, &program.LevelFileName, &program.PlayerName}) {
     if (name->size() > 20) fuzz::Broken("a setting longer than its 20 characters");
   }

@@ -2,6 +2,7 @@
 // asking, and a failed save told to the person at the host, since nobody is left to
 // answer an error dialog. The host's save (a browser page hidden) is the same save
 // while the program goes on.
+#include "commands/IoErrors.h"
 #include "game/Program.h"
 
 namespace krox {
@@ -11,8 +12,9 @@ uint16_t Program::HostSaveCommand() {
   if (result == io::kOk) return result;
   // The file as the host knows it, where its folder exists; else the name as set.
   const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
-  HostErrorLine("krox: the top ten was not saved to " + where + ": I/O error " +
-                Decimal(result) + "; the old file is left as it was");
+  HostErrorLine("krox: the top ten was not saved to " + where + ": " +
+                IoErrorText(static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
+                Decimal(result) + "); the old file is left as it was");
   return result;
 }
 

@@ -34,6 +34,7 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
     const char* what;
     std::function<void(test::Game&)> breakIt;
     int code;
+    std::string reason;
   } cases[] = {
       {"full disk",
        [](test::Game& g) {
@@ -41,20 +42,20 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
          faults.bytesUntilFull = 100;
          g.machine().dos.InjectFaults(faults);
        },
-       io::kDiskWriteError},
+       io::kDiskWriteError, "Disk write error"},
       {"failing flush",
        [](test::Game& g) {
          Dos::Faults faults;
          faults.flushFails = true;
          g.machine().dos.InjectFaults(faults);
        },
-       io::kDiskWriteError},
+       io::kDiskWriteError, "Disk write error"},
       {"a folder in the file's place",
        [](test::Game& g) {
          fs::remove(g.dir().path() / "KROX.TOP");
          fs::create_directory(g.dir().path() / "KROX.TOP");
        },
-       io::kAccessDenied},
+       io::kAccessDenied, "File access denied"},
   };
   for (const auto& c : cases) {
     test::Game game;
@@ -70,7 +71,8 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
     ASSERT_EQ(lines.size(), 1u) << c.what;
     const std::string hostPath = (game.dir().path() / "KROX.TOP").string();
     EXPECT_NE(lines[0].find("not saved to " + hostPath + ": "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("I/O error " + std::to_string(c.code)), std::string::npos)
+    EXPECT_NE(lines[0].find(c.reason + " (I/O error " + std::to_string(c.code) + ")"),
+              std::string::npos)
         << lines[0];
     EXPECT_TRUE(game.machine().consoleLines().empty()) << c.what;  // no "Runtime error"
     EXPECT_TRUE(game.machine().video.textMode) << c.what;        // shut down as ever

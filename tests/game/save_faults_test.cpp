@@ -85,6 +85,8 @@ TEST(SaveFaults, QuittingOnAFullDiskEndsWithTheErrorCodeAndKeepsTheOldFile) {
   game.Run(2000);
   EXPECT_EQ(game.engine().state(), LockStep::State::Exited);
   EXPECT_EQ(game.engine().exitCode(), std::optional<int>(io::kDiskWriteError));
+  const auto& lines = game.machine().consoleLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Runtime error 101"), lines.end());
   EXPECT_EQ(game.dir().Read("KROX.TOP"), other);
   EXPECT_EQ(HostEntries(game.dir()), 1u);
 }
