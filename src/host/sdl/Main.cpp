@@ -98,7 +98,9 @@ int RunDesktop() {
   machine.SetPacer(&pacer, 0);
 
   AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
-  audio.Start();  // without a device the game runs silent
+  // Without a device the game runs silent, and nothing is kept for a renderer
+  // that never comes.
+  if (!audio.Start()) machine.audio.SetHeard(false);
 
   int exitCode = 1;
   std::thread game([&] {

@@ -75,7 +75,9 @@ int RunPage() {
   // The browser calls back on the page's one thread, between the game's yields, so
   // the buffer is long (42.7 ms), and the sound may trail further.
   desktop::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); }, {2048, 40000});
-  audio.Start();  // without WebAudio the game runs silent
+  // Without WebAudio the game runs silent, and nothing is kept for a renderer
+  // that never comes.
+  if (!audio.Start()) machine.audio.SetHeard(false);
   SDL_StartTextInput();
   krox_page_started();
 
