@@ -16,16 +16,6 @@ namespace {
 constexpr Uint32 kQuitTimeoutMs = 10000;
 constexpr int kStatsIntervalMs = 250;
 
-// The mouse driver's bit of an SDL button: left 0, right 1, middle 2.
-uint8_t ButtonBit(Uint8 button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
@@ -111,10 +101,10 @@ void EventLoop::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The state as of this event (a queued click must press and release).
-      const uint8_t bit = ButtonBit(e.button.button);
-      if (bit == 0) break;
+      const std::optional<uint8_t> after = ButtonsAfter(e.button, buttons_);
+      if (!after) break;
       MoveMouse(e.button.x, e.button.y);
-      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      buttons_ = *after;
       InputEvent b;
       b.kind = InputEvent::Kind::MouseButtons;
       b.a = buttons_;

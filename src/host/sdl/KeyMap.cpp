@@ -136,4 +136,15 @@ std::vector<InputEvent> TypedKeys(const char* utf8) {
   return keys;
 }
 
+std::optional<uint8_t> ButtonsAfter(const SDL_MouseButtonEvent& event, uint8_t buttons) {
+  uint8_t bit = 0;
+  switch (event.button) {
+    case SDL_BUTTON_LEFT: bit = 1; break;
+    case SDL_BUTTON_RIGHT: bit = 2; break;
+    case SDL_BUTTON_MIDDLE: bit = 4; break;
+    default: return std::nullopt;
+  }
+  return static_cast<uint8_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit));
+}
+
 }  // namespace krox::desktop

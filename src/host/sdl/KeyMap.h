@@ -23,4 +23,8 @@ bool IsAltGrText(const SDL_Keysym& key);
 // that code page 437 lacks are left out.
 std::vector<InputEvent> TypedKeys(const char* utf8);
 
+// The mouse driver's button mask (1 left, 2 right, 4 middle) after a button event;
+// nothing for buttons the driver does not know.
+std::optional<uint8_t> ButtonsAfter(const SDL_MouseButtonEvent& event, uint8_t buttons);
+
 }  // namespace krox::desktop

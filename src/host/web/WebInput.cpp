@@ -9,20 +9,6 @@
 
 namespace krox::web {
 
-namespace {
-
-// The mouse driver's bit of an SDL button: left 0, right 1, middle 2.
-uint8_t ButtonBit(Uint8 button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
-  }
-}
-
-}  // namespace
-
 void WebInput::Pump() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
@@ -36,10 +22,10 @@ void WebInput::Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // The state as of this event (a queued click must press and release).
-      const uint8_t bit = ButtonBit(e.button.button);
-      if (bit == 0) break;
+      const std::optional<uint8_t> after = desktop::ButtonsAfter(e.button, buttons_);
+      if (!after) break;
       MoveMouse(e.button.x, e.button.y);
-      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      buttons_ = *after;
       InputEvent b;
       b.kind = InputEvent::Kind::MouseButtons;
       b.a = buttons_;
