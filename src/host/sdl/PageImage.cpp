@@ -73,18 +73,7 @@ void PageImage::Update(const Frame& frame, std::vector<Span>& changed) {
   pointerX_ = frame.pointerX;
   pointerY_ = frame.pointerY;
 
-  for (int ty = 0; ty < kTilesY; ++ty) {
-    for (int tx = 0; tx < kTilesX;) {
-      if (!dirty_[ty][tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;
-      while (end < kTilesX && dirty_[ty][end]) ++end;
-      Convert(frame, tx, end, ty);
-      tx = end;
-    }
-  }
+  ForEachDirtyRun([&](int tx0, int tx1, int ty) { Convert(frame, tx0, tx1, ty); });
   // Over tiles just converted the pointer is drawn again; elsewhere it is already there.
   if (pointerVisible_) DrawPointer(pointerX_, pointerY_, pixels_.data());
   CollectSpans(changed);
@@ -154,28 +143,19 @@ void PageImage::Convert(const Frame& frame, int tileX0, int tileX1, int tileY) {
 }
 
 void PageImage::CollectSpans(std::vector<Span>& changed) const {
-  for (int ty = 0; ty < kTilesY; ++ty) {
+  ForEachDirtyRun([&](int tx0, int tx1, int ty) {
     const int y0 = ty * kTileHeight, y1 = std::min(y0 + kTileHeight, Video::kHeight);
-    for (int tx = 0; tx < kTilesX;) {
-      if (!dirty_[ty][tx]) {
-        ++tx;
-        continue;
-      }
-      int end = tx + 1;
-      while (end < kTilesX && dirty_[ty][end]) ++end;
-      const Span s{tx * kTileWidth, y0, end * kTileWidth, y1};
-      tx = end;
-      // A run under an equal one of the tile row above extends it.
-      const auto above = std::find_if(changed.begin(), changed.end(), [&](const Span& a) {
-        return a.y1 == s.y0 && a.x0 == s.x0 && a.x1 == s.x1;
-      });
-      if (above != changed.end()) {
-        above->y1 = s.y1;
-      } else {
-        changed.push_back(s);
-      }
+    const Span s{tx0 * kTileWidth, y0, tx1 * kTileWidth, y1};
+    // A run under an equal one of the tile row above extends it.
+    const auto above = std::find_if(changed.begin(), changed.end(), [&](const Span& a) {
+      return a.y1 == s.y0 && a.x0 == s.x0 && a.x1 == s.x1;
+    });
+    if (above != changed.end()) {
+      above->y1 = s.y1;
+    } else {
+      changed.push_back(s);
     }
-  }
+  });
 }
 
 }  // namespace krox::desktop

@@ -36,6 +36,22 @@ class PageImage {
   void MarkPixels(int x0, int y0, int x1, int y1);
   void Convert(const Frame& frame, int tileX0, int tileX1, int tileY);
   void CollectSpans(std::vector<Span>& changed) const;
+  // Calls run(tileX0, tileX1, tileY) for each run of dirty tiles along a tile row.
+  template <typename Run>
+  void ForEachDirtyRun(Run run) const {
+    for (int ty = 0; ty < kTilesY; ++ty) {
+      for (int tx = 0; tx < kTilesX;) {
+        if (!dirty_[ty][tx]) {
+          ++tx;
+          continue;
+        }
+        int end = tx + 1;
+        while (end < kTilesX && dirty_[ty][end]) ++end;
+        run(tx, end, ty);
+        tx = end;
+      }
+    }
+  }
 
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Video::kWidth * Video::kHeight, 0xFF000000);
   // What the pixels show.
