@@ -9,11 +9,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace krox;
   std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
   std::string error;
-  const auto lines = ParseScript(script, &error);
-  if (!lines && error.rfind("script line ", 0) != 0) fuzz::Broken("a refusal without its line");
-  if (lines) {
-    for (const ScriptLine& line : *lines) {
-      if (line.words.empty()) fuzz::Broken("a command without words");
+  const auto commands = ParseScript(script, &error);
+  if (!commands && error.rfind("script line ", 0) != 0) fuzz::Broken("a refusal without its line");
+  if (commands) {
+    int line = 0;
+    for (const ScriptCommand& command : *commands) {
+      if (command.line <= line) fuzz::Broken("a command out of its line's order");
+      line = command.line;
     }
   }
   return 0;

@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <variant>
 
 #include "host/headless/Script.h"
 
@@ -14,23 +16,92 @@ TEST(ScriptParser, EveryWhiteSpaceOnlyLineIsBlank) {
   std::istringstream script(std::string("\v\n\f\n\r\r\n \t\v\f\r\n\n# comment\n\v#x\n"
                                         "\vwait\f5\r\n\tkey\vEnter\v2\r\n"));
   std::string error;
-  const auto lines = ParseScript(script, &error);
-  ASSERT_TRUE(lines) << error;
-  ASSERT_EQ(lines->size(), 2u);
-  EXPECT_EQ((*lines)[0].number, 8);
-  EXPECT_EQ((*lines)[0].words, (std::vector<std::string>{"wait", "5"}));
-  EXPECT_EQ((*lines)[1].words, (std::vector<std::string>{"key", "Enter", "2"}));
+  const auto commands = ParseScript(script, &error);
+  ASSERT_TRUE(commands) << error;
+  ASSERT_EQ(commands->size(), 2u);
+  EXPECT_EQ((*commands)[0].line, 8);
+  ASSERT_TRUE(std::holds_alternative<command::Wait>((*commands)[0].what));
+  EXPECT_EQ(std::get<command::Wait>((*commands)[0].what).ms, 5u);
+  ASSERT_TRUE(std::holds_alternative<command::Key>((*commands)[1].what));
+  const auto& key = std::get<command::Key>((*commands)[1].what);
+  EXPECT_EQ(key.key.stroke, CharKey(13));
+  EXPECT_EQ(key.times, 2);
 }
 
 TEST(ScriptParser, TypeKeepsItsTextButNotTheLineEnd) {
-  std::istringstream script("type  a b \r\n  type\ntype\r\n");
+  std::istringstream script("type  a b \r\n  type\ntype\r\ntype \xc3\xa4\n");
   std::string error;
-  const auto lines = ParseScript(script, &error);
-  ASSERT_TRUE(lines) << error;
-  ASSERT_EQ(lines->size(), 3u);
-  EXPECT_EQ((*lines)[0].words[1], " a b ");
-  EXPECT_EQ((*lines)[1].words[1], "");
-  EXPECT_EQ((*lines)[2].words[1], "");
+  const auto commands = ParseScript(script, &error);
+  ASSERT_TRUE(commands) << error;
+  const std::string expected[] = {" a b ", "", "", "\x84"};  // ä in code page 437
+  ASSERT_EQ(commands->size(), std::size(expected));
+  for (size_t i = 0; i < commands->size(); ++i) {
+    ASSERT_TRUE(std::holds_alternative<command::Type>((*commands)[i].what)) << i;
+    EXPECT_EQ(std::get<command::Type>((*commands)[i].what).text, expected[i]) << i;
+  }
+}
+
+TEST(ScriptParser, EachCommandGetsItsValues) {
+  std::istringstream script(
+      "wait 100000000\nkey KP7\nkey F12 100000\nmouse -10000 10000\ndown\nup right\n"
+      "down middle\nclick 3 4\nclick 5 6 right\nshot x.png\npixel 639 349\n");
+  std::string error;
+  const auto commands = ParseScript(script, &error);
+  ASSERT_TRUE(commands) << error;
+  ASSERT_EQ(commands->size(), 11u);
+  const auto& c = *commands;
+  EXPECT_EQ(std::get<command::Wait>(c[0].what).ms, 100'000'000u);
+  EXPECT_EQ(std::get<command::Key>(c[1].what).key.kind, NamedKey::Kind::Keypad);
+  EXPECT_EQ(std::get<command::Key>(c[1].what).key.digit, 7);
+  EXPECT_EQ(std::get<command::Key>(c[2].what).key.stroke, FunctionKey(12));
+  EXPECT_EQ(std::get<command::Key>(c[2].what).times, 100'000);
+  const auto mouse = std::get<command::Mouse>(c[3].what);
+  EXPECT_EQ(std::pair(mouse.x, mouse.y), std::pair(-10'000, 10'000));
+  const auto buttons = std::tuple(std::get<command::Button>(c[4].what),
+                                  std::get<command::Button>(c[5].what),
+                                  std::get<command::Button>(c[6].what));
+  EXPECT_TRUE(std::get<0>(buttons).down && std::get<0>(buttons).mask == 1);
+  EXPECT_TRUE(!std::get<1>(buttons).down && std::get<1>(buttons).mask == 2);
+  EXPECT_TRUE(std::get<2>(buttons).down && std::get<2>(buttons).mask == 4);
+  const auto click = std::get<command::Click>(c[7].what), rightClick = std::get<command::Click>(c[8].what);
+  EXPECT_EQ(std::tuple(click.x, click.y, click.mask), std::tuple(3, 4, uint8_t{1}));
+  EXPECT_EQ(std::tuple(rightClick.x, rightClick.y, rightClick.mask), std::tuple(5, 6, uint8_t{2}));
+  EXPECT_EQ(std::get<command::Shot>(c[9].what).file, "x.png");
+  const auto pixel = std::get<command::Pixel>(c[10].what);
+  EXPECT_EQ(std::pair(pixel.x, pixel.y), std::pair(639, 349));
+  EXPECT_EQ(c[10].line, 11);
+}
+
+TEST(ScriptKeys, EveryNameTheUsageListsIsAKeyAndNothingNearIt) {
+  const struct {
+    const char* name;
+    std::optional<KeyStroke> stroke;  // nullopt: a keypad key or Ctrl-Break
+  } keys[] = {
+      {"Enter", CharKey(13)},          {"Esc", CharKey(27)},      {"Space", CharKey(' ')},
+      {"Del", ExtendedKey(scan::kDel)}, {"F1", FunctionKey(1)},   {"F10", FunctionKey(10)},
+      {"F12", FunctionKey(12)},        {"Alt-A", AltKey('A')},    {"Alt-Z", AltKey('Z')},
+      {"Ctrl-A", CtrlKey('A')},        {"Ctrl-Z", CtrlKey('Z')},  {"F", CharKey('F')},
+      {"\xc3\xa4", CharKey(0x84)},
+  };
+  for (const auto& k : keys) {
+    const auto key = KeyByName(k.name);
+    ASSERT_TRUE(key) << k.name;
+    EXPECT_EQ(key->kind, NamedKey::Kind::Stroke) << k.name;
+    EXPECT_EQ(key->stroke, *k.stroke) << k.name;
+  }
+  EXPECT_EQ(KeyByName("KP0")->digit, 0);
+  EXPECT_EQ(KeyByName("KP9")->kind, NamedKey::Kind::Keypad);
+  EXPECT_EQ(KeyByName("KP9")->digit, 9);
+  EXPECT_EQ(KeyByName("Ctrl-Break")->kind, NamedKey::Kind::CtrlBreak);
+  for (const char* bad : {"F0", "F13", "F01", "F+1", "KP", "KP10", "KP-1", "Alt-", "Alt-a", "Alt-1",
+                          "Alt-AB", "Ctrl-", "Ctrl-Breaks", "enter", "Kp1", ""}) {
+    EXPECT_FALSE(KeyByName(bad)) << bad;
+  }
+  const std::string& usage = RunnerUsage();
+  const std::string listed =
+      "Key names: a single character; Enter Esc Backspace Tab Space Up Down Left Right\n"
+      "Home End PgUp PgDn Ins Del F1..F12 KP0..KP9 Alt-A..Alt-Z Ctrl-A..Ctrl-Z\nCtrl-Break.\n";
+  EXPECT_EQ(usage.substr(usage.size() - std::min(usage.size(), listed.size())), listed);
 }
 
 TEST(ScriptParser, AMalformedLineIsNamedByItsNumber) {

@@ -31,11 +31,11 @@ int main(int argc, char** argv) {
   bool help = false;
   const auto options = krox::ParseRunnerOptions(args, &error, &help);
   if (help) {
-    std::cout << krox::kRunnerUsage;
+    std::cout << krox::RunnerUsage();
     return 0;
   }
   if (!options) {
-    std::cerr << "krox-headless: " << error << "\n" << krox::kRunnerUsage;
+    std::cerr << "krox-headless: " << error << "\n" << krox::RunnerUsage();
     return 64;
   }
   if (const auto missing = krox::MissingFolder(*options)) {

@@ -1,14 +1,11 @@
-// The headless runner: options, key names and the script commands.
+// The headless runner: its options and the playing of a script.
 #include "host/headless/Script.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -20,54 +17,11 @@ namespace krox {
 
 namespace {
 
-// The blanks between words: every white-space character a text editor may leave.
-constexpr std::string_view kBlanks = " \t\v\f\r\n";
-
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  for (size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
-    const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-    words.emplace_back(line.substr(at, end - at));
-    at = line.find_first_not_of(kBlanks, end);
-  }
-  return words;
-}
-
-// A script line as the error message shows it: control characters and bytes that are
-// no text escaped, so that the message stays one readable line.
-std::string Printable(std::string_view line) {
-  std::string shown;
-  for (const char ch : line) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c != 0x7F) {
-      shown += ch;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
-std::optional<long> Number(const std::string& text, long lo, long hi) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  // The whole word must be the number (a NUL byte inside it is no end).
-  if (end != text.c_str() + text.size() || errno != 0 || v < lo || v > hi) return std::nullopt;
-  return v;
-}
-
-std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) {
-  if (w.size() <= at) return 1;
-  if (w.size() > at + 1) return std::nullopt;
-  if (w[at] == "left") return 1;
-  if (w[at] == "right") return 2;
-  if (w[at] == "middle") return 4;
-  return std::nullopt;
-}
+// One visitor made of a lambda per command.
+template <class... Steps>
+struct Overloaded : Steps... {
+  using Steps::operator()...;
+};
 
 // Set by RequestScriptQuit (a signal handler): lock-free, so that the handler may.
 std::atomic<bool> scriptQuit{false};
@@ -80,83 +34,31 @@ constexpr uint64_t kQuitMs = 10000;
 
 void RequestScriptQuit() { scriptQuit.store(true); }
 
-const char* const kRunnerUsage =
-    "usage: krox-headless [options]\n"
-    "Runs Krox with virtual time, driven by a script (default: standard input).\n"
-    "  --script FILE        read the script from FILE\n"
-    "  --dir DIR            mount DIR as drive C: and make it current (default .)\n"
-    "  --adapter A          vga (default), ega, 8514, cga or hercules\n"
-    "  --no-mouse           no mouse driver\n"
-    "  --num-lock on|off    the host's Num Lock at start (default off)\n"
-    "  --clock HH:MM:SS     the machine clock at start (default 12:00:00)\n"
-    "  --drive L=DIR        mount another drive; L= alone: a drive without a disk\n"
-    "  --no-sound-card      no Sound Blaster at 220h\n"
-    "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
-    "  --skip-intro         leave the start screen out (no picture files needed)\n"
-    "Script commands (one per line, # starts a comment):\n"
-    "  wait MS              run the program for MS milliseconds of machine time\n"
-    "  key NAME [N]         press and release a key N times (100 ms each)\n"
-    "  type TEXT            type each character of TEXT (100 ms each)\n"
-    "  mouse X Y            move the pointer\n"
-    "  down [left|right|middle], up [...]   press / release a mouse button\n"
-    "  click X Y [button]   move, press, 50 ms, release\n"
-    "  shot FILE            write the visual page as a 640 x 350 PNG\n"
-    "  pixel X Y            print 'pixel X Y N', N the colour number there\n"
-    "Key names: a single character; Enter Esc Backspace Tab Space Up Down Left Right\n"
-    "Home End PgUp PgDn Ins Del F1..F12 KP0..KP9 Alt-A..Alt-Z Ctrl-A..Ctrl-Z Ctrl-Break.\n";
-
-std::optional<NamedKey> KeyByName(std::string_view name) {
-  NamedKey key;
-  if (const auto cp = Utf8ToCp437(name); cp && cp->size() == 1) {
-    key.stroke = CharKey(static_cast<uint8_t>((*cp)[0]));
-    return key;
-  }
-  struct Named {
-    std::string_view name;
-    KeyStroke stroke;
-  };
-  static constexpr Named kNamed[] = {
-      {"Enter", CharKey(13)},           {"Esc", CharKey(27)},
-      {"Backspace", CharKey(8)},        {"Tab", CharKey(9)},
-      {"Space", CharKey(' ')},          {"Up", ExtendedKey(scan::kUp)},
-      {"Down", ExtendedKey(scan::kDown)}, {"Left", ExtendedKey(scan::kLeft)},
-      {"Right", ExtendedKey(scan::kRight)}, {"Home", ExtendedKey(scan::kHome)},
-      {"End", ExtendedKey(scan::kEnd)}, {"PgUp", ExtendedKey(scan::kPgUp)},
-      {"PgDn", ExtendedKey(scan::kPgDn)}, {"Ins", ExtendedKey(scan::kIns)},
-      {"Del", ExtendedKey(scan::kDel)},
-  };
-  for (const Named& n : kNamed) {
-    if (n.name == name) {
-      key.stroke = n.stroke;
-      return key;
-    }
-  }
-  if (name == "Ctrl-Break") {
-    key.kind = NamedKey::Kind::CtrlBreak;
-    return key;
-  }
-  if (name.size() >= 2 && name[0] == 'F') {
-    if (const auto n = Number(std::string(name.substr(1)), 1, 12)) {
-      key.stroke = FunctionKey(static_cast<int>(*n));
-      return key;
-    }
-  }
-  if (name.size() == 3 && name.substr(0, 2) == "KP" && name[2] >= '0' && name[2] <= '9') {
-    key.kind = NamedKey::Kind::Keypad;
-    key.digit = name[2] - '0';
-    return key;
-  }
-  if (name.size() == 5 && name[4] >= 'A' && name[4] <= 'Z') {
-    if (name.substr(0, 4) == "Alt-") {
-      key.stroke = AltKey(name[4]);
-      return key;
-    }
-  }
-  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && name[5] >= 'A' && name[5] <= 'Z') {
-    key.stroke = CtrlKey(name[5]);
-    return key;
-  }
-  return std::nullopt;
+const std::string& RunnerUsage() {
+  static const std::string usage =
+      "usage: krox-headless [options]\n"
+      "Runs Krox with virtual time, driven by a script (default: standard input).\n"
+      "  --script FILE        read the script from FILE\n"
+      "  --dir DIR            mount DIR as drive C: and make it current (default .)\n"
+      "  --adapter A          vga (default), ega, 8514, cga or hercules\n"
+      "  --no-mouse           no mouse driver\n"
+      "  --num-lock on|off    the host's Num Lock at start (default off)\n"
+      "  --clock HH:MM:SS     the machine clock at start (default 12:00:00)\n"
+      "  --drive L=DIR        mount another drive; L= alone: a drive without a disk\n"
+      "  --no-sound-card      no Sound Blaster at 220h\n"
+      "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
+      "  --skip-intro         leave the start screen out (no picture files needed)\n"
+      "Script commands (one per line, # starts a comment):\n"
+      "  wait MS              run the program for MS milliseconds of machine time\n"
+      "  key NAME [N]         press and release a key N times (100 ms each)\n"
+      "  type TEXT            type each character of TEXT (100 ms each)\n"
+      "  mouse X Y            move the pointer\n"
+      "  down [left|right|middle], up [...]   press / release a mouse button\n"
+      "  click X Y [button]   move, press, 50 ms, release\n"
+      "  shot FILE            write the visual page as a 640 x 350 PNG\n"
+      "  pixel X Y            print 'pixel X Y N', N the colour number there\n" +
+      KeyNamesUsage();
+  return usage;
 }
 
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
@@ -226,41 +128,6 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   return o;
 }
 
-std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error) {
-  std::vector<ScriptLine> lines;
-  int number = 0;
-  for (std::string line; std::getline(script, line);) {
-    ++number;
-    auto words = Words(line);
-    if (words.empty() || words[0][0] == '#') continue;  // blank or a comment
-    // `type` keeps the rest of the line as it stands, after one blank; a line end
-    // (CR of a DOS text file) is no part of it.
-    if (words[0] == "type") {
-      const size_t at = line.find_first_not_of(kBlanks) + 4;
-      std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      words = {"type", std::move(text)};
-    }
-    const std::string& c = words[0];
-    bool ok = false;
-    if (c == "wait") ok = words.size() == 2 && Number(words[1], 0, 100'000'000);
-    else if (c == "key") ok = (words.size() == 2 || (words.size() == 3 && Number(words[2], 1, 100000))) && KeyByName(words[1]);
-    else if (c == "type") ok = Utf8ToCp437(words[1]).has_value();
-    else if (c == "mouse") ok = words.size() == 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000);
-    else if (c == "down" || c == "up") ok = ButtonMask(words, 1).has_value();
-    else if (c == "click") ok = words.size() >= 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000) && ButtonMask(words, 3);
-    else if (c == "shot") ok = words.size() == 2;
-    else if (c == "pixel") ok = words.size() == 3 && Number(words[1], 0, 639) && Number(words[2], 0, 349);
-    if (!ok) {
-      *error = "script line " + std::to_string(number) + ": cannot understand '" +
-               Printable(line) + "'";
-      return std::nullopt;
-    }
-    lines.push_back({number, std::move(words)});
-  }
-  return lines;
-}
-
 std::optional<std::string> MissingFolder(const RunnerOptions& options) {
   auto isFolder = [](const std::string& path) {
     struct stat status {};
@@ -280,8 +147,8 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   // Read and check the whole script first, so that a bad line is reported before
   // anything runs.
   std::string error;
-  const auto lines = ParseScript(script, &error);
-  if (!lines) {
+  const auto commands = ParseScript(script, &error);
+  if (!commands) {
     err << "krox-headless: " << error << "\n";
     return 64;
   }
@@ -307,51 +174,60 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       case NamedKey::Kind::CtrlBreak: give({InputEvent::Kind::CtrlBreak}); break;
     }
   };
-  auto point = [&](const std::string& x, const std::string& y) {
-    give({InputEvent::Kind::MouseMove, {}, static_cast<int>(*Number(x, -10000, 10000)),
-          static_cast<int>(*Number(y, -10000, 10000))});
+  // What each command does; false when the script cannot go on.
+  bool shotFailed = false;
+  const auto step = Overloaded{
+      [&](const command::Wait& c) {
+        pass(c.ms);
+        return true;
+      },
+      [&](const command::Key& c) {
+        for (long i = 0; i < c.times; ++i) {
+          press(c.key);
+          pass(kKeyStrokeMs);
+        }
+        return true;
+      },
+      [&](const command::Type& c) {
+        for (const char ch : c.text) {
+          give({InputEvent::Kind::Key, CharKey(static_cast<uint8_t>(ch))});
+          pass(kTypingMs);
+        }
+        return true;
+      },
+      [&](const command::Mouse& c) {
+        give({InputEvent::Kind::MouseMove, {}, c.x, c.y});
+        return true;
+      },
+      [&](const command::Button& c) {
+        buttons = c.down ? (buttons | c.mask) : (buttons & ~c.mask);
+        give({InputEvent::Kind::MouseButtons, {}, buttons});
+        return true;
+      },
+      [&](const command::Click& c) {
+        give({InputEvent::Kind::MouseMove, {}, c.x, c.y});
+        give({InputEvent::Kind::MouseButtons, {}, buttons | c.mask});
+        pass(kClickMs);
+        give({InputEvent::Kind::MouseButtons, {}, buttons});
+        return true;
+      },
+      [&](const command::Shot& c) {
+        if (!runToHere()) return false;
+        shotFailed = !engine.Screenshot(c.file);
+        return !shotFailed;
+      },
+      [&](const command::Pixel& c) {
+        if (!runToHere()) return false;
+        out << "pixel " << c.x << ' ' << c.y << ' ' << int(engine.Pixel(c.x, c.y)) << std::endl;
+        return true;
+      },
   };
-  for (const auto& [line, w] : *lines) {
+  for (const ScriptCommand& c : *commands) {
     if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
-    const std::string& c = w[0];
-    if (c == "wait") {
-      pass(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
-    } else if (c == "key") {
-      const NamedKey k = *KeyByName(w[1]);
-      const long times = w.size() == 3 ? *Number(w[2], 1, 100000) : 1;
-      for (long i = 0; i < times; ++i) {
-        press(k);
-        pass(kKeyStrokeMs);
-      }
-    } else if (c == "type") {
-      for (const char ch : Utf8ToCp437(w[1]).value_or("")) {
-        give({InputEvent::Kind::Key, CharKey(static_cast<uint8_t>(ch))});
-        pass(kTypingMs);
-      }
-    } else if (c == "mouse") {
-      point(w[1], w[2]);
-    } else if (c == "down" || c == "up") {
-      const uint8_t mask = *ButtonMask(w, 1);
-      buttons = c == "down" ? (buttons | mask) : (buttons & ~mask);
-      give({InputEvent::Kind::MouseButtons, {}, buttons});
-    } else if (c == "click") {
-      const uint8_t mask = *ButtonMask(w, 3);
-      point(w[1], w[2]);
-      give({InputEvent::Kind::MouseButtons, {}, buttons | mask});
-      pass(kClickMs);
-      give({InputEvent::Kind::MouseButtons, {}, buttons});
-    } else if (c == "shot") {
-      if (!runToHere()) break;
-      if (!engine.Screenshot(w[1])) {
-        err << "krox-headless: script line " << line << ": " << engine.failure() << "\n";
-        return 64;
-      }
-    } else if (c == "pixel") {
-      if (!runToHere()) break;
-      out << "pixel " << w[1] << ' ' << w[2] << ' '
-          << int(engine.Pixel(static_cast<int>(*Number(w[1], 0, 639)),
-                              static_cast<int>(*Number(w[2], 0, 349))))
-          << std::endl;
+    if (!std::visit(step, c.what)) {
+      if (!shotFailed) break;
+      err << "krox-headless: script line " << c.line << ": " << engine.failure() << "\n";
+      return 64;
     }
   }
   if (engine.state() == LockStep::State::Running && !scriptQuit.load()) engine.RunUntil(at);

@@ -8,24 +8,9 @@
 #include <vector>
 
 #include "host/headless/LockStep.h"
-#include "platform/CodePage437.h"
-#include "platform/ScanCodes.h"
+#include "host/headless/ScriptParser.h"
 
 namespace krox {
-
-// One key of the script's key names: a BIOS key word, a keypad key (digit), or
-// Ctrl-Break.
-struct NamedKey {
-  enum class Kind { Stroke, Keypad, CtrlBreak };
-  Kind kind = Kind::Stroke;
-  KeyStroke stroke{};
-  int digit = 0;
-};
-
-// Looks up a key name: a single character (UTF-8) stands for itself; Enter Esc
-// Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins Del F1-F12 KP0-KP9
-// Alt-A..Alt-Z Ctrl-A..Ctrl-Z Ctrl-Break.
-std::optional<NamedKey> KeyByName(std::string_view name);
 
 struct RunnerOptions {
   HeadlessOptions machine;
@@ -36,21 +21,11 @@ struct RunnerOptions {
 // Parses the command line; on error returns nullopt and sets `error`.
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
                                                 std::string* error, bool* help);
-extern const char* const kRunnerUsage;
+// The --help text: the options, the script commands and the key names.
+const std::string& RunnerUsage();
 // The message for a --dir or --drive folder that does not exist (a drive there
 // would run and save nothing), or nullopt when every folder is there.
 std::optional<std::string> MissingFolder(const RunnerOptions& options);
-
-// One command of a script: its line number and its words (`type`: the command and
-// the text as it stands).
-struct ScriptLine {
-  int number = 0;
-  std::vector<std::string> words;
-};
-// Reads and checks a whole script. Blank lines (white space only) and comments (#)
-// are left out; on the first line that is no command, nullopt and `error` names the
-// line.
-std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error);
 
 // Asks a running script to end as the desktop's window close does (the program's
 // quit, the top ten saved); safe to call from a signal handler.
