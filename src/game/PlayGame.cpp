@@ -1,6 +1,7 @@
 // One game: level after level from StartLevel on, until the figure falls, the time
 // runs out, the player gives up with Escape or the last level is cleared.
 #include "game/Program.h"
+#include "platform/ScanCodes.h"
 
 namespace krox {
 
@@ -20,7 +21,8 @@ struct Jump {
 };
 constexpr Jump kJumps[] = {
     {'8', 0, -1, 1}, {'2', 0, 1, 1}, {'6', 1, 0, 1}, {'4', -1, 0, 1},  // the keypad digits
-    {72, 0, -2, 2},  {80, 0, 2, 2},  {77, 2, 0, 2},  {75, -2, 0, 2},   // the cursor keys
+    {scan::kUp, 0, -2, 2},    {scan::kDown, 0, 2, 2},                 // the cursor keys
+    {scan::kRight, 2, 0, 2},  {scan::kLeft, -2, 0, 2},
 };
 }  // namespace
 
