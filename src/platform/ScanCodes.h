@@ -33,6 +33,8 @@ constexpr uint8_t LetterScanCode(char letter) {
 constexpr uint8_t CharScanCode(uint8_t c) {
   if (const uint8_t s = LetterScanCode(static_cast<char>(c))) return s;
   if (c >= '1' && c <= '9') return static_cast<uint8_t>(2 + (c - '1'));
+  // The keys that share a scan code stand on one line.
+  // clang-format off
   switch (c) {
     case '0': case ')': return 11;
     case '!': return 2; case '@': return 3; case '#': return 4; case '$': return 5;
@@ -56,6 +58,7 @@ constexpr uint8_t CharScanCode(uint8_t c) {
     case 9: return scan::kTab;
     default: return 0;
   }
+  // clang-format on
 }
 
 // The word a typed character makes.
