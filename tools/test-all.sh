@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 for variant in release sanitize; do
   dir=build-ci-$variant
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKROX_WERROR=ON)
   [ "$variant" = sanitize ] && flags+=(-DKROX_SANITIZE=ON)
   cmake -S . -B "$dir" -G Ninja "${flags[@]}"
   cmake --build "$dir" -j "$jobs"

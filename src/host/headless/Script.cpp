@@ -22,6 +22,8 @@ template <class... Steps>
 struct Overloaded : Steps... {
   using Steps::operator()...;
 };
+template <class... Steps>
+Overloaded(Steps...) -> Overloaded<Steps...>;  // for compilers without aggregate deduction
 
 // Set by RequestScriptQuit (a signal handler): lock-free, so that the handler may.
 std::atomic<bool> scriptQuit{false};
