@@ -1,6 +1,7 @@
 // The file selector dialog: its start, the main loop that passes the player between
 // the name field, the file list and the directory list, and FileExists.
 #include <algorithm>
+#include <tuple>
 
 #include "gui/FileSelector.h"
 
@@ -59,8 +60,10 @@ void FileSelector::DrawLayout() {
   p_.outtextxy(X(14), Y(82), kListUnderlines);
   p_.rectangle(X(14), Y(94), X(133), Y(182));
   p_.rectangle(X(135), Y(94), X(254), Y(182));
-  p_.DrawButton(X(259), Y(94), X(349), Y(108), kOkLabel, true);
-  p_.DrawButton(X(259), Y(115), X(349), Y(129), kCancelLabel, false);
+  for (const auto& [box, label, isDefault] :
+       {std::tuple{kOkButton, kOkLabel, true}, std::tuple{kCancelButton, kCancelLabel, false}}) {
+    p_.DrawButton(X(box.x1), Y(box.y1), X(box.x2), Y(box.y2), label, isDefault);
+  }
 }
 
 uint8_t FileSelector::Run() {
@@ -90,8 +93,8 @@ uint8_t FileSelector::Run() {
       if (In(14, 94, 133, 182)) key_ = kFileList;
       if (In(135, 94, 254, 182)) key_ = kDirList;
       if (dlg_.CloseBoxHit()) key_ = kCancel;
-      if (In(259, 94, 349, 108)) key_ = kConfirm;
-      if (In(259, 115, 349, 129)) key_ = kCancel;
+      if (In(kOkButton)) key_ = kConfirm;
+      if (In(kCancelButton)) key_ = kCancel;
     }
     if (key_ == kNameField || (LeftButton() && In(99, 35, 300, 50))) NameField();
     if (key_ == kFileList) key_ = p_.FileCount > 0 ? WorkList(files_, false) : kNone;

@@ -82,8 +82,7 @@ void FileSelector::DrawScrollBar(const List& list) {
 
 uint8_t FileSelector::WorkList(List& list, bool isDirList) {
   using namespace action;
-  const ListLayout& at = list.at;
-  int row = 1, prevRow = 1, index = 1, prevIndex = 1;
+  Cursor cursor, shown;  // where the highlight goes, and where it stands on screen
   bool entered = false;  // a directory was entered: the next pass draws the new list
   bool okClicked = false;
 
@@ -97,123 +96,165 @@ uint8_t FileSelector::WorkList(List& list, bool isDirList) {
   for (;;) {
     key_ = p_.PollKey();
     if (LeftButton()) {
-      if (In(at.boxLeft + 1, 95, at.rowRight, 181)) {
-        const int r = std::clamp((p_.MouseY() - Y(95)) / kRowHeight + 1, 1, kRows);
-        // A row below the last entry takes no click.
-        if (index - prevRow + r <= list.count) {
-          row = r;
-          index = index - prevRow + r;
-          WaitRelease();
-          p_.Delay(kRepeatMs);
-          if (LeftButton()) key_ = kConfirm;  // pressed again: a double click
-          WaitRelease();
-        }
-      }
-      if (!In(at.boxLeft + 1, 99, at.stayRight, 178)) key_ = isDirList ? kCancel : kLeftFileList;
-      if (dlg_.CloseBoxHit()) key_ = isDirList ? kCancelInDirList : kCancel;
-      if (In(259, 94, 349, 108)) {
-        // In the directory list "OK" only leaves the list.
-        key_ = isDirList ? kCancel : kConfirm;
-        okClicked = isDirList;
-      }
-      if (In(259, 115, 349, 129)) key_ = isDirList ? kCancelInDirList : kCancel;
-      // While a scroll button is held the list moves one entry every 99 ms: the
-      // redraw below drops the click-outside code that the press set first.
-      if (In(at.barX + 1, 95, at.barX + 18, 109)) {
-        if (index > 1) {
-          --index;
-          if (row > 1) --row;
-          p_.Delay(kRepeatMs);
-        } else {
-          key_ = kNone;
-        }
-      }
-      if (In(at.barX + 1, 167, at.barX + 18, 181)) {
-        if (index < list.count) {
-          ++index;
-          if (row < kRows) ++row;
-          p_.Delay(kRepeatMs);
-        } else {
-          key_ = kNone;
-        }
-      }
+      const Step step = Press(list, isDirList, {key_, cursor}, okClicked);
+      key_ = step.action;
+      cursor = step.cursor;
     }
-    switch (key_) {
-      case kDown:
-        if (index < list.count) {
-          ++index;
-          if (row < kRows) ++row;
-        }
-        break;
-      case kUp:
-        if (index > 1) {
-          --index;
-          if (row > 1) --row;
-        }
-        break;
-      case kHome: index = row = prevRow = 1; break;
-      case kEnd:
-        index = list.count;
-        row = prevRow = std::min<int>(kRows, list.count);
-        break;
-      default: break;
-    }
-    if (index != prevIndex || entered) {
+    cursor = Move(list, cursor, key_);
+    if (key_ == kHome || key_ == kEnd) shown.row = cursor.row;  // the whole list is redrawn
+    if (cursor.index != shown.index || entered) {
       p_.MouseHide();
-      if (row == prevRow) {  // the list scrolled
+      if (cursor.row == shown.row) {  // the list scrolled
         ClearListArea(list);
-        DrawList(list, index - row + 1);
+        DrawList(list, cursor.Top());
       } else {
-        PlainRow(list, prevRow, prevIndex);
+        PlainRow(list, shown.row, shown.index);
       }
-      HighlightRow(list, row, index);
+      HighlightRow(list, cursor.row, cursor.index);
       // A double click on a row not yet highlighted only moves the highlight there.
       key_ = kNone;
-      prevRow = row;
-      prevIndex = index;
+      shown = cursor;
       entered = false;
       p_.MouseShow();
     }
     if (isDirList && key_ == kConfirm) {
-      EnterHighlighted(index);
+      EnterHighlighted(cursor.index);
       entered = true;
-      index = row = prevRow = 1;
+      cursor = {};
+      shown.row = 1;  // the new list is drawn whole
       // Only when the directory cannot be read at all and no drive is left to show.
       if (list.count == 0) key_ = kCancel;
     }
     if (LeavesList(key_, isDirList)) break;
   }
+  return isDirList ? LeaveDirList(list, cursor, key_, okClicked)
+                   : LeaveFileList(list, cursor, key_);
+}
 
-  if (!isDirList) {
-    if (key_ == kConfirm) {
-      p_.FileName = list.Entry(index);
-      p_.MouseHide();
-      ClearListArea(list);
-      ClearNameField();
-      DrawList(list, index - row + 1);
-      p_.WriteField(X(102), Y(40), p_.FileName, kBlack, kWhite);
-      p_.MouseShow();
-    } else if (key_ == kLeftFileList || key_ == kDirList || key_ == kNameField) {
-      p_.MouseHide();
-      ResetList(list);
-      DrawList(list, 1);
-      p_.MouseShow();
+// A press of the left button while a list is worked: first on a row, then on whatever
+// the pointer is over once the button is up again.
+FileSelector::Step FileSelector::Press(const List& list, bool isDirList, Step step,
+                                       bool& okClicked) {
+  using namespace action;
+  const ListLayout& at = list.at;
+  if (In(at.boxLeft + 1, 95, at.rowRight, 181)) step.cursor = PressRow(list, step.cursor, step.action);
+  const Hit hit = HitTest(list);
+  if (hit.leaves) step.action = isDirList ? kCancel : kLeftFileList;
+  switch (hit.area) {
+    case Area::CloseBox:
+    case Area::CancelButton: step.action = isDirList ? kCancelInDirList : kCancel; break;
+    case Area::OkButton:
+      // In the directory list "OK" only leaves the list.
+      step.action = isDirList ? kCancel : kConfirm;
+      okClicked = isDirList;
+      break;
+    case Area::ScrollUp:
+    case Area::ScrollDown: {
+      // While a scroll button is held the list moves one entry every 99 ms: the
+      // redraw drops the click-outside code that the press set first.
+      const Cursor moved = Move(list, step.cursor, hit.area == Area::ScrollUp ? kUp : kDown);
+      if (moved == step.cursor) {
+        step.action = kNone;
+      } else {
+        step.cursor = moved;
+        p_.Delay(kRepeatMs);
+      }
+      break;
     }
-    return key_;
+    case Area::None: break;
   }
-  // Leaving the directory list goes on with the dialog; only its cancel codes end it.
-  if (key_ == kCancel) {
-    key_ = kNone;
-  } else if (key_ == kCancelInDirList) {
-    key_ = kCancel;
+  return step;
+}
+
+// A press on a row selects its entry (a row below the last entry takes none); a
+// second press soon after the release is a double click, which confirms.
+FileSelector::Cursor FileSelector::PressRow(const List& list, Cursor cursor, uint8_t& action) {
+  const int r = std::clamp((p_.MouseY() - Y(95)) / kRowHeight + 1, 1, kRows);
+  const int index = cursor.Top() + r - 1;
+  if (index > list.count) return cursor;
+  WaitRelease();
+  p_.Delay(kRepeatMs);
+  if (LeftButton()) action = action::kConfirm;
+  WaitRelease();
+  return {r, index};
+}
+
+FileSelector::Hit FileSelector::HitTest(const List& list) {
+  const ListLayout& at = list.at;
+  // Each area asks the mouse driver, every one of them each time, in this order.
+  const bool stays = In(at.boxLeft + 1, 99, at.stayRight, 178);
+  const bool closeBox = dlg_.CloseBoxHit();
+  const bool ok = In(kOkButton);
+  const bool cancel = In(kCancelButton);
+  const bool up = In(at.barX + 1, 95, at.barX + 18, 109);
+  const bool down = In(at.barX + 1, 167, at.barX + 18, 181);
+  const Area area = down     ? Area::ScrollDown
+                    : up     ? Area::ScrollUp
+                    : cancel ? Area::CancelButton
+                    : ok     ? Area::OkButton
+                    : closeBox ? Area::CloseBox
+                               : Area::None;
+  return {area, !stays};
+}
+
+FileSelector::Cursor FileSelector::Move(const List& list, Cursor c, uint8_t key) {
+  using namespace action;
+  switch (key) {
+    case kDown:
+      if (c.index < list.count) {
+        ++c.index;
+        if (c.row < kRows) ++c.row;
+      }
+      break;
+    case kUp:
+      if (c.index > 1) {
+        --c.index;
+        if (c.row > 1) --c.row;
+      }
+      break;
+    case kHome: c = {1, 1}; break;
+    case kEnd: c = {std::min<int>(kRows, list.count), list.count}; break;
+    default: break;
+  }
+  return c;
+}
+
+// A confirmed file list takes the highlighted name into the name field; left for
+// another area, it is drawn from its start again.
+uint8_t FileSelector::LeaveFileList(List& list, Cursor cursor, uint8_t action) {
+  using namespace action;
+  if (action == kConfirm) {
+    p_.FileName = list.Entry(cursor.index);
+    p_.MouseHide();
+    ClearListArea(list);
+    ClearNameField();
+    DrawList(list, cursor.Top());
+    p_.WriteField(X(102), Y(40), p_.FileName, kBlack, kWhite);
+    p_.MouseShow();
+  } else if (action == kLeftFileList || action == kDirList || action == kNameField) {
+    p_.MouseHide();
+    ResetList(list);
+    DrawList(list, 1);
+    p_.MouseShow();
+  }
+  return action;
+}
+
+// Leaving the directory list goes on with the dialog; only its cancel codes end it.
+uint8_t FileSelector::LeaveDirList(List& list, Cursor cursor, uint8_t action, bool okClicked) {
+  using namespace action;
+  if (action == kCancel) {
+    action = kNone;
+  } else if (action == kCancelInDirList) {
+    action = kCancel;
   }
   p_.MouseHide();
   ResetList(list);
-  DrawList(list, index - row + 1);
+  DrawList(list, cursor.Top());
   p_.MouseShow();
   // The press on "OK" that left the list does not confirm as well: the next one does.
   if (okClicked) WaitRelease();
-  return key_;
+  return action;
 }
 
 void FileSelector::EnterHighlighted(int index) {

@@ -23,6 +23,13 @@ inline constexpr uint8_t kCancelInDirList = 254;
 inline constexpr uint8_t kNone = 255;
 }  // namespace action
 
+// A rectangle relative to the window's corner.
+struct Box {
+  int x1, y1, x2, y2;
+};
+inline constexpr Box kOkButton{259, 94, 349, 108};
+inline constexpr Box kCancelButton{259, 115, 349, 129};  // "Abbrechen"
+
 // Where one list lies, relative to the window's corner. Its box spans rows 94-182;
 // the seven rows are 12 px apart from row 95.
 struct ListLayout {
@@ -63,8 +70,33 @@ class FileSelector {
   void ClearNameField();
 
   // ---- FileDialogLists.cpp ----
+  // Where a list's highlight stands: its row on screen (1-7) and its entry.
+  struct Cursor {
+    int row = 1, index = 1;
+    int Top() const { return index - row + 1; }  // the entry in the first row
+    bool operator==(const Cursor&) const = default;
+  };
+  // What a press of the left button in a list does: the action it sets and where the
+  // highlight goes.
+  struct Step {
+    uint8_t action;
+    Cursor cursor;
+  };
+  // The areas a press can hit while a list is worked, besides its rows.
+  enum class Area { None, ScrollUp, ScrollDown, OkButton, CancelButton, CloseBox };
+  struct Hit {
+    Area area = Area::None;
+    bool leaves = false;  // outside the area where a press stays in the list
+  };
+
   // Works a list until it is left; returns the action that left it.
   uint8_t WorkList(List& list, bool isDirList);
+  Step Press(const List& list, bool isDirList, Step step, bool& okClicked);
+  Cursor PressRow(const List& list, Cursor cursor, uint8_t& action);
+  Hit HitTest(const List& list);
+  static Cursor Move(const List& list, Cursor cursor, uint8_t key);
+  uint8_t LeaveFileList(List& list, Cursor cursor, uint8_t action);
+  uint8_t LeaveDirList(List& list, Cursor cursor, uint8_t action, bool okClicked);
   void EnterHighlighted(int index);
   void DrawList(const List& list, int first);
   void HighlightRow(const List& list, int row, int index);
@@ -78,6 +110,7 @@ class FileSelector {
   void Fill(int colour, int x1, int y1, int x2, int y2);
   void White(int x1, int y1, int x2, int y2) { Fill(kWhite, x1, y1, x2, y2); }
   bool In(int x1, int y1, int x2, int y2) { return p_.MouseIn(X(x1), Y(y1), X(x2), Y(y2)); }
+  bool In(const Box& b) { return In(b.x1, b.y1, b.x2, b.y2); }
   int X(int x) const { return dlg_.X1 + x; }
   int Y(int y) const { return dlg_.Y1 + y; }
   bool LeftButton() { return p_.MouseButtons() == 1; }
