@@ -106,15 +106,39 @@ TEST_F(BoardTest, DrawLevelCountsStonesAndSetsTheStartCell) {
 }
 
 TEST_F(BoardTest, StonesAndFiguresOffTheBoardStayInsideVideoMemory) {
-  // Start cells and masks from a hand-made file may lie anywhere.
-  for (int c : {-300, 0, 9, 255}) {
-    for (int r : {-300, 0, 9, 255}) {
+  // Start cells and masks from a hand-made file may lie anywhere; as bytes these are
+  // the cells 212, 0, 9 and 255 of each axis.
+  program.setfillstyle(1, 15);
+  program.bar(0, 0, 639, 349);  // white, so that a stray flood fill shows
+  const int cells[] = {-300, 0, 9, 255};
+  for (int c : cells) {
+    for (int r : cells) {
       program.DrawStone(c, r, true);
       program.DrawStone(c, r, false);
       program.DrawFigure(c, r, 2);
     }
   }
-  SUCCEED();  // what counts here is that the sanitizers saw no access outside the planes
+  // What a cell may paint: its stone (up to 31 px right of and 13 px above its
+  // origin) and the figure on it.
+  auto nearACell = [&](int x, int y) {
+    for (int c : cells) {
+      for (int r : cells) {
+        const int cx = Program::CellX(static_cast<uint8_t>(c), static_cast<uint8_t>(r));
+        const int cy = Program::CellY(static_cast<uint8_t>(r));
+        if (x >= cx - 1 && x <= cx + 32 && y >= cy - 14 && y <= cy + 1) return true;
+      }
+    }
+    return false;
+  };
+  int painted = 0, strays = 0;
+  for (int y = 0; y < 350; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (machine.video.Pixel(0, x, y) == 15) continue;
+      (nearACell(x, y) ? painted : strays)++;
+    }
+  }
+  EXPECT_EQ(strays, 0) << "pixels changed away from every cell";
+  EXPECT_GT(painted, 0);  // the cells that fall on the screen were drawn
 }
 
 TEST_F(BoardTest, AFigureOffTheBoardIsDrawnAtTheLowBytesOfItsCell) {
