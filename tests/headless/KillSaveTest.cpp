@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
-// Quits at once: Alt-X saves and quits, or opens the quit dialog that Enter confirms.
+// Quits at once: Alt-X asks, and Enter confirms, which saves the top ten.
 const std::string kQuitScript = "wait 0\nkey Alt-X\nkey Enter\n";
 
 // The old table: ten names with bytes behind them that the program does not keep,
@@ -91,18 +92,31 @@ class KillSave : public ::testing::Test {
   std::chrono::microseconds saveAt_{};
 };
 
+// The seed of the kill moments: KROX_TEST_SEED repeats a run's moments.
+unsigned KillSeed() {
+  if (const char* seed = std::getenv("KROX_TEST_SEED")) return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
+  return std::random_device{}();
+}
+
 TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
-  std::mt19937 random(std::random_device{}());
-  // Moments from well before the save lands to after it.
-  std::uniform_int_distribution<int64_t> moment(saveAt_.count() / 2,
-                                                saveAt_.count() * 12 / 10 + 1000);
+  const unsigned seed = KillSeed();
+  std::printf("kill moments from seed %u (KROX_TEST_SEED=%u repeats them)\n", seed, seed);
+  std::fflush(stdout);  // or every forked runner writes it again
+  SCOPED_TRACE(::testing::Message() << "KROX_TEST_SEED=" << seed);
+  std::mt19937 random(seed);
+  // Each kill lands at a random moment around where the save is expected; the
+  // expectation follows what the kills find (later after an old table, earlier after
+  // a new one), so that the kills keep bracketing the save however fast the machine
+  // runs the program just now.
+  std::uniform_real_distribution<double> around(0.5, 1.5);
+  double expectedUs = static_cast<double>(saveAt_.count());
   constexpr int kRuns = 200;
   int oldSeen = 0, newSeen = 0, killedInTime = 0, inTheSave = 0;
   for (int run = 0; run < kRuns; ++run) {
     dir_.Write("KROX.TOP", OldTable());
     const auto start = Clock::now();
     const pid_t pid = StartRunner(scripts_, dir_, RLIM_INFINITY);
-    const auto at = start + std::chrono::microseconds(moment(random));
+    const auto at = start + std::chrono::microseconds(static_cast<int64_t>(expectedUs * around(random)));
     while (Clock::now() < at) {
     }
     kill(pid, SIGKILL);
@@ -110,7 +124,9 @@ TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
     const auto table = dir_.Read("KROX.TOP");
     ASSERT_TRUE(table == OldTable() || table == newTable_) << "run " << run << ": " << table.size()
                                                            << " bytes";
-    (table == OldTable() ? oldSeen : newSeen)++;
+    const bool old = table == OldTable();
+    (old ? oldSeen : newSeen)++;
+    expectedUs *= old ? 1.05 : 0.95;
     // A kill while the new table was being written leaves its temporary (unseen by
     // DOS); they are counted to show that kills landed there, and removed.
     for (const auto& item : fs::directory_iterator(dir_.path())) {
@@ -121,9 +137,10 @@ TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
     }
   }
   std::printf(
-      "save at %lld us; %d kills (%d before the end, %d inside the save): %d old tables, "
-      "%d new ones\n",
-      static_cast<long long>(saveAt_.count()), kRuns, killedInTime, inTheSave, oldSeen, newSeen);
+      "save at %lld us at first, %.0f us at the end; %d kills (%d before the end, %d inside "
+      "the save): %d old tables, %d new ones\n",
+      static_cast<long long>(saveAt_.count()), expectedUs, kRuns, killedInTime, inTheSave, oldSeen,
+      newSeen);
   // The kills bracketed the save, or the test showed nothing.
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(newSeen, 0);
