@@ -285,15 +285,15 @@ async function main() {
     });
     check(journalled, 'a hidden page saves the top ten, puts it aside, and the game runs on');
 
-    // Alt-X quits (a confirmation, if asked, is given with Enter).
+    // Alt-X asks first (the dialog as krox-headless shows it), and Enter quits.
+    const quitRef = headlessShot('quit-dialog', 'key Alt-X\nwait 500');
     await page.keyboard.press('Alt+x');
-    for (let i = 0; i < 4; ++i) {
-      try {
-        await page.waitForFunction(() => window.Module.kroxExitCode !== undefined, null, { timeout: 1500 });
-        break;
-      } catch { await page.keyboard.press('Enter'); }
-    }
-    check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Alt-X quit the program with exit code 0');
+    const outsideTheDialog = [[0, 0, 639, 119], [0, 231, 639, 349], [0, 120, 199, 230], [441, 120, 639, 230], POINTER];
+    await waitForMatch(page, quitRef, 'the quit dialog', 10000, { masks: outsideTheDialog });
+    check(await page.evaluate(() => window.Module.kroxExitCode === undefined), 'Alt-X alone does not quit');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.Module.kroxExitCode !== undefined, null, { timeout: 10000 }).catch(() => {});
+    check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Enter in the dialog quit the program with exit code 0');
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
 
     // What the page says when it cannot run: a message, not a blank canvas.
