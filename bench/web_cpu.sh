@@ -2,7 +2,8 @@
 # CPU of the web version's idle menu loop in headless Chromium against the desktop
 # build's under Xvfb, in CPU seconds per wall second: Chromium's renderer process
 # (the program and the page), its GPU process and the browser process; the desktop
-# krox as a whole; both without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each.
+# krox as a whole; both without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each,
+# printed and written into bench/web_cpu.md.
 #   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR]]   (default: build-web, build)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +16,7 @@ for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; e
 [ -f "$web/krox.wasm" ] || { echo "no $web/krox.wasm (tools/web.sh --build-only)"; exit 1; }
 [ -x "$desk/krox" ] || { echo "no $desk/krox (build with KROX_DESKTOP=ON)"; exit 1; }
 tick=$(getconf CLK_TCK)
+load=$(cut -d' ' -f1 /proc/loadavg)
 work=$(mktemp -d)
 xvfb=""
 krox=""
@@ -45,9 +47,36 @@ done >"$work/desktop"
 
 for _ in $(seq "$trials"); do node "$src/bench/web_cpu.mjs" "$web"; done >"$work/web"
 
+desktopCpu=$(median <"$work/desktop")
+rendererCpu=$(cut -d' ' -f1 "$work/web" | median)
+gpuCpu=$(cut -d' ' -f2 "$work/web" | median)
+browserCpu=$(cut -d' ' -f3 "$work/web" | median)
+pictures=$(cut -d' ' -f4 "$work/web" | median)
 printf '%-28s %8s\n' "idle menu loop" "CPU s/s"
-printf '%-28s %8.4f\n' "desktop krox (all threads)" "$(median <"$work/desktop")"
-printf '%-28s %8.4f\n' "web: Chromium renderer" "$(cut -d' ' -f1 "$work/web" | median)"
-printf '%-28s %8.4f\n' "web: Chromium GPU process" "$(cut -d' ' -f2 "$work/web" | median)"
-printf '%-28s %8.4f\n' "web: Chromium browser" "$(cut -d' ' -f3 "$work/web" | median)"
-printf '%-28s %8.1f\n' "web: pictures put per second" "$(cut -d' ' -f4 "$work/web" | median)"
+printf '%-28s %8.4f\n' "desktop krox (all threads)" "$desktopCpu"
+printf '%-28s %8.4f\n' "web: Chromium renderer" "$rendererCpu"
+printf '%-28s %8.4f\n' "web: Chromium GPU process" "$gpuCpu"
+printf '%-28s %8.4f\n' "web: Chromium browser" "$browserCpu"
+printf '%-28s %8.1f\n' "web: pictures put per second" "$pictures"
+
+# The figures also go into bench/web_cpu.md, between its two figure marks.
+figures() {
+  echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores, medians of $trials runs of $seconds s; load"
+  echo "average $load when the runs began (a busy machine makes the figures rough):"
+  echo
+  echo "| idle menu loop | CPU s/s |"
+  echo "|---|---:|"
+  printf '| desktop `krox`, all threads | %.3f |\n' "$desktopCpu"
+  printf '| web: Chromium renderer | %.3f |\n' "$rendererCpu"
+  printf '| web: Chromium GPU process | %.3f |\n' "$gpuCpu"
+  printf '| web: Chromium browser process | %.3f |\n' "$browserCpu"
+  printf '| web: pictures put per second | %.1f |\n' "$pictures"
+}
+md="$src/bench/web_cpu.md"
+if grep -q '^<!-- figures -->$' "$md" && grep -q '^<!-- end of figures -->$' "$md"; then
+  { sed '/^<!-- figures -->$/q' "$md"; figures; sed -n '/^<!-- end of figures -->$/,$p' "$md"; } >"$work/md"
+  cat "$work/md" >"$md"
+  echo "figures written to $md"
+else
+  echo "no figure marks in $md: left as it is"
+fi
