@@ -22,7 +22,7 @@ file(GLOB KROX_SCENE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/picture
 add_executable(krox-scene ${KROX_SCENE_SOURCES} ${KROX_PICTUREKIT_SOURCES} ${KROX_GENERATED_FONT_SOURCES})
 target_include_directories(krox-scene PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/pictures)
 target_link_libraries(krox-scene PRIVATE PkgConfig::PNG Threads::Threads)
-set_property(TARGET krox-scene PROPERTY COMPILE_OPTIONS -Wall -Wextra -O2)
+set_property(TARGET krox-scene PROPERTY COMPILE_OPTIONS -Wall -Wextra -O2 $<$<BOOL:${KROX_WERROR}>:-Werror>)
 set_property(TARGET krox-scene PROPERTY LINK_OPTIONS "")
 
 # The same renderer as a library, built like the rest, for the tests.

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Vec.h"
@@ -20,22 +21,80 @@ struct Material {
   float glow = 0;      // its colour added regardless of the lights
 };
 
-// One shape outline in the letter plane, in units of the letter height.
+// The outlines of letters, in the letter plane, in units of the letter height.
+namespace letter {
+struct Rect {
+  float x0, y0, x1, y1, radius = 0;  // corners, and the radius that rounds them
+};
+struct Bar {
+  float x0, y0, x1, y1, width;  // from one end's middle to the other's; square ends
+};
+struct Ring {
+  // A band around a box of half sizes hx, hy whose shorter sides are half circles.
+  float cx, cy, hx, hy, width;
+};
+}  // namespace letter
+
 struct Shape2D {
-  enum Kind { Rect, Bar, Ring } kind = Rect;
-  // Rect x0 y0 x1 y1 [radius]; Bar x0 y0 x1 y1 width (square ends);
-  // Ring cx cy hx hy width (a band around a box of half sizes hx, hy whose shorter
-  // sides are half circles)
-  float v[5] = {};
+  std::variant<letter::Rect, letter::Bar, letter::Ring> outline;
   bool cut = false;  // removed from the shapes before it
 };
 
+// The shapes of a scene, each with its own measures.
+namespace shape {
+struct Group {};  // the node's children
+struct Sphere {
+  Vec3 centre;
+  float radius;
+};
+struct Ellipsoid {
+  Vec3 centre, radii;
+};
+struct Box {
+  Vec3 centre, half;
+  float round;  // the edges' radius, at most the smallest half size
+};
+struct Capsule {
+  Vec3 a, b;
+  float radius;
+};
+struct Cone {  // the hull of two spheres
+  Vec3 a;
+  float radiusA;
+  Vec3 b;
+  float radiusB;
+};
+struct Cylinder {  // upright
+  Vec3 centre;
+  float radius, height, round;
+};
+struct Torus {  // lying in the xz plane
+  Vec3 centre;
+  float radius, tube;
+};
+// Placed by the node's position and turn: letters extruded back from z = 0, and a
+// board of stones on the y = 0 plane, centred at the origin.
+struct Lettering {
+  float height, depth, bevel;
+  std::vector<Shape2D> letters;  // x from 0 along the line
+};
+struct Board {
+  float pitch;
+  Vec3 stoneHalf;
+  float round;
+  std::vector<std::string> rows;  // 8 rows of 8 cells, '#' a stone, '.' none
+};
+}  // namespace shape
+
+using Shape = std::variant<shape::Group, shape::Sphere, shape::Ellipsoid, shape::Box,
+                           shape::Capsule, shape::Cone, shape::Cylinder, shape::Torus,
+                           shape::Lettering, shape::Board>;
+
 struct Node {
-  enum Kind { Sphere, Ellipsoid, Box, Capsule, Cone, Cylinder, Torus, Group, Lettering, Board } kind = Group;
+  Shape shape;
   int material = 0;
   bool subtract = false;  // removed from the group's shapes before it
   int outlineTag = 0;     // pixels of this shape get an outline (tag > 0)
-  std::array<float, 10> v{};
 
   // Group and the placed kinds (Lettering, Board): position and turn.
   Vec3 at;
@@ -44,9 +103,6 @@ struct Node {
   float blend = 0;  // smooth union radius of a group's shapes
   bool nearestFirst = false;  // a plain union of several shapes: nearest bounds first
   std::vector<Node> children;
-
-  std::vector<Shape2D> shapes;    // Lettering: the letters, x from 0 along the line
-  std::vector<std::string> rows;  // Board: 8 rows of 8 cells, '#' a stone, '.' none
 
   Bounds bounds;  // in the parent's space
 };

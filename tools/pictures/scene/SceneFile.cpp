@@ -300,28 +300,40 @@ class Parser {
     if (Accept("cut")) n.subtract = true;
     const std::string word = Next();
     if (!ok_) return;
-    auto numbers = [&](int count) {
-      for (int i = 0; i < count; ++i) n.v[i] = Number();
-    };
     if (word == "sphere") {
-      n.kind = Node::Sphere, numbers(4), n.material = MaterialRef();
+      const Vec3 centre = Point();
+      n.shape = shape::Sphere{centre, Number()};
+      n.material = MaterialRef();
     } else if (word == "ellipsoid") {
-      n.kind = Node::Ellipsoid, numbers(6), n.material = MaterialRef();
+      const Vec3 centre = Point();
+      n.shape = shape::Ellipsoid{centre, Point()};
+      n.material = MaterialRef();
     } else if (word == "box") {
-      n.kind = Node::Box, numbers(6), n.material = MaterialRef();
-      if (Accept("round")) n.v[6] = Number();
-      n.v[6] = std::min({n.v[6], n.v[3], n.v[4], n.v[5]});
+      const Vec3 centre = Point(), half = Point();
+      n.material = MaterialRef();
+      const float round = Accept("round") ? Number() : 0;
+      n.shape = shape::Box{centre, half, std::min({round, half.x, half.y, half.z})};
     } else if (word == "capsule") {
-      n.kind = Node::Capsule, numbers(7), n.material = MaterialRef();
+      const Vec3 a = Point(), b = Point();
+      n.shape = shape::Capsule{a, b, Number()};
+      n.material = MaterialRef();
     } else if (word == "cone") {
-      n.kind = Node::Cone, numbers(8), n.material = MaterialRef();
+      const Vec3 a = Point();
+      const float radiusA = Number();
+      const Vec3 b = Point();
+      n.shape = shape::Cone{a, radiusA, b, Number()};
+      n.material = MaterialRef();
     } else if (word == "cylinder") {
-      n.kind = Node::Cylinder, numbers(5), n.material = MaterialRef();
-      if (Accept("round")) n.v[5] = Number();
+      const Vec3 centre = Point();
+      const float radius = Number(), height = Number();
+      n.material = MaterialRef();
+      n.shape = shape::Cylinder{centre, radius, height, Accept("round") ? Number() : 0};
     } else if (word == "torus") {
-      n.kind = Node::Torus, numbers(5), n.material = MaterialRef();
+      const Vec3 centre = Point();
+      const float radius = Number();
+      n.shape = shape::Torus{centre, radius, Number()};
+      n.material = MaterialRef();
     } else if (word == "group") {
-      n.kind = Node::Group;
       bool mirrored = false;
       for (;;) {
         Place(n);
@@ -332,34 +344,35 @@ class Parser {
       Block(n);
       if (mirrored) Mirror(n);
     } else if (word == "board") {
-      n.kind = Node::Board;
+      shape::Board board;
       Place(n);
       Expect("pitch");
-      n.v[0] = Number();
+      board.pitch = Number();
       Expect("stone");
-      numbers(0);
-      n.v[1] = Number(), n.v[2] = Number(), n.v[3] = Number();
+      board.stoneHalf = Point();
       Expect("round");
-      n.v[4] = Number();
+      board.round = Number();
       n.material = MaterialRef();
       Place(n);
       Expect("{");
-      while (ok_ && !Accept("}")) n.rows.push_back(Next());
-      if (n.rows.size() != 8) return Fail("a board has 8 rows");
-      for (const std::string& row : n.rows) {
+      while (ok_ && !Accept("}")) board.rows.push_back(Next());
+      if (board.rows.size() != 8) return Fail("a board has 8 rows");
+      for (const std::string& row : board.rows) {
         if (row.size() != 8 || row.find_first_not_of("#.") != std::string::npos) {
           return Fail("a board row is 8 cells of # (stone) or . (none)");
         }
       }
+      n.shape = std::move(board);
     } else if (word == "lettering") {
-      n.kind = Node::Lettering;
+      shape::Lettering lettering;
       Place(n);
-      Expect("height"), n.v[0] = Number();
-      Expect("depth"), n.v[1] = Number();
-      Expect("bevel"), n.v[2] = Number();
+      Expect("height"), lettering.height = Number();
+      Expect("depth"), lettering.depth = Number();
+      Expect("bevel"), lettering.bevel = Number();
       n.material = MaterialRef();
       Place(n);
-      Letters(n);
+      Letters(lettering);
+      n.shape = std::move(lettering);
     } else if (word == "caption") {
       Caption(n);
     } else {
@@ -371,19 +384,18 @@ class Parser {
   // A mirrored group holds its shapes twice, the second time at -x.
   static void Mirror(Node& n) {
     Node copy;
-    copy.kind = Node::Group;
     copy.children = n.children;
     copy.rotation = Rotation{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     copy.rotated = true;
     Node original;
-    original.kind = Node::Group;
     original.children = std::move(n.children);
     n.children.clear();
     n.children.push_back(std::move(original));
     n.children.push_back(std::move(copy));
   }
 
-  void Letters(Node& n) {
+  // The letters' outlines, x moved on by each `advance`.
+  void Letters(shape::Lettering& lettering) {
     Expect("{");
     float pen = 0;
     while (ok_ && !Accept("}")) {
@@ -395,30 +407,23 @@ class Parser {
         pen += Number();
         continue;
       }
-      if (word == "rect") {
-        s.kind = Shape2D::Rect;
-        for (int i = 0; i < 4; ++i) s.v[i] = Number();
-        if (PeekNumber()) s.v[4] = Number();
-      } else if (word == "bar") {
-        s.kind = Shape2D::Bar;
-        for (int i = 0; i < 5; ++i) s.v[i] = Number();
-      } else if (word == "ring") {
-        s.kind = Shape2D::Ring;
-        for (int i = 0; i < 5; ++i) s.v[i] = Number();
-        s.v[0] += pen;
-        n.shapes.push_back(s);
-        continue;
-      } else {
+      if (word != "rect" && word != "bar" && word != "ring") {
         return Fail("lettering: rect, bar, ring, cut or advance");
       }
-      s.v[0] += pen, s.v[2] += pen;
-      n.shapes.push_back(s);
+      const float a = Number(), b = Number(), c = Number(), d = Number();
+      if (word == "rect") {
+        s.outline = letter::Rect{a + pen, b, c + pen, d, PeekNumber() ? Number() : 0};
+      } else if (word == "bar") {
+        s.outline = letter::Bar{a + pen, b, c + pen, d, Number()};
+      } else {
+        s.outline = letter::Ring{a + pen, b, c, d, Number()};
+      }
+      lettering.letters.push_back(s);
     }
   }
 
   // A line of text in the stroked simplex face, as capsules.
   void Caption(Node& n) {
-    n.kind = Node::Group;
     const std::string text = Next();
     Place(n);
     Expect("height");
@@ -433,7 +438,6 @@ class Parser {
     for (unsigned char c : text) {
       const fonts::StrokeGlyph& g = face.glyphs[c];
       Node glyph;
-      glyph.kind = Node::Group;
       const fonts::StrokePoint* previous = nullptr;
       for (int i = 0; i < g.pointCount; ++i) {
         const fonts::StrokePoint& p = face.points[g.firstPoint + i];
@@ -443,10 +447,10 @@ class Parser {
         }
         if (previous) {
           Node seg;
-          seg.kind = Node::Capsule;
           seg.material = material;
-          seg.v = {pen + previous->x * unit, (face.capHeight - previous->y) * unit, 0, pen + p.x * unit,
-                   (face.capHeight - p.y) * unit, 0, stroke};
+          seg.shape = shape::Capsule{{pen + previous->x * unit, (face.capHeight - previous->y) * unit, 0},
+                                     {pen + p.x * unit, (face.capHeight - p.y) * unit, 0},
+                                     stroke};
           glyph.children.push_back(seg);
         }
         previous = &p;

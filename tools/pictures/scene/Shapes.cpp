@@ -1,4 +1,5 @@
 // Signed distances of the scene's shapes, their smooth unions, and their bounds.
+#include <initializer_list>
 #include <limits>
 
 #include "Scene.h"
@@ -54,98 +55,86 @@ float Box2(float x, float y, float x0, float y0, float x1, float y1, float radiu
   return Hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
-float Shape2DDistance(const Shape2D& s, float x, float y) {
-  const float* v = s.v;
-  switch (s.kind) {
-    case Shape2D::Rect:
-      return Box2(x, y, v[0], v[1], v[2], v[3], v[4]);
-    case Shape2D::Bar: {
-      // A rectangle from (x0,y0) to (x1,y1), `width` across, square ends.
-      const float dx = v[2] - v[0], dy = v[3] - v[1];
-      const float length = std::max(Hypot(dx, dy), 1e-6f);
-      const float ux = dx / length, uy = dy / length;
-      const float px = x - v[0], py = y - v[1];
-      const float along = px * ux + py * uy, across = -px * uy + py * ux;
-      return Box2(along, across, 0, -0.5f * v[4], length, 0.5f * v[4], 0);
-    }
-    case Shape2D::Ring: {
-      // A band around a box with fully rounded short sides, `width` across.
-      const float radius = std::min(v[2], v[3]);
-      return std::fabs(Box2(x, y, v[0] - v[2], v[1] - v[3], v[0] + v[2], v[1] + v[3], radius)) - 0.5f * v[4];
-    }
+// Distance from (x, y) to a letter's outline.
+struct LetterDistance {
+  float x, y;
+  float operator()(const letter::Rect& r) const { return Box2(x, y, r.x0, r.y0, r.x1, r.y1, r.radius); }
+  float operator()(const letter::Bar& b) const {
+    const float dx = b.x1 - b.x0, dy = b.y1 - b.y0;
+    const float length = std::max(Hypot(dx, dy), 1e-6f);
+    const float ux = dx / length, uy = dy / length;
+    const float px = x - b.x0, py = y - b.y0;
+    const float along = px * ux + py * uy, across = -px * uy + py * ux;
+    return Box2(along, across, 0, -0.5f * b.width, length, 0.5f * b.width, 0);
   }
-  return 1e9f;
-}
+  float operator()(const letter::Ring& r) const {
+    const float radius = std::min(r.hx, r.hy);
+    return std::fabs(Box2(x, y, r.cx - r.hx, r.cy - r.hy, r.cx + r.hx, r.cy + r.hy, radius)) -
+           0.5f * r.width;
+  }
+};
 
-float Lettering(const Node& n, Vec3 p) {
-  const float height = n.v[0], depth = n.v[1], bevel = n.v[2];
-  const float x = p.x / height, y = p.y / height;
+float Lettering(const shape::Lettering& l, Vec3 p) {
+  const float x = p.x / l.height, y = p.y / l.height;
   float d = 1e9f;
-  for (const Shape2D& s : n.shapes) {
-    const float e = Shape2DDistance(s, x, y);
+  for (const Shape2D& s : l.letters) {
+    const float e = std::visit(LetterDistance{x, y}, s.outline);
     d = s.cut ? std::max(d, -e) : std::min(d, e);
   }
-  d *= height;
+  d *= l.height;
   // Extruded from z = 0 back to z = -depth, with its front and back edges chamfered.
-  const float dz = std::fabs(p.z + 0.5f * depth) - 0.5f * depth;
+  const float dz = std::fabs(p.z + 0.5f * l.depth) - 0.5f * l.depth;
   const float wx = std::max(d, 0.0f), wy = std::max(dz, 0.0f);
   const float solid = std::min(std::max(d, dz), 0.0f) + Hypot(wx, wy);
-  return std::max(solid, (d + dz + bevel) * 0.70710678f);
+  return std::max(solid, (d + dz + l.bevel) * 0.70710678f);
 }
 
-float Board(const Node& n, Vec3 p, int& cellsSeen) {
-  const float pitch = n.v[0];
-  const Vec3 half{n.v[1], n.v[2], n.v[3]};
-  const float radius = n.v[4];
+float Board(const shape::Board& board, Vec3 p) {
+  const float pitch = board.pitch;
+  const Vec3 half = board.stoneHalf;
+  const std::vector<std::string>& rows = board.rows;
   const int column = static_cast<int>(std::floor(p.x / pitch + 4.0f));
   const int row = static_cast<int>(std::floor(p.z / pitch + 4.0f));
   // Stones beyond the neighbouring cells lie at least a pitch away.
   float d = pitch;
-  cellsSeen = 0;
   for (int r = row - 1; r <= row + 1; ++r) {
     for (int c = column - 1; c <= column + 1; ++c) {
-      if (r < 0 || r >= static_cast<int>(n.rows.size()) || c < 0 || c >= static_cast<int>(n.rows[r].size()) ||
-          n.rows[r][c] != '#') {
+      if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 || c >= static_cast<int>(rows[r].size()) ||
+          rows[r][c] != '#') {
         continue;
       }
       const Vec3 q = p - Vec3{(c - 3.5f) * pitch, -half.y, (r - 3.5f) * pitch};
       // A stone farther across than the best so far needs no exact distance.
       if (std::max(std::fabs(q.x) - half.x, std::fabs(q.z) - half.z) >= d) continue;
-      d = std::min(d, RoundBox(q, half, radius));
-      ++cellsSeen;
+      d = std::min(d, RoundBox(q, half, board.round));
     }
   }
   return d;
 }
 
-float Primitive(const Node& n, Vec3 p) {
-  const auto& v = n.v;
-  const Vec3 a{v[0], v[1], v[2]};
-  switch (n.kind) {
-    case Node::Sphere:
-      return Length(p - a) - v[3];
-    case Node::Ellipsoid:
-      return Ellipsoid(p - a, {v[3], v[4], v[5]});
-    case Node::Box:
-      return RoundBox(p - a, {v[3], v[4], v[5]}, v[6]);
-    case Node::Capsule:
-      return Segment(p, a, {v[3], v[4], v[5]}) - v[6];
-    case Node::Cone:
-      return RoundCone(p, a, {v[4], v[5], v[6]}, v[3], v[7]);
-    case Node::Cylinder: {
-      const Vec3 q = p - a;
-      const float r = v[3], h = 0.5f * v[4], round = v[5];
-      const float dx = Hypot(q.x, q.z) - (r - round), dy = std::fabs(q.y) - (h - round);
-      return std::min(std::max(dx, dy), 0.0f) + Hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - round;
-    }
-    case Node::Torus: {
-      const Vec3 q = p - a;
-      return Hypot(Hypot(q.x, q.z) - v[3], q.y) - v[4];
-    }
-    default:
-      return 1e9f;
+// Distance from p to a shape that stands where its measures say.
+struct PrimitiveDistance {
+  Vec3 p;
+  float operator()(const shape::Sphere& s) const { return Length(p - s.centre) - s.radius; }
+  float operator()(const shape::Ellipsoid& e) const { return Ellipsoid(p - e.centre, e.radii); }
+  float operator()(const shape::Box& b) const { return RoundBox(p - b.centre, b.half, b.round); }
+  float operator()(const shape::Capsule& c) const { return Segment(p, c.a, c.b) - c.radius; }
+  float operator()(const shape::Cone& c) const { return RoundCone(p, c.a, c.b, c.radiusA, c.radiusB); }
+  float operator()(const shape::Cylinder& c) const {
+    const Vec3 q = p - c.centre;
+    const float h = 0.5f * c.height;
+    const float dx = Hypot(q.x, q.z) - (c.radius - c.round), dy = std::fabs(q.y) - (h - c.round);
+    return std::min(std::max(dx, dy), 0.0f) + Hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - c.round;
   }
-}
+  float operator()(const shape::Torus& t) const {
+    const Vec3 q = p - t.centre;
+    return Hypot(Hypot(q.x, q.z) - t.radius, q.y) - t.tube;
+  }
+  // Groups and the placed shapes have their own ways.
+  float operator()(const shape::Group&) const { return 1e9f; }
+  float operator()(const shape::Lettering&) const { return 1e9f; }
+  float operator()(const shape::Board&) const { return 1e9f; }
+};
 
 Vec3 ToLocal(const Node& n, Vec3 p) {
   const Vec3 q = p - n.at;
@@ -155,67 +144,65 @@ Vec3 ToLocal(const Node& n, Vec3 p) {
 }  // namespace
 
 Sample Evaluate(const Node& node, Vec3 p) {
-  switch (node.kind) {
-    case Node::Group: {
-      const Vec3 q = ToLocal(node, p);
-      Sample best{1e9f, 0, 0};
-      const float k = node.blend;
-      if (node.nearestFirst) {
-        // A plain union of many shapes: nearest bounds first, so that the far
-        // ones are skipped.
-        constexpr int kMost = 32;
-        float reach[kMost];
-        const int count = static_cast<int>(node.children.size());
-        for (int c = 0; c < count; ++c) reach[c] = node.children[c].bounds.Distance(q);
-        for (int done = 0; done < count; ++done) {
-          int nearest = -1;
-          for (int c = 0; c < count; ++c) {
-            if (reach[c] < 1e30f && (nearest < 0 || reach[c] < reach[nearest])) nearest = c;
-          }
-          if (reach[nearest] >= best.distance) break;
-          reach[nearest] = 1e31f;
-          const Sample s = Evaluate(node.children[nearest], q);
-          if (s.distance < best.distance) best = s;
-        }
-        if (node.outlineTag) best.outlineTag = node.outlineTag;
-        return best;
-      }
-      for (const Node& child : node.children) {
-        const float reach = child.bounds.Distance(q);
-        if (child.subtract) {
-          if (reach > std::max(0.0f, -best.distance) + k) continue;
-          const float d = Evaluate(child, q).distance;
-          if (k > 0) {
-            const float h = Clamp01(0.5f - 0.5f * (best.distance + d) / k);
-            best.distance = best.distance + (-d - best.distance) * h + k * h * (1 - h);
-          } else {
-            best.distance = std::max(best.distance, -d);
-          }
-          continue;
-        }
-        if (reach >= best.distance + k) continue;
-        const Sample s = Evaluate(child, q);
-        if (k > 0) {
-          const float h = Clamp01(0.5f + 0.5f * (s.distance - best.distance) / k);
-          const float d = s.distance + (best.distance - s.distance) * h - k * h * (1 - h);
-          if (h < 0.5f) best.material = s.material, best.outlineTag = s.outlineTag;
-          best.distance = d;
-        } else if (s.distance < best.distance) {
-          best = s;
-        }
-      }
-      if (node.outlineTag) best.outlineTag = node.outlineTag;
-      return best;
-    }
-    case Node::Lettering:
-      return {Lettering(node, ToLocal(node, p)), node.material, node.outlineTag};
-    case Node::Board: {
-      int seen = 0;
-      return {Board(node, ToLocal(node, p), seen), node.material, node.outlineTag};
-    }
-    default:
-      return {Primitive(node, p), node.material, node.outlineTag};
+  if (const auto* lettering = std::get_if<shape::Lettering>(&node.shape)) {
+    return {Lettering(*lettering, ToLocal(node, p)), node.material, node.outlineTag};
   }
+  if (const auto* board = std::get_if<shape::Board>(&node.shape)) {
+    return {Board(*board, ToLocal(node, p)), node.material, node.outlineTag};
+  }
+  if (!std::holds_alternative<shape::Group>(node.shape)) {
+    return {std::visit(PrimitiveDistance{p}, node.shape), node.material, node.outlineTag};
+  }
+  // A group: the union of its shapes, smooth by `blend`, less those it cuts away.
+  const Vec3 q = ToLocal(node, p);
+  Sample best{1e9f, 0, 0};
+  const float k = node.blend;
+  if (node.nearestFirst) {
+    // A plain union of many shapes: nearest bounds first, so that the far
+    // ones are skipped.
+    constexpr int kMost = 32;
+    float reach[kMost];
+    const int count = static_cast<int>(node.children.size());
+    for (int c = 0; c < count; ++c) reach[c] = node.children[c].bounds.Distance(q);
+    for (int done = 0; done < count; ++done) {
+      int nearest = -1;
+      for (int c = 0; c < count; ++c) {
+        if (reach[c] < 1e30f && (nearest < 0 || reach[c] < reach[nearest])) nearest = c;
+      }
+      if (reach[nearest] >= best.distance) break;
+      reach[nearest] = 1e31f;
+      const Sample s = Evaluate(node.children[nearest], q);
+      if (s.distance < best.distance) best = s;
+    }
+    if (node.outlineTag) best.outlineTag = node.outlineTag;
+    return best;
+  }
+  for (const Node& child : node.children) {
+    const float reach = child.bounds.Distance(q);
+    if (child.subtract) {
+      if (reach > std::max(0.0f, -best.distance) + k) continue;
+      const float d = Evaluate(child, q).distance;
+      if (k > 0) {
+        const float h = Clamp01(0.5f - 0.5f * (best.distance + d) / k);
+        best.distance = best.distance + (-d - best.distance) * h + k * h * (1 - h);
+      } else {
+        best.distance = std::max(best.distance, -d);
+      }
+      continue;
+    }
+    if (reach >= best.distance + k) continue;
+    const Sample s = Evaluate(child, q);
+    if (k > 0) {
+      const float h = Clamp01(0.5f + 0.5f * (s.distance - best.distance) / k);
+      const float d = s.distance + (best.distance - s.distance) * h - k * h * (1 - h);
+      if (h < 0.5f) best.material = s.material, best.outlineTag = s.outlineTag;
+      best.distance = d;
+    } else if (s.distance < best.distance) {
+      best = s;
+    }
+  }
+  if (node.outlineTag) best.outlineTag = node.outlineTag;
+  return best;
 }
 
 namespace {
@@ -233,71 +220,82 @@ Bounds Transformed(const Node& n, const Bounds& local) {
 
 }  // namespace
 
+namespace {
+
+Bounds Ball(Vec3 c, float r) { return {c - Vec3{r, r, r}, c + Vec3{r, r, r}}; }
+
+// The box around a shape that stands where its measures say; empty for the others.
+struct PrimitiveBounds {
+  Bounds operator()(const shape::Sphere& s) const { return Union({Ball(s.centre, s.radius)}); }
+  Bounds operator()(const shape::Ellipsoid& e) const { return {e.centre - e.radii, e.centre + e.radii}; }
+  Bounds operator()(const shape::Box& b) const { return {b.centre - b.half, b.centre + b.half}; }
+  Bounds operator()(const shape::Capsule& c) const {
+    return Union({Ball(c.a, c.radius), Ball(c.b, c.radius)});
+  }
+  Bounds operator()(const shape::Cone& c) const {
+    return Union({Ball(c.a, c.radiusA), Ball(c.b, c.radiusB)});
+  }
+  Bounds operator()(const shape::Cylinder& c) const {
+    const Vec3 half{c.radius, 0.5f * c.height, c.radius};
+    return {c.centre - half, c.centre + half};
+  }
+  Bounds operator()(const shape::Torus& t) const {
+    const Vec3 half{t.radius + t.tube, t.tube, t.radius + t.tube};
+    return {t.centre - half, t.centre + half};
+  }
+  Bounds operator()(const shape::Group&) const { return {}; }
+  Bounds operator()(const shape::Lettering&) const { return {}; }
+  Bounds operator()(const shape::Board&) const { return {}; }
+
+  // Balls of a negative radius add nothing.
+  static Bounds Union(std::initializer_list<Bounds> parts) {
+    Bounds b;
+    for (const Bounds& part : parts) b.Add(part);
+    return b;
+  }
+};
+
+// The corners of a letter's box in the letter plane, in units of the letter height.
+struct LetterBox {
+  static Bounds Span(float ax, float ay, float bx, float by, float w) {
+    return {{std::min(ax, bx) - w, std::min(ay, by) - w, 0}, {std::max(ax, bx) + w, std::max(ay, by) + w, 0}};
+  }
+  Bounds operator()(const letter::Rect& r) const { return Span(r.x0, r.y0, r.x1, r.y1, 0); }
+  Bounds operator()(const letter::Bar& b) const { return Span(b.x0, b.y0, b.x1, b.y1, b.width); }
+  Bounds operator()(const letter::Ring& r) const {
+    return {{r.cx - r.hx - r.width, r.cy - r.hy - r.width, 0}, {r.cx + r.hx + r.width, r.cy + r.hy + r.width, 0}};
+  }
+};
+
+}  // namespace
+
 void ComputeBounds(Node& n) {
-  const auto& v = n.v;
-  const Vec3 a{v[0], v[1], v[2]};
   Bounds b;
-  auto sphere = [&](Vec3 c, float r) { b.Add(Bounds{c - Vec3{r, r, r}, c + Vec3{r, r, r}}); };
-  switch (n.kind) {
-    case Node::Sphere:
-      sphere(a, v[3]);
-      break;
-    case Node::Ellipsoid:
-      b = {a - Vec3{v[3], v[4], v[5]}, a + Vec3{v[3], v[4], v[5]}};
-      break;
-    case Node::Box:
-      b = {a - Vec3{v[3], v[4], v[5]}, a + Vec3{v[3], v[4], v[5]}};
-      break;
-    case Node::Capsule:
-      sphere(a, v[6]);
-      sphere({v[3], v[4], v[5]}, v[6]);
-      break;
-    case Node::Cone:
-      sphere(a, v[3]);
-      sphere({v[4], v[5], v[6]}, v[7]);
-      break;
-    case Node::Cylinder:
-      b = {a - Vec3{v[3], 0.5f * v[4], v[3]}, a + Vec3{v[3], 0.5f * v[4], v[3]}};
-      break;
-    case Node::Torus:
-      b = {a - Vec3{v[3] + v[4], v[4], v[3] + v[4]}, a + Vec3{v[3] + v[4], v[4], v[3] + v[4]}};
-      break;
-    case Node::Group: {
-      Bounds local;
-      for (Node& child : n.children) {
-        ComputeBounds(child);
-        if (!child.subtract) local.Add(child.bounds);
-      }
-      b = Transformed(n, local.Empty() ? local : local.Grown(n.blend));
-      bool plain = n.blend == 0 && n.children.size() > 2 && n.children.size() <= 32;
-      for (const Node& child : n.children) plain = plain && !child.subtract;
-      n.nearestFirst = plain;
-      break;
+  if (std::holds_alternative<shape::Group>(n.shape)) {
+    Bounds local;
+    for (Node& child : n.children) {
+      ComputeBounds(child);
+      if (!child.subtract) local.Add(child.bounds);
     }
-    case Node::Lettering: {
-      Bounds local;
-      for (const Shape2D& s : n.shapes) {
-        if (s.cut) continue;
-        float x0, y0, x1, y1;
-        if (s.kind == Shape2D::Ring) {
-          x0 = s.v[0] - s.v[2] - s.v[4], x1 = s.v[0] + s.v[2] + s.v[4];
-          y0 = s.v[1] - s.v[3] - s.v[4], y1 = s.v[1] + s.v[3] + s.v[4];
-        } else {
-          const float w = s.kind == Shape2D::Bar ? s.v[4] : 0;
-          x0 = std::min(s.v[0], s.v[2]) - w, x1 = std::max(s.v[0], s.v[2]) + w;
-          y0 = std::min(s.v[1], s.v[3]) - w, y1 = std::max(s.v[1], s.v[3]) + w;
-        }
-        local.Add(Vec3{x0 * v[0], y0 * v[0], -v[1]});
-        local.Add(Vec3{x1 * v[0], y1 * v[0], 0});
-      }
-      b = Transformed(n, local.Grown(0.01f));
-      break;
+    b = Transformed(n, local.Empty() ? local : local.Grown(n.blend));
+    bool plain = n.blend == 0 && n.children.size() > 2 && n.children.size() <= 32;
+    for (const Node& child : n.children) plain = plain && !child.subtract;
+    n.nearestFirst = plain;
+  } else if (const auto* lettering = std::get_if<shape::Lettering>(&n.shape)) {
+    Bounds local;
+    const float height = lettering->height;
+    for (const Shape2D& s : lettering->letters) {
+      if (s.cut) continue;
+      const Bounds box = std::visit(LetterBox{}, s.outline);
+      local.Add(Vec3{box.lo.x * height, box.lo.y * height, -lettering->depth});
+      local.Add(Vec3{box.hi.x * height, box.hi.y * height, 0});
     }
-    case Node::Board: {
-      const float extent = 4 * v[0];
-      b = Transformed(n, Bounds{{-extent, -2 * v[2], -extent}, {extent, 0, extent}}.Grown(0.01f));
-      break;
-    }
+    b = Transformed(n, local.Grown(0.01f));
+  } else if (const auto* board = std::get_if<shape::Board>(&n.shape)) {
+    const float extent = 4 * board->pitch;
+    b = Transformed(n, Bounds{{-extent, -2 * board->stoneHalf.y, -extent}, {extent, 0, extent}}.Grown(0.01f));
+  } else {
+    b = std::visit(PrimitiveBounds{}, n.shape);
   }
   n.bounds = b;
 }
