@@ -6,19 +6,26 @@ source "$(dirname "$0")/xvfb.sh"
 cd "$work"
 start_xvfb
 start_krox SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-sleep 1.5
-quietBytes=$(stat -c %s "$work/audio.raw")
+wait_for_main_screen
+loud() { od -An -v -td2 -w2 | awk '$1 > 3000 || $1 < -3000 {n++} END {print n + 0}'; }
+bytes() { stat -c %s "$work/audio.raw"; }
+# Loud samples recorded after the first $1 bytes.
+loud_after() { tail -c +"$(($1 + 1))" "$work/audio.raw" | loud; }
+# Half a second of the menu loop, recorded after the main screen showed.
+shown=$(bytes)
+took_half_a_second() { [ "$(bytes)" -ge $((shown + 48000)) ]; }
+wait_until "the device took almost nothing in 15 s ($(bytes) bytes)" took_half_a_second
+quietBytes=$(bytes)
+n=$(head -c "$quietBytes" "$work/audio.raw" | loud)
+[ "$n" -eq 0 ] || fail "$n loud samples in the menu loop"
+# The level start clicks, then a jump's click.
 xdotool key g
-sleep 1
+heard() { [ "$(loud_after "$1")" -gt 40 ]; }
+wait_until "no clicks heard from the level start ($(loud_after "$quietBytes") loud samples)" heard "$quietBytes"
+jumpBytes=$(bytes)
 xdotool key KP_6
-sleep 1
+wait_until "no click heard from the jump ($(loud_after "$jumpBytes") loud samples)" heard "$jumpBytes"
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc: $(cat "$work/krox.out")"
-loud() { od -An -v -td2 -w2 | awk '$1 > 3000 || $1 < -3000 {n++} END {print n + 0}'; }
-[ "$quietBytes" -gt 48000 ] || fail "the device took almost nothing in 1.5 s ($quietBytes bytes)"
-n=$(head -c "$quietBytes" "$work/audio.raw" | loud)
-[ "$n" -eq 0 ] || fail "$n loud samples in the menu loop"
-n=$(tail -c +"$((quietBytes + 1))" "$work/audio.raw" | loud)
-[ "$n" -gt 40 ] || fail "no clicks heard from the game ($n loud samples)"
 echo "audio: ok"

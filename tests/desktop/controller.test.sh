@@ -46,16 +46,14 @@ pad "wait 2500" "press rightshoulder" "tap dpright" "release rightshoulder"
 check "key 0 77"
 pad "wait 500" "tap dpleft"
 check "keypad 4"
-sleep 0.7
-page_shot desk.png
-n=$(differing desk.png head.png "$stars $timers")
-[ "$n" = 0 ] || fail "$n pixels differ from krox-headless's after the same keys"
+wait_for_screen head.png "$stars $timers" "the picture differs from krox-headless's after the same keys"
 
 # The sticks: one jump per push, none while held, none for a slight push.
 pad "axis righty -30000" "wait 150" "axis righty -25000" "wait 150" "axis righty 0" "wait 150" \
   "axis leftx 30000" "wait 150" "axis leftx 0" "wait 150" "axis leftx 12000" "wait 150" "axis leftx 0"
 check "key 0 72" "keypad 6"
 pad detach "wait 300" "tap start" "wait 300"
+# Nothing may come: the pad's own script takes 0.6 s, and a little more for a busy machine.
 sleep 0.8
 [ ! -s input.log ] || fail "a pulled-out pad still posts: $(cat input.log)"
 

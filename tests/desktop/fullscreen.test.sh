@@ -16,22 +16,12 @@ stars="rectangle 3,76 315,330"
 # Room around the window for a window manager's frame.
 start_xvfb 1400x1100
 screen=$(xwininfo -root | awk '/Width/ {w = $2} /Height/ {print w "x" $2}')
-size() { xwininfo -id "$window" | awk '/Width/ {w = $2} /Height/ {print w "x" $2}'; }
-
-# Waits until the window has the size $1 (at most 10 s).
-wait_size() {
-  for _ in $(seq 100); do
-    [ "$(size)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the window is $(size), not $1"
-}
 
 # A click on "Datei" (page 30, 20) through the picture the window now shows opens the
 # menu; Esc closes it again.
 click_menu() {
   local w h pw ph
-  read -r w h < <(size | tr x ' ')
+  read -r w h < <(window_size | tr x ' ')
   if [ $((w * 480)) -gt $((h * 640)) ]; then pw=$((h * 640 / 480)) ph=$h; else pw=$w ph=$((w * 480 / 640)); fi
   xdotool mousemove --window "$window" $(((w - pw) / 2 + 30 * pw / 640 + 1)) $(((h - ph) / 2 + 20 * ph / 350 + 1))
   # Held as a hand holds it: the game polls the button state.
@@ -47,17 +37,15 @@ click_menu() {
 # Toggles twice with key $1, checking the window's size and picture each time.
 toggle_twice() {
   local before
-  before=$(size)
+  before=$(window_size)
   xdotool mousemove --window "$window" 300 500
-  sleep 0.2
-  page_shot "$work/before.png"
+  settled_page_shot "$work/before.png" "$stars"
   xdotool key "$1"
   wait_size "$screen" "$2 $1 in fullscreen"
   wait_for_screen "$work/before.png" "$stars" "$2 $1: the fullscreen picture differs" "300 500"
   click_menu "$2 $1 in fullscreen"
   # (The menu title looks a little different once its menu has been open.)
-  sleep 0.2
-  page_shot "$work/before.png"
+  settled_page_shot "$work/before.png" "$stars"
   xdotool key "$1"
   wait_size "$before" "$2 $1 after fullscreen"
   wait_for_screen "$work/before.png" "$stars" "$2 $1: the picture differs after fullscreen" "300 500"
@@ -78,11 +66,14 @@ if command -v openbox >/dev/null; then
   openbox >"$work/openbox.log" 2>&1 &
   wmPid=$!
   trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
-  sleep 0.5
+  wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
+  framed() { [[ "$(xprop -id "$window" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]]; }
+  wait_until "openbox did not start" wm_running
   cd desk
   start_krox
   cd ..
-  sleep 1  # the window manager places the window
+  # Placed by the window manager: it has put its frame around the window.
+  wait_until "openbox did not frame the window" framed
   wait_for_screen head.png "$stars" "" "300 500"
   toggle_twice alt+Return "with openbox:"
   toggle_twice F11 "with openbox:"

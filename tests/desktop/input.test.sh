@@ -9,14 +9,19 @@ cd "$work"
 start_xvfb
 setxkbmap -layout us
 start_krox KROX_INPUT_LOG="$work/input.log"
-sleep 1
+wait_for_main_screen
 size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [ "$size" = 1280x960 ] || fail "default window size $size, not 2 x 640 x 480 on a 1280 x 1024 screen"
 
+# The pointer parked for the looks at the screen has moved; from here the log is the tests'.
+wait_until "the parked pointer's move was not logged" grep -q '^move' "$work/input.log"
 : >"$work/input.log"
-# What each group of input must post (one line per event).
+# What each group of input must post (one line per event), once as many lines came.
 check() {
-  sleep 0.4
+  for _ in $(seq 150); do
+    [ "$(wc -l <"$work/input.log")" -ge "$#" ] && break
+    sleep 0.1
+  done
   diff -a <(printf '%s\n' "$@") "$work/input.log" >"$work/diff" || fail "$(printf '%s\n' "input:" "$(cat "$work/diff")")"
   : >"$work/input.log"
 }
@@ -50,7 +55,6 @@ check "move 0 0" "move 639 349" "move 350 175" "buttons 2" "buttons 0" "buttons 
 # Wider than 4:3: bars left and right, positions clamped to the picture.
 # 1280 x 700 shows the picture 933 x 700 from x = 173.
 xdotool windowsize "$window" 1280 700
-sleep 0.5
 # The picture moved under the pointer that stood still at window (700, 480).
 check "move 361 240"
 xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 640 350 \

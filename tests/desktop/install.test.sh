@@ -41,7 +41,7 @@ start_xvfb
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 export XDG_DATA_HOME="$work/xdg"
 KROX_BIN="$prefix/bin" start_krox
-sleep 1
+wait_for_main_screen "$XDG_DATA_HOME/krox"
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "installed krox: exit $rc: $(cat "$work/krox.out")"
@@ -58,7 +58,7 @@ done
 echo "mine" >"$play/SEED.TXT"
 : >"$play/extra"
 KROX_BIN="$prefix/bin" start_krox
-sleep 1
+wait_for_main_screen "$XDG_DATA_HOME/krox"
 close_window "$window"
 wait_krox
 [ "$(cat "$play/SEED.TXT")" = mine ] || fail "the player's file was overwritten"

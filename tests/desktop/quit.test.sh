@@ -10,7 +10,7 @@ grep -q "krox-headless" <<<"$out" || fail "no-display message does not name krox
 
 start_xvfb
 start_krox
-sleep 1
+wait_for_main_screen
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "closing the window: exit $rc: $(cat "$work/krox.out")"
@@ -21,7 +21,7 @@ rm -f "$work/KROX.TOP"
 set -m
 for signal in TERM INT; do
   start_krox
-  sleep 1
+  wait_for_main_screen
   kill -"$signal" "$kroxPid"
   wait_krox
   [ "$rc" -eq 0 ] || fail "SIG$signal: exit $rc: $(cat "$work/krox.out")"
@@ -33,7 +33,7 @@ done
 # naming the file, the exit code is the I/O result (5), the folder stays.
 mkdir "$work/KROX.TOP"
 start_krox
-sleep 1
+wait_for_main_screen . "the window never showed the read error over the main screen"
 kill -TERM "$kroxPid"
 wait_krox
 [ "$rc" -eq 5 ] || fail "failed save: exit $rc: $(cat "$work/krox.out")"

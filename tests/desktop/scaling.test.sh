@@ -39,12 +39,9 @@ for size in 640x480 1280x960 1000x700 1917x1079; do
   xdotool windowsize "$window" ${size/x/ }
   # The pointer to page (160, 175), among the stars: the centre of the window's left half.
   w=${size%x*} h=${size#*x}
+  wait_size "$size" "at $size"
   xdotool mousemove --window "$window" $((w / 2 - w / 4)) $((h / 2))
-  sleep 0.5
-  [ "$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')" = "$size" ] || fail "window not at $size"
-  page_shot "desk-$size.png"
-  n=$(differing "desk-$size.png" head.png "$stars")
-  [ "$n" = 0 ] || fail "at $size: $n page pixels differ from krox-headless's"
+  wait_for_screen head.png "$stars" "at $size: the page differs from krox-headless's"
 done
 
 # 480 x 360, smaller than the page: every ink pixel of the menu bar's glyphs ("Datei",
@@ -55,8 +52,20 @@ pixels() {  # $1 image, $2 first row, $3 last row: "x y grey" of each pixel
     -depth 8 txt:- | awk -F'[ ,:()]+' -v y0="$2" 'NR > 1 { print $1, $2 + y0, $4 }'
 }
 xdotool windowsize "$window" 480 360
-sleep 0.5
+wait_size 480x360 "at 480 x 360"
+# The window's own pixels once its menu bar (rows 0-29) has stopped changing.
+menu_bar() { convert "$1" -crop 480x30+0+0 +repage "$2"; }
 import -window "$window" small.png
+settled=""
+for _ in $(seq 50); do
+  sleep 0.1
+  import -window "$window" small-again.png
+  menu_bar small.png bar.png
+  menu_bar small-again.png bar-again.png
+  mv small-again.png small.png
+  [ "$(compare -metric AE bar.png bar-again.png null: 2>&1 || true)" = 0 ] && settled=1 && break
+done
+[ -n "$settled" ] || fail "the menu bar never settled at 480 x 360"
 pixels head.png 16 25 | awk '$3 < 100' >page-ink.txt
 pixels small.png 15 27 >small.txt
 [ "$(wc -l <page-ink.txt)" -gt 100 ] || fail "no ink found in the menu bar"

@@ -18,6 +18,8 @@ need() {
   for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is not installed (tools/setup-debian.sh)"; done
 }
 [ -x "$KROX_BIN/krox" ] || skip "krox is not built (KROX_DESKTOP=OFF)"
+# The runner of this build, for reference shots (a test may point KROX_BIN elsewhere).
+headless="$KROX_BIN/krox-headless"
 need Xvfb xdotool
 
 # Starts Xvfb with a screen of the size given (default 1280x1024) on a free display
@@ -109,4 +111,51 @@ wait_for_screen() {
     sleep 0.25
   done
   fail "${3:-the window never showed the expected screen} ($n pixels differ)"
+}
+
+# Polls the command given until it succeeds, at most 15 s; fails with $1 if it never does.
+wait_until() {
+  local what=$1
+  shift
+  for _ in $(seq 150); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+# The window's size as WIDTHxHEIGHT.
+window_size() { xwininfo -id "$window" | awk '/Width/ {w = $2} /Height/ {print w "x" $2}'; }
+has_size() { [ "$(window_size)" = "$1" ]; }
+# Waits until the window has the size $1; fails with $2.
+wait_size() { wait_until "$2: the window is $(window_size), not $1" has_size "$1"; }
+
+# Waits until the window shows the main screen as krox-headless draws it from a copy
+# of the game's files (DOS names) in the folder $1 (default: the current one), the
+# stars left out; fails with $2.
+wait_for_main_screen() {
+  local ref="$work/main-screen" f
+  rm -rf "$ref"
+  mkdir -p "$ref/dir"
+  for f in "${1:-.}"/*; do
+    [[ "$(basename "$f")" =~ ^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$ ]] && cp -r "$f" "$ref/dir/"
+  done
+  printf 'wait 1500\nshot %s\n' "$ref/main.png" | "$headless" --skip-intro --dir "$ref/dir" >/dev/null ||
+    fail "krox-headless did not draw the main screen"
+  wait_for_screen "$ref/main.png" "rectangle 3,76 315,330" "${2:-the window never showed the main screen}" "300 500"
+}
+
+# A page shot (file $1) once the window's picture has stopped changing: two looks in a
+# row the same outside the areas of $2.
+settled_page_shot() {
+  local n=""
+  page_shot "$1"
+  for _ in $(seq 60); do
+    sleep 0.1
+    page_shot "$work/settling.png"
+    n=$(differing "$work/settling.png" "$1" "${2:-rectangle 0,0 0,0}")
+    cp "$work/settling.png" "$1"
+    [ "$n" = 0 ] && return 0
+  done
+  fail "the window's picture never settled ($n pixels changed between two looks)"
 }
