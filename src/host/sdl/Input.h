@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <utility>
 
 #include "platform/Machine.h"
 
