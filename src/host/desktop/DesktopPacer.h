@@ -2,7 +2,6 @@
 // the wall clock, hands finished pictures to the presenter, and unwinds with
 // HostQuit when the player closes the window.
 #pragma once
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "game/Program.h"
-#include "host/sdl/AudioOut.h"
-#include "host/sdl/LocalTime.h"
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/EventLoop.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/VirtualPad.h"
+#include "host/sdl/AudioOut.h"
+#include "host/sdl/LocalTime.h"
 
 namespace {
 
