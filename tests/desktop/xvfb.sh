@@ -104,7 +104,9 @@ differing() {
 wait_for_screen() {
   local n=""
   for _ in $(seq 60); do
-    [ -n "${4:-}" ] && xdotool mousemove --window "$window" $4
+    # Off to the screen's corner and back: a motion into the window each time, also
+    # after the game's mouse reset has put its pointer back to the middle.
+    [ -n "${4:-}" ] && xdotool mousemove 0 0 mousemove --window "$window" $4
     page_shot "$work/waiting.png"
     n=$(differing "$work/waiting.png" "$1" "$2")
     [ "$n" = 0 ] && return 0
