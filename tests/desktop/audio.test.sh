@@ -14,17 +14,17 @@ loud_after() { tail -c +"$(($1 + 1))" "$work/audio.raw" | loud; }
 # Half a second of the menu loop, recorded after the main screen showed.
 shown=$(bytes)
 took_half_a_second() { [ "$(bytes)" -ge $((shown + 48000)) ]; }
-wait_until "the device took almost nothing in 15 s ($(bytes) bytes)" took_half_a_second
+wait_until "the device took almost nothing in 15 s" took_half_a_second
 quietBytes=$(bytes)
 n=$(head -c "$quietBytes" "$work/audio.raw" | loud)
 [ "$n" -eq 0 ] || fail "$n loud samples in the menu loop"
 # The level start clicks, then a jump's click.
 xdotool key g
 heard() { [ "$(loud_after "$1")" -gt 40 ]; }
-wait_until "no clicks heard from the level start ($(loud_after "$quietBytes") loud samples)" heard "$quietBytes"
+wait_until "no clicks heard from the level start" heard "$quietBytes"
 jumpBytes=$(bytes)
 xdotool key KP_6
-wait_until "no click heard from the jump ($(loud_after "$jumpBytes") loud samples)" heard "$jumpBytes"
+wait_until "no click heard from the jump" heard "$jumpBytes"
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc: $(cat "$work/krox.out")"

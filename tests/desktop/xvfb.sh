@@ -115,7 +115,8 @@ wait_for_screen() {
   fail "${3:-the window never showed the expected screen} ($n pixels differ)"
 }
 
-# Polls the command given until it succeeds, at most 15 s; fails with $1 if it never does.
+# Polls the command given until it succeeds, at most 15 s; fails with $1 (a fixed text)
+# if it never does.
 wait_until() {
   local what=$1
   shift
@@ -130,7 +131,13 @@ wait_until() {
 window_size() { xwininfo -id "$window" | awk '/Width/ {w = $2} /Height/ {print w "x" $2}'; }
 has_size() { [ "$(window_size)" = "$1" ]; }
 # Waits until the window has the size $1; fails with $2.
-wait_size() { wait_until "$2: the window is $(window_size), not $1" has_size "$1"; }
+wait_size() {
+  for _ in $(seq 150); do
+    has_size "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2: the window is $(window_size), not $1"
+}
 
 # Waits until the window shows the main screen as krox-headless draws it from a copy
 # of the game's files (DOS names) in the folder $1 (default: the current one), the
