@@ -30,7 +30,7 @@ TEST(IoErrorText, TextsAsTheProgramAlwaysShowedThem) {
       {-1, "", "Unknown error"},
       {999, "", "Unknown error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(IoErrorText(c.code, c.name), c.text) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(IoErrorText(GermanTexts(), c.code, c.name), c.text) << c.code;
 }
 
 class IoErrorDialogTest : public test::GuiTest {
