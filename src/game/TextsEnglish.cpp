@@ -49,7 +49,7 @@ const GameTexts& EnglishTexts() {
       .playerNameLabel = "Name: ",
 
       .quitTitle = "Quit?",
-      .quitQuestion = {"  Do you really want", "     to quit", "   VelkaroSoft Krox?"},
+      .quitQuestion = {"   Do you really want", "        to quit", "    VelkaroSoft Krox?"},
       .quitButton = "Quit ",
       .quitKey = 'Q',
 
@@ -121,15 +121,15 @@ const GameTexts& EnglishTexts() {
 
       .rulesTitle = "Rules of VelkaroSoft Krox ",
       .rules = {
-          "Clear the board of all its stones.",
-          "Each stone that the figure jumps off",
-          "vanishes. Use the arrow keys of the",
-          "keypad (Num Lock on) to jump to the",
-          "next cell, the cursor keys to leap",
-          "two cells, over the stone between.",
-          "Land on a stone every time: a jump",
-          "into empty space ends the game. The",
-          "quicker a level, the bigger the",
+          "Clear the board: jump the figure",
+          "from stone to stone; each stone it",
+          "leaves vanishes. The keypad's arrow",
+          "keys (Num Lock on) jump one cell,",
+          "the cursor keys two, over the cell",
+          "between. A jump that lands where no",
+          "stone stands ends the game. Each",
+          "jump earns 5 points; clear a level",
+          "within 81 seconds, quickly for a",
           "bonus. To start, press 'G', click",
           "the game window or choose Play game",
           "in the File menu. ESC gives up the",
