@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/Texts.h"
 #include "platform/CodePage437.h"
 #include "host/sdl/KeyMap.h"
 
@@ -19,7 +20,10 @@ constexpr int kStatsIntervalMs = 250;
 }  // namespace
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
-    : machine_(machine), pacer_(pacer), presenter_(presenter) {
+    : machine_(machine),
+      pacer_(pacer),
+      presenter_(presenter),
+      pads_(TextsOf(machine.config.language).fileMenuKey.code) {
   userEvents_ = SDL_RegisterEvents(2);
   if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
     inputLog_ = std::fopen(path, "a");
