@@ -34,6 +34,13 @@ run() {
     "$bin" --dir "$work/play" "${langOption[@]}" $options >/dev/null
 }
 
+# The script that opens item N (0 the first) of a menu, then waits.
+item() {
+  printf 'wait 1000\nkey %s\n' "$1"
+  [ "$2" -eq 0 ] || printf 'key Down %s\n' "$2"
+  printf 'key Enter\nwait %s' "${3:-300}"
+}
+
 run 01-loading 'wait 5' ' '
 run 02-portrait 'wait 2100' ' '
 run 03-main 'wait 1000'
@@ -46,49 +53,20 @@ wait 300"
 run 06-menu-help "wait 1000
 key $help
 wait 300"
-run 07-sound "wait 1000
-key $options
-key Enter
-wait 300"
-run 08-start-level "wait 1000
-key $options
-key Down
-key Enter
-wait 300"
-run 09-player-name "wait 1000
-key $options
-key Down 2
-key Enter
-wait 300"
+run 07-sound "$(item $options 0)"
+run 08-start-level "$(item $options 1)"
+run 09-player-name "$(item $options 2)"
 run 10-quit "wait 1000
 key Alt-X
 wait 300"
-run 11-open-score-file "wait 1000
-key $file
-key Down
-key Enter
-wait 500"
-run 12-new-score-file "wait 1000
-key $file
-key Down 2
-key Enter
-wait 300"
-run 13-file-exists "wait 1000
-key $file
-key Down 2
-key Enter
+run 11-open-score-file "$(item $file 1 500)"
+run 12-new-score-file "$(item $file 2)"
+run 13-file-exists "$(item $file 2)
 type BAD.TOP
 key Enter
 wait 300"
-run 14-open-level-file "wait 1000
-key $file
-key Down 3
-key Enter
-wait 500"
-run 15-read-error "wait 1000
-key $file
-key Down
-key Enter
+run 14-open-level-file "$(item $file 3 500)"
+run 15-read-error "$(item $file 1)
 key Alt-N
 key Backspace 5
 type BAD.TOP
@@ -99,15 +77,8 @@ key Alt-X
 key $quit
 wait 500"
 mv "$out/io-error.png" "$out/16-io-error.png"
-run 17-rules "wait 1000
-key $help
-key Enter
-wait 500"
-run 18-info "wait 1000
-key $help
-key Down
-key Enter
-wait 3000"
+run 17-rules "$(item $help 0 500)"
+run 18-info "$(item $help 1 3000)"
 run 19-game "wait 1000
 key g
 wait 2500"

@@ -42,6 +42,14 @@ struct EnglishGame : ::testing::Test {
     game.dir().Write("ZZ.TOP", {'s', 'h', 'o', 'r', 't'});  // too short to be read
     ASSERT_TRUE(game.Run(1000));
   }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) game.Key(std::string(1, *c));
+  }
+  // Enter, then the time for what it sets off.
+  void Confirm() {
+    game.Key("Enter");
+    game.Run(300);
+  }
   void Open(const char* menuKey, int down) {
     game.Key(menuKey);
     if (down > 0) game.Key("Down", down);
@@ -166,9 +174,8 @@ TEST_F(EnglishGame, TheQuitDialogsCCancels) {
 TEST_F(EnglishGame, TheFileExistsDialogsOOverwritesAndCCancels) {
   auto askFor = [this] {
     Open("Alt-F", 2);
-    for (const char* c : {"Z", "Z", ".", "T", "O", "P"}) game.Key(c);
-    game.Key("Enter");
-    game.Run(300);
+    Type("ZZ.TOP");
+    Confirm();
     ASSERT_TRUE(SmallDialogOpen(game));
   };
   askFor();
@@ -202,25 +209,23 @@ TEST_F(EnglishGame, TheIoErrorDialogsRRetriesAndAAborts) {
 // In the file selector Alt-F works the file list (Enter takes its first file, which
 // cannot be read), Alt-N the name field; Alt-D the directory list.
 TEST_F(EnglishGame, TheFileSelectorsAltKeysWorkTheirAreas) {
-  auto readErrorShown = [this] { return White(game, 460, 140); };
+  // Enter in the area chosen: the read error's dialog, which Enter closes.
+  auto readErrorAfterEnter = [this] {
+    Confirm();
+    const bool shown = White(game, 460, 140);
+    Confirm();
+    return shown;
+  };
   Open("Alt-F", 1);
   game.Key("Alt-F");
   EXPECT_EQ(game.Pixel(200, 200), kBlack);  // the first file highlighted
-  game.Key("Enter");
-  game.Run(300);
-  EXPECT_TRUE(readErrorShown());
-  game.Key("Enter");
-  game.Run(300);
+  EXPECT_TRUE(readErrorAfterEnter());
 
   Open("Alt-F", 1);
   game.Key("Alt-N");
   game.Key("Backspace", 5);
-  for (const char* c : {"Z", "Z", ".", "T", "O", "P"}) game.Key(c);
-  game.Key("Enter");
-  game.Run(300);
-  EXPECT_TRUE(readErrorShown());
-  game.Key("Enter");
-  game.Run(300);
+  Type("ZZ.TOP");
+  EXPECT_TRUE(readErrorAfterEnter());
 
   Open("Alt-F", 1);
   EXPECT_NE(game.Pixel(300, 200), kBlack);
