@@ -68,7 +68,8 @@ Program::IoChoice Program::IoErrorDialog(int16_t code, std::string_view name) {
   IoChoice choice;
   for (;;) {
     if (KeyPressed()) key = ReadKey();
-    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter || UpperCase(key) == Texts.retryKey.code) {
+    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter ||
+        UpperCase(key) == Texts.retryKey.code) {
       PressButton(221, 201, 304, 213);
       choice = IoChoice::Retry;
       break;

@@ -10,7 +10,8 @@ const std::string kLevelPattern = "*.XRL";
 void Program::OpenLevelFile() {
   std::string drive, dir;
   SelectorStart(drive, dir);
-  dialog::InitDialog(*this, 100, 100, 460, 290, Texts.chooseLevelFileTitle);  // sized by the file selector
+  // Sized by the file selector.
+  dialog::InitDialog(*this, 100, 100, 460, 290, Texts.chooseLevelFileTitle);
   std::string name = kLevelPattern;
   FileDialog(drive, dir, name, window);
   if (name.empty()) return;

@@ -44,7 +44,8 @@ void Program::SoundDialog() {
   window.Open();
   setcolor(kBlack);
   settextstyle(kBitmapFont, kHorizontal, kBitmapSize);
-  for (size_t row = 0; row < kRowTextY.size(); ++row) outtextxy(180, kRowTextY[row], Texts.soundRows[row]);
+  for (size_t row = 0; row < kRowTextY.size(); ++row)
+    outtextxy(180, kRowTextY[row], Texts.soundRows[row]);
   setcolor(kBlack);
   for (const int y : kCircleY) circle(kCircleX, y, kCircleRadius);
   DrawButton(215, 200, 300, 214, Texts.okButton, true);

@@ -23,7 +23,9 @@ void Program::QuitCommand() {
   MouseShow();
 
   for (;;) {
-    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter || UpperCase(key) == Texts.quitKey.code) break;
+    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter ||
+        UpperCase(key) == Texts.quitKey.code)
+      break;
     // Alt-X cancels here, so Alt-X pressed twice leaves the program running.
     if (LeftClickIn(*this, 335, 200, 420, 214) || LeftClickIn(*this, 205, 125, 225, 139) ||
         key == kAltX || key == kEsc || UpperCase(key) == Texts.cancelKey.code) {

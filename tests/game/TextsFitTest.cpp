@@ -93,7 +93,8 @@ std::vector<Room> RoomsOf(const GameTexts& t) {
     rooms.push_back({"rule line " + std::to_string(i + 1), t.rules[i], kSmall, 5, 614 - 343});
   for (int i = 0; i < 3; ++i) {
     rooms.push_back({"sound row " + std::to_string(i + 1), t.soundRows[i], kBitmap, 1, 415 - 180});
-    rooms.push_back({"quit question " + std::to_string(i + 1), t.quitQuestion[i], kBitmap, 1, 435 - 220});
+    rooms.push_back(
+        {"quit question " + std::to_string(i + 1), t.quitQuestion[i], kBitmap, 1, 435 - 220});
   }
   // The pull-downs' items, 168 px from x + 9; the titles inside their highlight.
   for (const Text* item : {&t.playItem, &t.openScoreFileItem, &t.newScoreFileItem,
