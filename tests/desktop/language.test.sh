@@ -8,8 +8,10 @@ need import convert compare
 cd "$work"
 start_xvfb
 
-# The star field, and the pointer parked inside it.
-stars="rectangle 3,76 315,330"
+# The star field, where the pointer is parked, and where the mouse driver puts the
+# pointer at start (a new window under a pointer that has not moved yet sees none of
+# its moves).
+stars="rectangle 3,76 315,330 rectangle 320,175 330,191"
 for lang in de en; do
   mkdir "head-$lang"
   printf '%s\n' "wait 1500" "key Alt-F" "wait 500" "shot $work/head-$lang.png" |
@@ -27,7 +29,7 @@ while IFS='|' read -r expected environment arguments; do
   start_krox env -u LC_ALL -u LC_MESSAGES -u LANG $environment
   cd ..
   sleep 1.5
-  xdotool mousemove --window "$window" 300 550
+  xdotool mousemove --window "$window" 200 500 mousemove --window "$window" 300 550
   xdotool key alt+f
   wait_for_screen "head-$expected.png" "$stars" "$environment ${arguments}: not the $expected screen" "300 550"
   close_window "$window"
