@@ -94,7 +94,7 @@ uint8_t FileSelector::WorkList(List& list, bool isDirList) {
   p_.MouseShow();
 
   for (;;) {
-    key_ = p_.PollKey();
+    key_ = PollAction();
     if (LeftButton()) {
       const Step step = Press(list, isDirList, {key_, cursor}, okClicked);
       key_ = step.action;
