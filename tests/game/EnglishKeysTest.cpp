@@ -22,7 +22,7 @@ HeadlessOptions English() {
 
 // Points that tell the screens apart: inside a dialog's white client area, where the
 // main screen shows the top ten's yellow (colour 2) or the game window's black.
-constexpr int kWhite = 15, kBlack = 0, kYellow = 2, kLightBlue = 9;
+constexpr int kWhite = 15, kBlack = 0, kLightBlue = 9;
 bool White(Game& g, int x, int y) { return g.Pixel(x, y) == kWhite; }
 bool SelectorOpen(Game& g) { return White(g, 300, 250); }     // the file selector's lists
 bool SmallDialogOpen(Game& g) { return White(g, 410, 195); }  // sound, level, quit, errors
