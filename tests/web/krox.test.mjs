@@ -54,16 +54,17 @@ function which(name) {
 // The runner reaches the main screen with the start screen (as the page shows it when
 // the data has its pictures) or without it.
 let intro = false;
-const settle = () => (intro ? 'wait 10000' : 'wait 1500');
 
-function headlessShot(name, script, extraFiles = {}) {
+// `withIntro` false: without the start screen, as the phone's page runs (its colours
+// after the start screen differ).
+function headlessShot(name, script, extraFiles = {}, withIntro = intro) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, f), bytes);
   const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), [...(intro ? [] : ['--skip-intro']), '--dir', dir],
-               { input: `${settle()}\n${script}\nshot ${png}\n` });
+  execFileSync(path.join(nativeDir, 'krox-headless'), [...(withIntro ? [] : ['--skip-intro']), '--dir', dir],
+               { input: `${withIntro ? 'wait 10000' : 'wait 1500'}\n${script}\nshot ${png}\n` });
   return `${name}.png`;
 }
 
@@ -112,6 +113,7 @@ const server = http.createServer((req, res) => {
 // driver puts it at start (krox-headless draws no pointer).
 const STARS = [3, 76, 315, 330], TIMERS = [[240, 61, 315, 75], [250, 331, 315, 345]];
 const POINTER = [320, 175, 330, 191];
+const STATUS_LINE = [3, 61, 315, 75];
 
 // Pixels of the canvas that differ from a reference shot; `only` limits the count to
 // pixels whose reference colour is one of the given RGB values.
@@ -261,6 +263,9 @@ async function waitForStart(page) {
 }
 
 // ---- the phone ----
+const moves = (keys) => keys.map((k) => `key ${k}\nwait 400`).join('\n');
+// Hilfe, Info...: the info dialog.
+const DIALOG_TAPS = 'click 195 22\nwait 500\nclick 200 56\nwait 800';
 const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
 const DIRECTIONS = { Up: [0, -1], Down: [0, 1], Left: [-1, 0], Right: [1, 0] };
 const KEYPAD_DIRECTION = { KP8: 'Up', KP2: 'Down', KP4: 'Left', KP6: 'Right' };
@@ -283,7 +288,9 @@ async function tapPicture(page, x, y) {
   await page.touchscreen.tap(box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 350);
 }
 const tapPad = (page, selector) => page.locator(`#pad ${selector}`).tap();
-const pointerAt = (x, y) => [x, y, x + 11, y + 17];  // the arrow where a tap left it
+// The arrow where a tap left it (a touch lands on whole CSS pixels: a page pixel or
+// two off).
+const pointerAt = (x, y) => [x - 2, y - 2, x + 13, y + 19];
 
 // The page's boxes: the picture keeps 4:3 and stays clear of the pad, the page does
 // not scroll.
@@ -357,7 +364,7 @@ async function phoneSession(browser, url, refs) {
     await waitForMatch(page, refs.info, 'phone: the info dialog opened by taps', 5000,
                        { masks: [STARS, POINTER, pointerAt(200, 56)] });
     await tapPicture(page, 478, 309);
-    await waitForMatch(page, refs.main, 'phone: the dialog closed by a tap on OK', 5000,
+    await waitForMatch(page, refs.closed, 'phone: the dialog closed by a tap on OK', 5000,
                        { masks: [STARS, ...TIMERS, POINTER, pointerAt(478, 309)] });
 
     // Level 1 by swipes alone: keypad jumps as short swipes, the cursor keys' double
@@ -366,15 +373,19 @@ async function phoneSession(browser, url, refs) {
     await waitForMatch(page, refs.board, "phone: level 1's board after the pad's G", 5000, { masks: [], only: [0x55FFFF] });
     const box = await page.locator('#canvas').boundingBox();
     let doubles = 0;
-    for (const key of refs.keys) {
+    for (const [i, key] of refs.keys.entries()) {
+      if (i === refs.keys.length >> 1) {
+        await waitForMatch(page, refs.halfway, 'phone: the stones halfway through the swipes', 3000, { masks: [], only: [0x55FFFF] });
+      }
       if (KEYPAD_DIRECTION[key]) await swipe(cdp, box, KEYPAD_DIRECTION[key], 0.08);
       else if (doubles++ % 2 === 0) await swipe(cdp, box, key, 0.3);
       else await swipe(cdp, box, key, 0.08, 2);
       await page.waitForTimeout(400);
     }
     if (!(await waitForMessage(page, 'phone: level 1 cleared by swipes: "Next Level"'))) return;
-    await waitForMatch(page, refs.cleared, 'phone: the cleared level (board, points, message) as krox-headless after the same moves', 3000,
-                       { masks: [STARS, ...TIMERS, POINTER, pointerAt(478, 309)] });
+    // The points hold the bonus, which follows the wall clock: the status line is left out.
+    await waitForMatch(page, refs.cleared, 'phone: the cleared level and its message as krox-headless after the same moves', 3000,
+                       { masks: [STARS, STATUS_LINE, ...TIMERS, POINTER, pointerAt(478, 309)] });
     await page.waitForTimeout(300);
     await tapPad(page, '[data-code=Enter]');
     await page.waitForTimeout(1500);
@@ -434,9 +445,10 @@ async function phoneSession(browser, url, refs) {
     const top = Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/krox/KROX.TOP'))));
     const name = top.subarray(1, 1 + top[0]).toString('latin1');
     check(name === 'Tapp\x99', `phone: offline, the reloaded game has the typed name on rank 1 ("Tapp" and Ö, found ${JSON.stringify(name)})`);
-    const offlineRef = headlessShot('phone-offline', '', { 'KROX.TOP': top });
-    await waitForMatch(page, offlineRef, 'phone: offline, the main screen after the reload', 30000);
+    // The reference picture comes from the test's server: the network back first.
     await context.setOffline(false);
+    const offlineRef = headlessShot('phone-offline', '', { 'KROX.TOP': top }, false);
+    await waitForMatch(page, offlineRef, 'phone: the main screen of the game started offline', 30000);
     check(problems.length === 0, 'phone: no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
   } finally {
     await context.close();
@@ -459,8 +471,15 @@ async function main() {
   const mainRef = headlessShot('main', '');
   const boardRef = headlessShot('board', 'key g\nwait 1500');
   const keys = solution(1);
-  const infoRef = headlessShot('info', 'click 195 22\nwait 500\nclick 200 56\nwait 800');
-  const clearedRef = headlessShot('cleared', `key g\nwait 1500\n${keys.map((k) => `key ${k}\nwait 400`).join('\n')}\nwait 1000`);
+  const phoneRefs = {
+    main: headlessShot('phone-main', '', {}, false),
+    info: headlessShot('phone-info', DIALOG_TAPS, {}, false),
+    closed: headlessShot('phone-closed', `${DIALOG_TAPS}\nclick 478 309\nwait 800`, {}, false),
+    board: boardRef,
+    halfway: headlessShot('phone-halfway', `key g\nwait 1500\n${moves(keys.slice(0, keys.length >> 1))}\nwait 500`, {}, false),
+    cleared: headlessShot('phone-cleared', `${DIALOG_TAPS}\nclick 478 309\nwait 800\nkey g\nwait 1500\n${moves(keys)}\nwait 1000`, {}, false),
+    keys,
+  };
 
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/krox.html`;
@@ -559,7 +578,7 @@ async function main() {
     check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Alt-X quit the program with exit code 0');
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
 
-    await phoneSession(browser, url, { main: mainRef, board: boardRef, info: infoRef, cleared: clearedRef, keys });
+    await phoneSession(browser, url, phoneRefs);
 
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [

@@ -56,7 +56,7 @@
     var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
     var portrait = height > width;
     screen.className = portrait ? 'portrait' : 'landscape';
-    var padW = pad.hidden ? 0 : pad.offsetWidth + 8, padH = pad.hidden ? 0 : pad.offsetHeight + 8;
+    var padW = pad.hidden ? 0 : pad.offsetWidth + 8, padH = pad.hidden ? 0 : pad.offsetHeight + 16;
     var roomW = portrait ? width : width - padW, roomH = portrait ? height - padH : height;
     var w = Math.max(64, Math.min(roomW, roomH * 4 / 3));
     var ratio = window.devicePixelRatio || 1;
@@ -197,6 +197,7 @@
     onAbort: function (what) { fail(String(what)); },
     kroxStarted: function () {
       window.Module.kroxRunning = true;
+      layout();  // the program made the canvas its own size
       message.hidden = true;
       canvas.focus({ preventScroll: true });
       applyHalt();

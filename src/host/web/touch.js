@@ -18,7 +18,9 @@
   function press(code, key, alt) {
     if (alt) keyEvent('keydown', 'AltLeft', 'Alt', true);
     keyEvent('keydown', code, key, alt);
-    if (key.length === 1 && !alt) keyEvent('keypress', code, key, false, key.charCodeAt(0));
+    // As a keyboard does, a key that types a character (Enter: a carriage return)
+    // sends it too.
+    if (!alt && (key.length === 1 || key === 'Enter')) keyEvent('keypress', code, key, false, key === 'Enter' ? 13 : key.charCodeAt(0));
     keyEvent('keyup', code, key, alt);
     if (alt) keyEvent('keyup', 'AltLeft', 'Alt', false);
   }
