@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 bool AudioOut::Start() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -44,4 +44,4 @@ void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, in
   audio.Render(out, frames);
 }
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

@@ -10,7 +10,7 @@
 
 #include "platform/Audio.h"
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 struct Buffering {
   int frames;        // the device's buffer
@@ -49,4 +49,4 @@ class AudioOut {
   SDL_AudioDeviceID device_ = 0;
 };
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl
