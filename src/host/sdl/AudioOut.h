@@ -26,7 +26,7 @@ void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, in
 
 class AudioOut {
  public:
-  using Buffering = desktop::Buffering;
+  using Buffering = sdl::Buffering;
   // On the desktop: 10.7 ms buffers; a write to the speaker is heard within about 40 ms.
   static constexpr Buffering kDesktop{512, 16000};
 

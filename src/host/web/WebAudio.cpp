@@ -28,6 +28,8 @@ EM_JS(int, krox_audio_start, (int blockFrames, int rate), {
   var audio = Module.kroxAudio = {
     context: context,
     node: null,
+    allowed: context.state === 'running',  // the browser lets the page play sound
+    quiet: false,
     send: function(block) { audio.node.port.postMessage(block, [block.buffer]); }
   };
   context.audioWorklet.addModule('audio-worklet.js').then(function() {
@@ -44,11 +46,24 @@ EM_JS(int, krox_audio_start, (int blockFrames, int rate), {
     audio.node = node;
   }).catch(function(e) { if (Module.kroxWarn) Module.kroxWarn('no sound: ' + e); });
   // Browsers start the sound only after the player's first key or tap.
-  var resume = function() { if (context.state === 'suspended') context.resume(); };
+  var resume = function() {
+    audio.allowed = true;
+    if (context.state === 'suspended' && !audio.quiet) context.resume();
+  };
   ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
     window.addEventListener(type, resume, true);
   });
   return 1;
+});
+
+// Suspends the page's audio (quiet) or resumes it; a context that the browser keeps
+// suspended until the player's first key or tap stays so.
+EM_JS(void, krox_audio_quiet, (int quiet), {
+  var audio = Module.kroxAudio;
+  if (!audio) return;
+  audio.quiet = quiet !== 0;
+  if (audio.quiet && audio.context.state === 'running') audio.context.suspend();
+  if (!audio.quiet && audio.allowed && audio.context.state === 'suspended') audio.context.resume();
 });
 
 EM_JS(void, krox_audio_stop, (), {
@@ -71,9 +86,25 @@ WebAudio::~WebAudio() {
 
 const float* WebAudio::Fill(int frames) {
   const size_t n = static_cast<size_t>(std::clamp(frames, 0, kBlockFrames));
-  desktop::FillBehind(audio_, machineNowUs_(), {kBlockFrames, kSlackUs}, samples_.data(), n);
-  for (size_t i = 0; i < n; ++i) block_[i] = static_cast<float>(samples_[i]) / 32768.0f;
+  sdl::FillBehind(audio_, machineNowUs_(), {kBlockFrames, kSlackUs}, samples_.data(), n);
+  bool silent = true;
+  for (size_t i = 0; i < n; ++i) {
+    block_[i] = static_cast<float>(samples_[i]) / 32768.0f;
+    silent = silent && samples_[i] == 0;
+  }
+  quietBlocks_ = silent ? quietBlocks_ + 1 : 0;
+  if (quietBlocks_ >= kQuietBlocks && !suspended_ && audio_.NothingWaiting()) {
+    suspended_ = true;
+    krox_audio_quiet(1);
+  }
   return block_.data();
+}
+
+void WebAudio::Poll() {
+  if (!suspended_ || audio_.NothingWaiting()) return;
+  suspended_ = false;
+  quietBlocks_ = 0;
+  krox_audio_quiet(0);
 }
 
 }  // namespace krox::web

@@ -31,14 +31,23 @@ class WebAudio {
   // Sets up the page's audio; false when the browser has no AudioWorklet (the game
   // runs silent). The worklet loads later; the sound starts at the first key or tap.
   bool Start();
+  // Blocks of silence, with no sound change waiting, after which the page's audio is
+  // suspended (a running AudioContext costs the browser as much as the rest of the
+  // idle page); the next change resumes it, a few milliseconds late.
+  static constexpr int kQuietBlocks = 12;
+
   // The next `frames` samples (at most kBlockFrames) as floats for the worklet.
   const float* Fill(int frames);
+  // At each yield: resumes the suspended audio when a sound change comes.
+  void Poll();
 
  private:
   Audio& audio_;
   std::function<uint64_t()> machineNowUs_;
   std::vector<int16_t> samples_ = std::vector<int16_t>(kBlockFrames);
   std::vector<float> block_ = std::vector<float>(kBlockFrames);
+  int quietBlocks_ = 0;
+  bool suspended_ = false;
 };
 
 }  // namespace krox::web
