@@ -504,6 +504,21 @@ async function main() {
     await canvasShot(page, 'canvas.png');
     if (!mainShown) return;
     await checkScaling(page, 'the main screen');
+    // Installable: the manifest names the page and icons that load at their sizes.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const m = await (await fetch(link.href)).json();
+      const icons = await Promise.all(m.icons.map(async (icon) => {
+        const img = new Image();
+        img.src = new URL(icon.src, link.href).href;
+        await img.decode().catch(() => {});
+        return `${icon.sizes}:${img.naturalWidth}x${img.naturalHeight}`;
+      }));
+      return { start: m.start_url, display: m.display, icons };
+    });
+    check(manifest.start === 'krox.html' && manifest.icons.length >= 2 &&
+          manifest.icons.every((i) => i.split(':')[0] === i.split(':')[1]),
+          `the web app manifest starts krox.html, its icons load at their sizes (${manifest.icons.join(', ')})`);
 
     // The mouse: the program's pointer follows it to the page pixel under it, through
     // the canvas's scaling.
