@@ -13,6 +13,21 @@ namespace {
 
 int64_t WallUs() { return static_cast<int64_t>(emscripten_get_now() * 1000); }
 
+// Sleeps `ms`, or less when the player's key, tap or mouse move comes first (page.js
+// calls Module.kroxWake); true when woken so.
+EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
+  return await new Promise(function(resolve) {
+    var timer;
+    var wake = function(byInput) {
+      clearTimeout(timer);
+      Module.kroxWake = null;
+      resolve(byInput ? 1 : 0);
+    };
+    timer = setTimeout(function() { wake(false); }, ms);
+    Module.kroxWake = function() { wake(true); };
+  });
+});
+
 }  // namespace
 
 WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
@@ -45,7 +60,12 @@ void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
   TellLineEditing();
   if (audio_) audio_->Poll();
   sleeping_ = true;
-  emscripten_sleep(sleepMs);
+  if (Idle(wallMs) && sleepMs > 0) {
+    // Woken by the player: the machine goes on from here, its lead forgotten.
+    if (krox_sleep_until_input(static_cast<int>(sleepMs))) pace_.Restart(WallUs(), nowUs);
+  } else {
+    emscripten_sleep(sleepMs);
+  }
   sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
   TakeInput(lastYieldMs_);

@@ -27,12 +27,13 @@ class WebPacer : public Pacer {
   // menu loop, and the game's animations are short steps anyway.
   static constexpr double kFrameMs = 33;
   // A page without input for this long is idle (the menu loop waits, the stars
-  // twinkle): it shows at most 10 pictures a second and lets the machine run up to
-  // one 30th of a second ahead, so that the game wakes less often; the first key or
-  // tap ends it (within that 30th).
+  // twinkle): it shows at most 5 pictures a second and lets the machine run as far
+  // ahead, so that the game wakes only for them. The player's first key, tap or mouse
+  // move wakes the game at once and ends it; the machine then goes on from where it
+  // stands (it gains that lead, at most a fifth of a second, once).
   static constexpr double kIdleAfterMs = 2000;
-  static constexpr double kIdleFrameMs = 100;
-  static constexpr int64_t kIdleLeadUs = 33000;
+  static constexpr double kIdleFrameMs = 200;
+  static constexpr int64_t kIdleLeadUs = 200000;
   // Machine time between two looks at a halted machine (a paused or hidden page):
   // the page stays responsive, and a hidden page's timers are slowed anyway.
   static constexpr unsigned kHaltedSleepMs = 50;

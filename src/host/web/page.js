@@ -156,6 +156,12 @@
     if (held.test(e.key) || held.test(e.code) || (e.altKey && !altgr) || (e.ctrlKey && !altgr)) e.preventDefault();
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // The player's input wakes an idle game that sleeps (WebPacer).
+  ['keydown', 'mousedown', 'mousemove', 'pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (window.Module && window.Module.kroxWake) window.Module.kroxWake();
+    }, true);
+  });
 
   // A hidden page may be closed or reloaded without a further word: the program saves
   // its top ten then, as closing its window does on the desktop, and halts until the
