@@ -390,6 +390,18 @@ async function phoneSession(browser, url, refs) {
     await tapPad(page, '[data-code=Enter]');
     await page.waitForTimeout(1500);
 
+    // The pause button halts the game as a hidden page does (the seconds, which tick
+    // each second, stand still for 1.5 s); the Pause key lets it go on.
+    await page.locator('#pause').tap();
+    await page.waitForTimeout(300);
+    const paused = await zeitField(page);
+    await page.waitForTimeout(1500);
+    const stillPaused = (await zeitField(page)) === paused;
+    await page.keyboard.press('Pause');
+    await page.waitForTimeout(1500);
+    check(stillPaused && (await zeitField(page)) !== paused,
+          'phone: the pause button stops "Zeit", the Pause key lets it go on');
+
     // Hidden for 5 s on level 2: the time stands still; shown, it goes on.
     await setHidden(page, true);
     await page.waitForTimeout(500);
