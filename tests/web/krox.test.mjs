@@ -3,7 +3,8 @@
 // status lines), level 1 is cleared with the keys `krox-levels solve` gives, the
 // figure falls on level 2, the result is entered under a name, and after a reload
 // (the hidden page saves the top ten, as closing the window does on the desktop) the
-// name and the score stand on rank 1; then the program is quit with Alt-X. The page
+// name and the score stand on rank 1; in fullscreen a short Esc gives a game up and the
+// page stays fullscreen; then the program is quit with Alt-X. The page
 // must log no console errors on the way. The picture is read at the centres of the
 // page pixels on a canvas of 1.5 device pixels per CSS pixel, and its edges checked.
 //
@@ -583,6 +584,21 @@ async function main() {
     const reloadRef = headlessShot('reload', '', { 'KROX.TOP': top });
     await waitForMatch(page, reloadRef, `the reloaded main screen (${NAME} with ${score} points on rank 1)`, 60000);
     await page.screenshot({ path: path.join(work, 'page-reloaded.png') });
+
+    // Fullscreen: with the Keyboard Lock a short Esc reaches the game (it gives up the
+    // game just started) and the page stays fullscreen.
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 }).catch(() => {});
+    await page.waitForTimeout(500);
+    const locked = await page.evaluate(() => document.getElementById('hint').textContent);
+    await page.keyboard.press('g');
+    await waitForMatch(page, boardRef, "fullscreen: level 1's board", 5000, { masks: [], only: [0x55FFFF] });
+    await page.keyboard.press('Escape');
+    await waitForMatch(page, reloadRef, 'fullscreen: Esc gave the game up, back on the main screen', 5000);
+    check(await page.evaluate(() => document.fullscreenElement !== null) && /hold Esc/.test(locked),
+          `fullscreen: the page stays fullscreen after Esc, the hint says how to leave (${JSON.stringify(locked.split(' · ')[0])})`);
+    await page.keyboard.press('F11');
+    await page.waitForTimeout(500);
 
     // A page hidden while it stays open (another tab) saves as well, and the game
     // plays on: Alt-X still reaches it.
