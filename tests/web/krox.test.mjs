@@ -12,7 +12,9 @@
 // cleared by swipes alone (against krox-headless driven by the same moves), the page
 // hidden for 5 s (time and sound stand still), the fall on level 2 while hidden, a
 // name typed through the phone's text field, a dialog opened and closed by taps, and
-// a reload with the network gone (the service worker's copy).
+// a reload with the network gone (the service worker's copy). Then the languages: a
+// browser that prefers English gets the English program, the page's switch and ?lang=
+// choose one.
 //
 //   usage: node tests/web/krox.test.mjs
 //   KROX_WEB_BUILD     the web build (default build-web)
@@ -57,14 +59,14 @@ function which(name) {
 let intro = false;
 
 // `withIntro` false: without the start screen, as the phone's page runs (its colours
-// after the start screen differ).
-function headlessShot(name, script, extraFiles = {}, withIntro = intro) {
+// after the start screen differ); `lang` the program's language.
+function headlessShot(name, script, extraFiles = {}, { withIntro = intro, lang = 'de' } = {}) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, f), bytes);
   const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), [...(withIntro ? [] : ['--skip-intro']), '--dir', dir],
+  execFileSync(path.join(nativeDir, 'krox-headless'), [...(withIntro ? [] : ['--skip-intro']), '--lang', lang, '--dir', dir],
                { input: `${withIntro ? 'wait 10000' : 'wait 1500'}\n${script}\nshot ${png}\n` });
   return `${name}.png`;
 }
@@ -267,7 +269,7 @@ async function waitForStart(page) {
 const moves = (keys) => keys.map((k) => `key ${k}\nwait 400`).join('\n');
 // Hilfe, Info...: the info dialog.
 const DIALOG_TAPS = 'click 195 22\nwait 500\nclick 200 56\nwait 800';
-const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
+const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2, locale: 'de-DE' };
 const DIRECTIONS = { Up: [0, -1], Down: [0, 1], Left: [-1, 0], Right: [1, 0] };
 const KEYPAD_DIRECTION = { KP8: 'Up', KP2: 'Down', KP4: 'Left', KP6: 'Right' };
 
@@ -460,12 +462,60 @@ async function phoneSession(browser, url, refs) {
     check(name === 'Tapp\x99', `phone: offline, the reloaded game has the typed name on rank 1 ("Tapp" and Ö, found ${JSON.stringify(name)})`);
     // The reference picture comes from the test's server: the network back first.
     await context.setOffline(false);
-    const offlineRef = headlessShot('phone-offline', '', { 'KROX.TOP': top }, false);
+    const offlineRef = headlessShot('phone-offline', '', { 'KROX.TOP': top }, { withIntro: false });
     await waitForMatch(page, offlineRef, 'phone: the main screen of the game started offline', 30000);
     check(problems.length === 0, 'phone: no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
   } finally {
     await context.close();
   }
+}
+
+// The languages: a browser whose first language is English starts the English program
+// (its File menu opens with Alt-F) with the English hint line; the switch starts it
+// again in German and is remembered; ?lang=en wins over what the switch remembered.
+async function languages(browser, url) {
+  const menuScript = 'key Alt-F\nwait 500';
+  const germanRef = headlessShot('menu-de', menuScript, {}, { lang: 'de' });
+  const englishRef = headlessShot('menu-en', menuScript, {}, { lang: 'en' });
+  const start = intro ? url : `${url}?skip-intro`;
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'en-GB' });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const opened = async (address, ref, what) => {
+    await page.goto(address);
+    await waitForStart(page);
+    await waitForMatch(page, mainRefOf(ref), `${what}: the main screen`, 60000);
+    await page.keyboard.press('Alt+f');
+    await waitForMatch(page, ref, `${what}: Alt-F`, 5000);
+  };
+  await opened(start, englishRef, 'an English browser');
+  const hint = await page.evaluate(() => document.getElementById('hint').textContent);
+  check(/Alt-F\/O\/H: menus/.test(hint), `the English hint names the English menu keys (${JSON.stringify(hint)})`);
+  check(await page.evaluate(() => document.getElementById('language').textContent) === 'Deutsch',
+        'the switch offers German');
+
+  await page.keyboard.press('Escape');
+  await page.click('#language');
+  await page.waitForURL(/lang=de/);
+  await waitForStart(page);
+  await waitForMatch(page, mainRefOf(germanRef), 'after the switch: the main screen', 60000);
+  await page.keyboard.press('Alt+f');
+  await waitForMatch(page, germanRef, 'after the switch: German (Alt-F opens nothing)', 5000);
+  check(/Alt-D\/O\/H: menus/.test(await page.evaluate(() => document.getElementById('hint').textContent)),
+        'the German hint names the German menu keys');
+  await opened(start, germanRef, 'the switch remembered (no ?lang=)');
+  await opened(`${start}${start.includes('?') ? '&' : '?'}lang=en`, englishRef, '?lang=en over the remembered German');
+  check(problems.length === 0, 'no page errors in the languages\' runs' + (problems.length ? `: ${problems.join(' | ')}` : ''));
+  await context.close();
+}
+
+// The main screen of a language's menu shot: the same run without the menu key.
+const mainRefs = {};
+function mainRefOf(menuRef) {
+  const lang = /menu-(\w+)/.exec(menuRef)[1];
+  if (!mainRefs[lang]) mainRefs[lang] = headlessShot(`main-${lang}`, '', {}, { lang });
+  return mainRefs[lang];
 }
 
 async function main() {
@@ -485,12 +535,12 @@ async function main() {
   const boardRef = headlessShot('board', 'key g\nwait 1500');
   const keys = solution(1);
   const phoneRefs = {
-    main: headlessShot('phone-main', '', {}, false),
-    info: headlessShot('phone-info', DIALOG_TAPS, {}, false),
-    closed: headlessShot('phone-closed', `${DIALOG_TAPS}\nclick 478 309\nwait 800`, {}, false),
+    main: headlessShot('phone-main', '', {}, { withIntro: false }),
+    info: headlessShot('phone-info', DIALOG_TAPS, {}, { withIntro: false }),
+    closed: headlessShot('phone-closed', `${DIALOG_TAPS}\nclick 478 309\nwait 800`, {}, { withIntro: false }),
     board: boardRef,
-    halfway: headlessShot('phone-halfway', `key g\nwait 1500\n${moves(keys.slice(0, keys.length >> 1))}\nwait 500`, {}, false),
-    cleared: headlessShot('phone-cleared', `${DIALOG_TAPS}\nclick 478 309\nwait 800\nkey g\nwait 1500\n${moves(keys)}\nwait 1000`, {}, false),
+    halfway: headlessShot('phone-halfway', `key g\nwait 1500\n${moves(keys.slice(0, keys.length >> 1))}\nwait 500`, {}, { withIntro: false }),
+    cleared: headlessShot('phone-cleared', `${DIALOG_TAPS}\nclick 478 309\nwait 800\nkey g\nwait 1500\n${moves(keys)}\nwait 1000`, {}, { withIntro: false }),
     keys,
   };
 
@@ -501,7 +551,8 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, headless: true, args });
   try {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1.5 });
+    // The German program, whatever the machine's own language.
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, deviceScaleFactor: 1.5, locale: 'de-DE' });
     await context.addInitScript(pageHelpers);
     const page = await context.newPage();
     const problems = [];
@@ -622,6 +673,7 @@ async function main() {
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
 
     await phoneSession(browser, url, phoneRefs);
+    await languages(browser, url);
 
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [

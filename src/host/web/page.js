@@ -12,9 +12,9 @@
   var fullscreenButton = document.getElementById('fullscreen');
   var pauseButton = document.getElementById('pause');
 
-  // Every text of the hint line.
+  // Every text of the hint line (the menu keys follow the language).
   var HINTS = {
-    keys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-D/O/H: menus · Alt-X: quit',
+    keys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit',
     touch: 'Swipe: jump · long or two-finger swipe: jump two · tap: click',
     fullscreenLocked: 'Fullscreen: hold Esc to leave it',
     fullscreenUnlocked: 'Fullscreen: Esc leaves it (F11 too); the pad\'s Esc gives up',
@@ -40,10 +40,44 @@
     return;
   }
 
+  // The language: ?lang=de or ?lang=en, else the one the page's switch remembered,
+  // else English where the browser's first language is English, else German. The
+  // program takes it at its start; the switch starts the page again in the other one.
+  var languageKey = 'krox-language';
+  function remembered() {
+    try { return localStorage.getItem(languageKey); } catch (e) { return null; }
+  }
+  function chooseLanguage() {
+    var asked = new URLSearchParams(location.search).get('lang');
+    if (asked === 'de' || asked === 'en') return asked;
+    var kept = remembered();
+    if (kept === 'de' || kept === 'en') return kept;
+    var first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return /^en([-_]|$)/i.test(first) ? 'en' : 'de';
+  }
+  var language = chooseLanguage();
+  document.documentElement.lang = language;
+  // The menus' Alt keys of the language, as the menu bar shows their titles: the
+  // hint line and the pad name them.
+  var fileMenuKey = language === 'en' ? 'F' : 'D';
+  var fileMenuButton = pad.querySelector('[data-code=KeyD]');
+  fileMenuButton.dataset.code = 'Key' + fileMenuKey;
+  fileMenuButton.dataset.key = fileMenuKey.toLowerCase();
+  fileMenuButton.textContent = 'Alt-' + fileMenuKey;
+  var languageButton = document.getElementById('language');
+  languageButton.textContent = language === 'en' ? 'Deutsch' : 'English';
+  languageButton.addEventListener('click', function () {
+    var other = language === 'en' ? 'de' : 'en';
+    try { localStorage.setItem(languageKey, other); } catch (e) { /* this visit only */ }
+    var address = new URL(location.href);
+    address.searchParams.set('lang', other);
+    location.assign(address.href);  // the hidden page saves the top ten on the way
+  });
+
   // ---- the hint line ----
   var paused = false;
   function updateHint() {
-    var text = KroxInput.touchDevice ? HINTS.touch : HINTS.keys;
+    var text = KroxInput.touchDevice ? HINTS.touch : HINTS.keys.replace('@', fileMenuKey);
     if (document.fullscreenElement) text = (keyboardLocked ? HINTS.fullscreenLocked : HINTS.fullscreenUnlocked) + ' · ' + text;
     if (paused) text = HINTS.paused;
     hint.textContent = text;
@@ -193,6 +227,7 @@
   var consoleLines = [];
   window.Module = {
     canvas: canvas,
+    kroxLanguage: language,
     print: function (text) {
       console.log(text);
       consoleLines.push(text);
