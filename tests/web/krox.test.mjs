@@ -479,6 +479,7 @@ async function languages(browser, url) {
   const englishRef = headlessShot('menu-en', menuScript, {}, { lang: 'en' });
   const start = intro ? url : `${url}?skip-intro`;
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'en-GB' });
+  await context.addInitScript(pageHelpers);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
