@@ -10,8 +10,6 @@ const std::string kLine1 = Cp437("  Möchten Sie wirklich");
 const std::string kLine2 = "    VelkaroSoft Krox";
 const std::string kLine3 = "        beenden?";
 const std::string kQuit = "Beenden ", kCancel = "Abbrechen ";
-// The name the error dialog shows, whatever ScoreFileName holds.
-const std::string kScoreName = "Krox.Top";
 }  // namespace
 
 void Program::QuitCommand() {
@@ -50,7 +48,7 @@ void Program::QuitCommand() {
   // after a successful creation stops the program inside WriteTopTen.
   for (uint16_t result; (result = WriteTopTen()) != io::kOk;) {
     WaitButtonsReleased(*this);
-    if (IoErrorDialog(static_cast<int16_t>(result), kScoreName) == IoChoice::Abort) break;
+    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) break;
   }
   ShutDown();
 }
