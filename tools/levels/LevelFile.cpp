@@ -1,7 +1,7 @@
 // Reading and writing the binary level file, with messages that name the byte.
 #include "LevelFile.h"
 
-#include "../common/BoundedRead.h"
+#include "../common/ToolSupport.h"
 
 #include <algorithm>
 #include <cerrno>

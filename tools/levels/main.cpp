@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/BoundedRead.h"
+#include "../common/ToolSupport.h"
 #include "Commands.h"
 
 int main(int argc, char** argv) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/BoundedRead.h"
+#include "../common/ToolSupport.h"
 #include "Convert.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/BoundedRead.h"
+#include "../common/ToolSupport.h"
 #include "PortraitText.h"
 
 namespace {
