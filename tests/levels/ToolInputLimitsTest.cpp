@@ -1,7 +1,8 @@
 // The file tools on inputs far larger than their formats (a sparse 4 GB level file,
 // an endless device, a 1 GB text) under a memory limit: each reads no more than the
 // format allows plus one byte, says so and ends with exit code 65, never with an
-// abort; files of the right size still convert.
+// abort; files of the right size still convert, and a portrait record file gives
+// its first record, as the game reads it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,8 +75,6 @@ TEST(ToolInputLimits, OversizedInputsAreRefusedWithExitCode65) {
        {"build", SparseFile(dir, "huge.txt", uint64_t{1} << 30), "-o", dir.str() + "/OUT.XRL"}},
       {"rate of a 1 GB text", "krox-levels", {"rate", dir.str() + "/huge.txt"}},
       {"portrait of a 1 GB text", "krox-portrait", {SparseFile(dir, "big.txt", uint64_t{1} << 30), dir.str() + "/OUT.XRI"}},
-      {"a portrait record one byte too long", "krox-portrait",
-       {SparseFile(dir, "LONG.XRI", 219), dir.str() + "/out.txt"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,6 +103,10 @@ TEST(ToolInputLimits, FilesOfTheirFormatsSizeStillWork) {
   EXPECT_EQ(RunTool("krox-portrait", {record, dir.str() + "/kap.txt"}, dir).code, 0);
   EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/kap.txt", dir.str() + "/KAP.XRI"}, dir).code, 0);
   EXPECT_EQ(dir.Read("KAP.XRI").size(), 218u);
+  // A record file is read as the game reads it, its first record alone: also one
+  // that never ends.
+  fs::create_symlink("/dev/zero", dir.path() / "ZERO.XRI");
+  EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/ZERO.XRI", dir.str() + "/zero.txt"}, dir).code, 0);
 }
 
 }  // namespace

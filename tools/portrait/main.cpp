@@ -49,6 +49,23 @@ int ReadAll(const std::string& path, uint64_t limit, const std::string& what,
   return 1;
 }
 
+// The first portrait record of `path` (fewer bytes when the file is shorter).
+bool ReadRecord(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::string("cannot open it: ") + std::strerror(errno);
+    return false;
+  }
+  bytes.assign(krox::kPortraitRecordSize, 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), krox::kPortraitRecordSize);
+  if (in.bad()) {
+    error = "cannot read it";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+
 bool WriteAll(const std::string& path, const void* data, size_t size, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (out) out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -83,9 +100,8 @@ int Convert(int argc, char** argv) {
     return 0;
   }
   if (from == "xri" && to == "txt") {
-    if (const int code = ReadAll(in, krox::kPortraitRecordSize, "a portrait record", bytes, error)) {
-      return Fail(in, error, code);
-    }
+    // As the game reads it: the first record, whatever follows.
+    if (!ReadRecord(in, bytes, error)) return Fail(in, error);
     if (!krox::portrait::ReadPortraitRecord(bytes, info, error)) return Fail(in, error);
     const std::string text = krox::portrait::FormatPortraitText(info);
     if (!WriteAll(out, text.data(), text.size(), error)) return Fail(out, error);
