@@ -15,17 +15,7 @@ using test::Game;
 
 constexpr int kPanelColour = 2;
 
-// Ten entries named `name` with the scores top, top - 1, ...
-std::vector<uint8_t> TopFile(const std::string& name, int top) {
-  std::vector<uint8_t> bytes;
-  for (int k = 0; k < 10; ++k) {
-    const auto s = test::String20(name);
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    bytes.push_back(static_cast<uint8_t>(top - k));
-    bytes.push_back(0);
-  }
-  return bytes;
-}
+std::vector<uint8_t> TopFile(const std::string& name, int top) { return test::TopFileBytes(name, top); }
 
 Game SecondOn(const Game& first) {
   HeadlessOptions o = test::TestOptions();

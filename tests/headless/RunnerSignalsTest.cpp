@@ -4,8 +4,6 @@
 // leaves the score file as it was and ends quietly.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 #include "commands/CommandTestSupport.h"
 
@@ -25,27 +24,7 @@ namespace fs = std::filesystem;
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
 
 pid_t Start(const test::TempDir& dir, const std::string& script, const std::string& errFile) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (freopen("/dev/null", "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) {
-      _exit(126);
-    }
-    execl(kRunner.c_str(), kRunner.c_str(), "--skip-intro", "--dir", dir.str().c_str(), "--script",
-          script.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), {}};
+  return test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script}, "", errFile);
 }
 
 TEST(RunnerSignals, EveryQuitSignalSavesTheTopTenAndExits0) {
@@ -59,9 +38,9 @@ TEST(RunnerSignals, EveryQuitSignalSavesTheTopTenAndExits0) {
     const pid_t pid = Start(dir, script, err);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(pid, signal);
-    EXPECT_EQ(Wait(pid), 0) << ReadText(err);
+    EXPECT_EQ(test::WaitExit(pid), 0) << test::ReadTextFile(err);
     EXPECT_EQ(dir.Read("KROX.TOP").size(), 230u);
-    EXPECT_EQ(ReadText(err), "");
+    EXPECT_EQ(test::ReadTextFile(err), "");
   }
 }
 
@@ -71,12 +50,7 @@ TEST(RunnerSignals, AQuitSignalWhileFmIsSetUpLeavesTheTopTenAsItWas) {
   const std::string script = scripts.str() + "/long.txt", err = scripts.str() + "/err.txt";
   std::ofstream(script) << "wait 100000000\n";
   dir.Write("KROX.CFG", test::ConfigBytes("KROX.TOP", "KROX.XRL", "", 0, 1));
-  std::vector<uint8_t> old(230, 0);
-  for (int k = 0; k < 10; ++k) {
-    old[23 * k] = 3;
-    std::fill_n(old.begin() + 23 * k + 1, 3, 'O');
-    old[23 * k + 21] = static_cast<uint8_t>(90 - k);
-  }
+  const std::vector<uint8_t> old = test::TopFileBytes("Old", 90);
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> moment(10, 30);
   for (int run = 0; run < 20; ++run) {
@@ -84,8 +58,8 @@ TEST(RunnerSignals, AQuitSignalWhileFmIsSetUpLeavesTheTopTenAsItWas) {
     const pid_t pid = Start(dir, script, err);
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     kill(pid, SIGTERM);
-    ASSERT_EQ(Wait(pid), 0) << "run " << run << ": " << ReadText(err);
-    ASSERT_EQ(ReadText(err), "") << "run " << run;
+    ASSERT_EQ(test::WaitExit(pid), 0) << "run " << run << ": " << test::ReadTextFile(err);
+    ASSERT_EQ(test::ReadTextFile(err), "") << "run " << run;
     // Unread, the table is left alone; read, it is written back as it was.
     ASSERT_EQ(dir.Read("KROX.TOP"), old) << "run " << run;
   }

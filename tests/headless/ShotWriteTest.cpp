@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 
 namespace krox {
@@ -29,24 +28,15 @@ struct Outcome {
 Outcome RunRunner(const test::TempDir& dir, const std::string& script, int resource, rlim_t limit) {
   const std::string outFile = dir.str() + "/../" + dir.path().filename().string() + ".out";
   const std::string errFile = outFile + ".err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const rlimit l{limit, limit};
-    setrlimit(resource, &l);
-    if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) {
-      _exit(126);
-    }
-    execl(kRunner.c_str(), kRunner.c_str(), "--skip-intro", "--dir", dir.str().c_str(), "--script",
-          script.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const pid_t pid = test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script},
+                                outFile, errFile, [resource, limit] {
+                                  const rlimit l{limit, limit};
+                                  setrlimit(resource, &l);
+                                });
   Outcome o;
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream out(outFile), err(errFile);
-  o.out.assign(std::istreambuf_iterator<char>(out), {});
-  o.err.assign(std::istreambuf_iterator<char>(err), {});
+  o.code = test::WaitExit(pid);
+  o.out = test::ReadTextFile(outFile);
+  o.err = test::ReadTextFile(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   return o;

@@ -3,13 +3,12 @@
 // leaves nothing behind, and the program quits normally.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 
 namespace krox {
@@ -26,22 +25,15 @@ int RunUnderUmask(mode_t mask, const test::TempDir& dir, const test::TempDir& dr
   const std::string scriptFile = dir.str() + "/../" + dir.path().filename().string() + ".txt";
   std::ofstream(scriptFile) << script;
   const std::string outFile = scriptFile + ".out";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    umask(mask);
-    if (freopen(outFile.c_str(), "w", stdout) == nullptr) _exit(126);
-    const std::string driveArg = "D=" + drive.str();
-    execl(kRunner.c_str(), kRunner.c_str(), "--skip-intro", "--dir", dir.str().c_str(), "--drive",
-          driveArg.c_str(), "--script", scriptFile.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(outFile);
-  out.assign(std::istreambuf_iterator<char>(in), {});
+  const pid_t pid = test::Spawn(kRunner,
+                                {"--skip-intro", "--dir", dir.str(), "--drive", "D=" + drive.str(),
+                                 "--script", scriptFile},
+                                outFile, "", [mask] { umask(mask); });
+  const int code = test::WaitExit(pid);
+  out = test::ReadTextFile(outFile);
   fs::remove(scriptFile);
   fs::remove(outFile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return code;
 }
 
 TEST(UmaskProbe, AWritableDriveIsEnteredAndTheProbeLeavesNothingWhateverTheUmask) {

@@ -5,14 +5,13 @@
 // its first record, as the game reads it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 
 namespace krox {
@@ -29,26 +28,13 @@ struct Outcome {
 Outcome RunTool(const std::string& tool, const std::vector<std::string>& args,
                 const test::TempDir& dir) {
   const std::string errFile = dir.str() + "/stderr.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
+  const pid_t pid = test::Spawn(std::string(KROX_BINARY_DIR) + "/" + tool, args, "", errFile, [] {
     const rlimit limit{512u << 20, 512u << 20};
     setrlimit(RLIMIT_AS, &limit);
-    if (freopen(errFile.c_str(), "w", stderr) == nullptr || freopen("/dev/null", "w", stdout) == nullptr) {
-      _exit(126);
-    }
-    const std::string path = std::string(KROX_BINARY_DIR) + "/" + tool;
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(errFile);
+  });
   Outcome o;
-  o.err.assign(std::istreambuf_iterator<char>(in), {});
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  o.code = test::WaitExit(pid);
+  o.err = test::ReadTextFile(errFile);
   return o;
 }
 
