@@ -1,6 +1,7 @@
 // Test helper: a program of the build run as a child process, its output into
 // files, with something done in the child first (a umask, a resource limit).
 #pragma once
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +33,24 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
   return pid;
 }
 
-// Waits for the child: its exit code, or 128 + the signal that ended it.
-inline int WaitExit(pid_t pid) {
+// Waits for the child: its exit code, or 128 + the signal that ended it; the most
+// memory it held at once (kB) into `maxResidentKb`, if given.
+inline int WaitExit(pid_t pid, long* maxResidentKb = nullptr) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (maxResidentKb) *maxResidentKb = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// The address sanitizer reserves far more address space than any limit a test sets
+// for the program's own needs, and holds freed memory back for a while: limits and
+// measures of a child's memory are left out in its build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 inline std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path);

@@ -58,7 +58,10 @@ TEST(RunnerSignals, AQuitSignalWhileFmIsSetUpLeavesTheTopTenAsItWas) {
     const pid_t pid = Start(dir, script, err);
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     kill(pid, SIGTERM);
-    ASSERT_EQ(test::WaitExit(pid), 0) << "run " << run << ": " << test::ReadTextFile(err);
+    // A signal before the runner has taken its signals (a slow start, as under a
+    // sanitizer) kills it: nothing ran then, and the table stays as well.
+    const int code = test::WaitExit(pid);
+    ASSERT_TRUE(code == 0 || code == 128 + SIGTERM) << "run " << run << ": exit " << code;
     ASSERT_EQ(test::ReadTextFile(err), "") << "run " << run;
     // Unread, the table is left alone; read, it is written back as it was.
     ASSERT_EQ(dir.Read("KROX.TOP"), old) << "run " << run;

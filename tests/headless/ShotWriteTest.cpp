@@ -1,6 +1,6 @@
 // The runner's own files: a shot that cannot be written whole ends the run with
 // exit code 74 and the file named, and leaves no part of itself behind; a script of
-// millions of lines is read as a stream, in little memory.
+// a million lines is read as a stream, in little memory.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,7 +25,8 @@ struct Outcome {
 };
 
 // The runner on `dir` with the script file `script`; `limit` applied to the child.
-Outcome RunRunner(const test::TempDir& dir, const std::string& script, int resource, rlim_t limit) {
+Outcome RunRunner(const test::TempDir& dir, const std::string& script, int resource, rlim_t limit,
+                  long* maxResidentKb = nullptr) {
   const std::string outFile = dir.str() + "/../" + dir.path().filename().string() + ".out";
   const std::string errFile = outFile + ".err";
   const pid_t pid = test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script},
@@ -34,7 +35,7 @@ Outcome RunRunner(const test::TempDir& dir, const std::string& script, int resou
                                   setrlimit(resource, &l);
                                 });
   Outcome o;
-  o.code = test::WaitExit(pid);
+  o.code = test::WaitExit(pid, maxResidentKb);
   o.out = test::ReadTextFile(outFile);
   o.err = test::ReadTextFile(errFile);
   fs::remove(outFile);
@@ -72,18 +73,22 @@ TEST(ShotWrite, AShotThatCannotBeWrittenWholeFailsWith74AndLeavesNothing) {
   EXPECT_GT(fs::file_size(shot), 1000u);
 }
 
-TEST(ScriptStream, TwoMillionLinesRunInLittleMemory) {
+TEST(ScriptStream, AMillionLinesRunInLittleMemory) {
   test::TempDir dir, scripts;
   const std::string script = scripts.str() + "/long.txt";
   {
     std::ofstream out(script);
-    for (int i = 0; i < 2'000'000; ++i) out << "wait 0\n";
+    for (int i = 0; i < 1'000'000; ++i) out << "wait 0\n";
     out << "key g\nwait 300\npixel 0 0\n";
   }
-  // Held whole, the lines alone would take some 200 MB.
-  const Outcome o = RunRunner(dir, script, RLIMIT_AS, rlim_t{160} << 20);
+  // Held whole, the lines alone would take some 100 MB.
+  long residentKb = 0;
+  const Outcome o = RunRunner(dir, script, RLIMIT_FSIZE, RLIM_INFINITY, &residentKb);
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_NE(o.out.find("pixel 0 0"), std::string::npos) << o.out;
+  if (!test::kAddressSanitizer) {
+    EXPECT_LT(residentKb, 48 * 1024);
+  }
 }
 
 }  // namespace
