@@ -29,6 +29,9 @@ Overloaded(Steps...) -> Overloaded<Steps...>;  // for compilers without aggregat
 std::atomic<bool> scriptQuit{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Input events queued at most before the program runs on.
+constexpr size_t kMaxQueuedInput = 4096;
+
 // Machine time the program gets for its quit once asked.
 constexpr uint64_t kQuitMs = 10000;
 
@@ -152,13 +155,22 @@ std::optional<std::string> MissingFolder(const RunnerOptions& options) {
 
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
               std::ostream& err, uint64_t* endUs) {
-  // Read and check the whole script first, so that a bad line is reported before
-  // anything runs.
+  // The script is read line by line, never held whole. A script that can be read
+  // twice (a file) is checked whole first, so that a bad line is reported before
+  // anything runs; from a pipe, a bad line ends the script where it stands.
   std::string error;
-  const auto commands = ParseScript(script, &error);
-  if (!commands) {
+  auto reportBad = [&] {
     err << "krox-headless: " << error << "\n";
     return 64;
+  };
+  if (const auto start = script.tellg(); start != std::istream::pos_type(-1)) {
+    int number = 0;
+    for (std::string text; std::getline(script, text);) {
+      ParseScriptLine(text, ++number, &error);
+      if (!error.empty()) return reportBad();
+    }
+    script.clear();
+    script.seekg(start);
   }
 
   LockStep engine(options.machine);
@@ -169,9 +181,14 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   engine.SetInterrupt(&scriptQuit);
   uint64_t at = engine.NowUs();
   uint8_t buttons = 0;
-  auto give = [&](const InputEvent& e) { engine.Schedule(at, e); };
+  size_t queued = 0;  // input scheduled since the program last ran
+  auto give = [&](const InputEvent& e) {
+    engine.Schedule(at, e);
+    ++queued;
+  };
   auto pass = [&](uint64_t ms) { at += ms * 1000; };
   auto runToHere = [&] {
+    queued = 0;
     engine.RunUntil(at);
     return engine.state() == LockStep::State::Running && !scriptQuit.load();
   };
@@ -230,12 +247,21 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
         return true;
       },
   };
-  for (const ScriptCommand& c : *commands) {
+  int number = 0;
+  for (std::string text; std::getline(script, text);) {
     if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
-    if (!std::visit(step, c.what)) {
+    const auto command = ParseScriptLine(text, ++number, &error);
+    if (!error.empty()) return reportBad();
+    if (!command) continue;
+    // A long stretch without a shot runs the program now and then, so that the
+    // queued input stays small however long the script (the same run either way).
+    if (queued >= kMaxQueuedInput && !runToHere()) break;
+    if (!std::visit(step, command->what)) {
       if (!shotFailed) break;
-      err << "krox-headless: script line " << c.line << ": " << engine.failure() << "\n";
-      return 64;
+      // A shot that cannot be written whole is an I/O error (74), and no part of it
+      // is left behind.
+      err << "krox-headless: script line " << command->line << ": " << engine.failure() << "\n";
+      return 74;
     }
   }
   if (engine.state() == LockStep::State::Running && !scriptQuit.load()) engine.RunUntil(at);

@@ -31,9 +31,10 @@ std::optional<std::string> MissingFolder(const RunnerOptions& options);
 // quit, the top ten saved); safe to call from a signal handler.
 void RequestScriptQuit();
 
-// Plays a script; prints what the script asks for to `out` and the program's end.
-// Returns the runner's exit code: the program's, 0 when the script ended first,
-// 64 for a bad script line, 70 when the program got stuck or crashed. After
+// Plays a script, read line by line; prints what the script asks for to `out` and
+// the program's end. Returns the runner's exit code: the program's, 0 when the
+// script ended first, 64 for a bad script line, 74 for a shot that cannot be
+// written, 70 when the program got stuck or crashed. After
 // RequestScriptQuit the program quits at once and its exit code is returned. `endUs`,
 // if given, gets the machine time where the program stood at the end.
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,

@@ -252,20 +252,27 @@ Words CommandWords(const std::string& line) {
 
 }  // namespace
 
+std::optional<ScriptCommand> ParseScriptLine(const std::string& line, int number,
+                                             std::string* error) {
+  error->clear();
+  const Words words = CommandWords(line);
+  if (words.empty() || words[0][0] == '#') return std::nullopt;  // blank or a comment
+  auto command = ParseCommand(words);
+  if (!command) {
+    *error = "script line " + std::to_string(number) + ": cannot understand '" +
+             Printable(line) + "'";
+    return std::nullopt;
+  }
+  return ScriptCommand{number, std::move(*command)};
+}
+
 std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& script, std::string* error) {
   std::vector<ScriptCommand> commands;
   int number = 0;
   for (std::string line; std::getline(script, line);) {
-    ++number;
-    const Words words = CommandWords(line);
-    if (words.empty() || words[0][0] == '#') continue;  // blank or a comment
-    auto command = ParseCommand(words);
-    if (!command) {
-      *error = "script line " + std::to_string(number) + ": cannot understand '" +
-               Printable(line) + "'";
-      return std::nullopt;
-    }
-    commands.push_back({number, std::move(*command)});
+    auto command = ParseScriptLine(line, ++number, error);
+    if (!error->empty()) return std::nullopt;
+    if (command) commands.push_back(std::move(*command));
   }
   return commands;
 }

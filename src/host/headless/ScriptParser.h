@@ -52,5 +52,9 @@ struct ScriptCommand {
 // are left out; on the first line that is no command, nullopt and `error` names the
 // line.
 std::optional<std::vector<ScriptCommand>> ParseScript(std::istream& script, std::string* error);
+// One line of a script: its command, or nullopt for a blank or comment line (`error`
+// empty) and for a line that is no command (`error` names it).
+std::optional<ScriptCommand> ParseScriptLine(const std::string& line, int number,
+                                             std::string* error);
 
 }  // namespace krox
