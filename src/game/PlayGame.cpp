@@ -187,7 +187,7 @@ void Program::SweepSound() {
       break;
     case kSoundSpeaker:
       // A rising chirp without pauses: its length is how fast the tone can be set.
-      for (unsigned f = 100; f < 2000; ++f) Sound(f);
+      SoundSweep(100, 2000);  // Sound(f) for f = 100 .. 1999
       NoSound();
       break;
     default:

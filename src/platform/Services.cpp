@@ -1,6 +1,7 @@
 // The keyboard, clock, sound, port and process services; each poll costs machine time.
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Speed.h"
@@ -59,6 +60,20 @@ DosTime Services::GetTime() {
 void Services::Sound(unsigned hz) {
   pc_->Advance(speed::kSoundCallUs);
   pc_->speaker.Sound(static_cast<uint16_t>(hz), pc_->NowUs());
+}
+
+void Services::SoundSweep(unsigned fromHz, unsigned toHz) {
+  for (unsigned hz = fromHz; hz < toHz;) {
+    const uint64_t quiet = pc_->audio.heard() ? 0 : pc_->QuietSteps(speed::kSoundCallUs);
+    const auto calls = static_cast<unsigned>(std::min<uint64_t>(quiet, toHz - hz));
+    if (calls < 2) {
+      Sound(hz++);
+      continue;
+    }
+    hz += calls;
+    PassQuietly(calls * speed::kSoundCallUs);
+    pc_->speaker.Sound(static_cast<uint16_t>(hz - 1), pc_->NowUs());
+  }
 }
 
 void Services::NoSound() { pc_->speaker.NoSound(pc_->NowUs()); }

@@ -86,6 +86,10 @@ class Services {
   // The machine time at which the second that GetTime last read ends.
   uint64_t NextSecondUs() const { return second_.startUs + kSecondUs; }
   void Sound(unsigned hz);
+  // Sound(hz) for hz = fromHz .. toHz - 1, one call after the other (a sweep). Where
+  // nobody listens, on the headless fast path, the calls between two sync points
+  // are one step: they change only the clock and the speaker's last tone.
+  void SoundSweep(unsigned fromHz, unsigned toHz);
   void NoSound();
   // 0 .. n-1 from the System unit's generator (n 0 gives 0). Inline: the stars call
   // it twice a twinkle, and a constant n turns the division into a multiplication.

@@ -33,9 +33,10 @@ std::vector<Step> Scenario(uint64_t phase) {
       {1700 * kMs + phase, "press 150 200"},
       {1750 * kMs + phase, "release"},
       {2400 * kMs, ""},
-      {3000 * kMs - 250 + phase, "KP6"},  // around a second of the game's clock
-      {3050 * kMs, ""},                    // the jump's sound rings on
-      {4000 * kMs + phase, "KP4"},         // back where the figure was: a fall
+      {3000 * kMs - 250 + phase, "Right"},  // a double jump around a second of the game's clock
+      {3050 * kMs, ""},                      // in the jump's sweep
+      {3500 * kMs + phase, "KP5"},           // no jump
+      {4000 * kMs + phase, "Left"},          // back where the figure was: a fall
       {6300 * kMs, ""},                    // in the message's twinkling wait
       {6500 * kMs + phase, "Enter"},
       {7000 * kMs + phase, "Enter"},  // the name as it stands
@@ -45,12 +46,12 @@ std::vector<Step> Scenario(uint64_t phase) {
 
 class Player {
  public:
-  Player(bool fastWaits, bool soundCard) {
+  Player(bool fastWaits, bool soundCard, bool heard) {
     HeadlessOptions o = test::TestOptions();
     o.dir = dir_.str();
     o.fastWaits = fastWaits;
     o.soundCard = soundCard;  // without, the speaker plays
-    o.captureAudio = true;
+    o.captureAudio = heard;
     engine_ = std::make_unique<LockStep>(o);
   }
   void Give(const Step& step) {
@@ -84,11 +85,14 @@ void ExpectSameState(Player& fast, Player& slow, const std::string& where) {
   Machine& s = slow.engine().machine();
   EXPECT_EQ(f.NowUs(), s.NowUs()) << where;
   EXPECT_EQ(f.randomSeed, s.randomSeed) << where;
+  EXPECT_EQ(f.speaker.frequency(), s.speaker.frequency()) << where;
   for (int p = 0; p < 4; ++p) {
     EXPECT_EQ(std::memcmp(f.video.Plane(p), s.video.Plane(p), 0x10000), 0) << where << ": plane " << p;
   }
   EXPECT_TRUE(fast.engine().Screen() == slow.engine().Screen()) << where << ": the screen's colours";
-  EXPECT_EQ(fast.engine().audio().size(), s.NowUs() * 6 / 125) << where;
+  if (f.audio.heard()) {
+    EXPECT_EQ(fast.engine().audio().size(), s.NowUs() * 6 / 125) << where;
+  }
   EXPECT_TRUE(fast.engine().audio() == slow.engine().audio()) << where << ": the samples played";
 }
 
@@ -96,13 +100,14 @@ struct Case {
   const char* name;
   uint64_t phase;  // us added to every input: a menu pass is 500 us, a play pass 500 us
   bool soundCard;
+  bool heard;  // the samples captured (unheard, sweeps skip ahead too)
 };
 
 class FastWaits : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FastWaits, ReachTheStateOfEveryPollRun) {
   const Case& c = GetParam();
-  Player fast(true, c.soundCard), slow(false, c.soundCard);
+  Player fast(true, c.soundCard, c.heard), slow(false, c.soundCard, c.heard);
   for (const Step& step : Scenario(c.phase)) {
     if (step.key.empty()) {
       fast.engine().RunUntil(step.atUs);
@@ -136,11 +141,14 @@ TEST_P(FastWaits, ReachTheStateOfEveryPollRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, FastWaits,
-    ::testing::Values(Case{"fm_at_0", 0, true}, Case{"fm_at_1", 1, true}, Case{"fm_at_125", 125, true},
-                      Case{"fm_at_249", 249, true}, Case{"fm_at_250", 250, true},
-                      Case{"fm_at_251", 251, true}, Case{"fm_at_499", 499, true},
-                      Case{"speaker_at_0", 0, false}, Case{"speaker_at_250", 250, false},
-                      Case{"speaker_at_377", 377, false}),
+    ::testing::Values(Case{"fm_at_0", 0, true, true}, Case{"fm_at_1", 1, true, true},
+                      Case{"fm_at_125", 125, true, true}, Case{"fm_at_249", 249, true, true},
+                      Case{"fm_at_250", 250, true, true}, Case{"fm_at_251", 251, true, true},
+                      Case{"fm_at_499", 499, true, true}, Case{"speaker_at_0", 0, false, true},
+                      Case{"speaker_at_250", 250, false, true}, Case{"speaker_at_377", 377, false, true},
+                      Case{"unheard_speaker_at_0", 0, false, false},
+                      Case{"unheard_speaker_at_49", 49, false, false},
+                      Case{"unheard_speaker_at_251", 251, false, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A machine without a mouse driver polls once a menu pass, not twice.
