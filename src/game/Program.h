@@ -211,6 +211,8 @@ class Program : public Services {
   void RequireFile(std::string_view fileName);
   [[noreturn]] void StopOnReadError();
   void StartScreen();
+  // On a VGA after the start screen: colours 1, 4 and 5 away from its grey registers.
+  void ColoursBesideTheGreys();
   void RulesWindow();
   void InfoWindow();
 
@@ -279,7 +281,7 @@ class Program : public Services {
 };
 
 // Runs the program on the calling thread (the game thread) until it ends; returns
-// its exit code. Both hosts call this.
+// its exit code. Every host (headless, desktop, web) calls this.
 int RunKrox(Machine& machine);
 
 }  // namespace krox

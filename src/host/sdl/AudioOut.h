@@ -10,7 +10,7 @@
 
 #include "platform/Audio.h"
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 class AudioOut {
  public:
@@ -42,4 +42,4 @@ class AudioOut {
   SDL_AudioDeviceID device_ = 0;
 };
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

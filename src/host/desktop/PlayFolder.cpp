@@ -1,5 +1,5 @@
 // Finding, making and seeding the play folder.
-#include "host/sdl/PlayFolder.h"
+#include "host/desktop/PlayFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

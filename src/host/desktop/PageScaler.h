@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/page/PageFrame.h"
+
 namespace krox::desktop {
 
 enum class ScaleMode { Sharp, Nearest };
@@ -41,11 +43,7 @@ class ScaleAxis {
   std::vector<int> outBegin_, outEnd_;  // by source pixel
 };
 
-// A rectangle [x0, x1) x [y0, y1).
-struct Span {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
+using page::Span;
 
 // Scales a 32-bit source picture (8 bits a channel) to an output picture of the
 // axes' output sizes.

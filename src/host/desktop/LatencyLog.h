@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdio>
 
-#include "host/sdl/DesktopPacer.h"
+#include "host/desktop/DesktopPacer.h"
 
 namespace krox::desktop {
 

@@ -1,5 +1,5 @@
 // The virtual controller's command reader, on a thread of its own.
-#include "host/sdl/VirtualPad.h"
+#include "host/desktop/VirtualPad.h"
 
 #include <SDL.h>
 #include <fcntl.h>

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/DesktopPacer.h"
-#include "host/sdl/PageImage.h"
-#include "host/sdl/PageScaler.h"
+#include "host/desktop/DesktopPacer.h"
+#include "host/page/PageImage.h"
+#include "host/desktop/PageScaler.h"
 
 namespace krox::desktop {
 
@@ -93,7 +93,7 @@ class Presenter {
   std::vector<Span> changed_;
   std::vector<SDL_Rect> rects_;
 
-  PageImage image_;
+  page::PageImage image_;
   uint64_t converted_ = 0, presented_ = 0, sentRects_ = 0, sentPixels_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The scaling tables of the two axes and the scaling of one output rectangle.
-#include "host/sdl/PageScaler.h"
+#include "host/desktop/PageScaler.h"
 
 #include <algorithm>
 #include <cstring>

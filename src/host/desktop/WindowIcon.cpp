@@ -1,7 +1,7 @@
 // The generated icon pixels handed to SDL.
-#include "host/sdl/WindowIcon.h"
+#include "host/desktop/WindowIcon.h"
 
-#include "host/sdl/KroxIcon.h"
+#include "host/desktop/KroxIcon.h"
 
 namespace krox::desktop {
 

@@ -1,13 +1,13 @@
 // The window and the two ways of putting the page into it: the window surface with
 // only the changed rectangles sent (the default), or a texture drawn by the renderer.
-#include "host/sdl/Presenter.h"
+#include "host/desktop/Presenter.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "host/sdl/WindowIcon.h"
-#include "host/sdl/WindowManager.h"
+#include "host/desktop/WindowIcon.h"
+#include "host/desktop/WindowManager.h"
 
 namespace krox::desktop {
 

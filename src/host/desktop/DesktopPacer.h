@@ -2,7 +2,6 @@
 // the wall clock, hands finished pictures to the presenter, and unwinds with
 // HostQuit when the player closes the window.
 #pragma once
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,18 +9,15 @@
 #include <memory>
 #include <mutex>
 
+#include "host/page/PageFrame.h"
+#include "host/sdl/Pace.h"
 #include "platform/Machine.h"
 
 namespace krox::desktop {
 
-// What the monitor shows at one moment: the visual page's planes, its 16 colours
-// and the mouse pointer. The game thread fills it, the presenter converts it.
-struct Frame {
-  std::array<std::array<uint8_t, Video::kPageBytes>, 4> planes{};
-  std::array<uint32_t, 16> colours{};  // 0xRRGGBB of colour numbers 0-15
-  bool textMode = false;
-  bool pointerVisible = false;
-  int pointerX = 0, pointerY = 0;
+// What the monitor shows at one moment. The game thread fills it, the presenter
+// converts it.
+struct Frame : page::PageFrame {
   // When the frame is the first to show what a key did: when the key arrived, when
   // the game thread published the frame and when the presenter took it (for the
   // key-to-screen log); otherwise `keyArrived` is the clock's epoch.
@@ -30,8 +26,7 @@ struct Frame {
 
 class DesktopPacer : public Pacer {
  public:
-  // Machine time between two syncs.
-  static constexpr uint64_t kSyncUs = 1000;
+  static constexpr uint64_t kSyncUs = sdl::kSyncUs;
   // The machine may run this far ahead of the wall clock before the game thread sleeps.
   static constexpr std::chrono::microseconds kMaxLead{4000};
   // ... and this far while it answers a key or a button (from its arrival until a
@@ -72,13 +67,6 @@ class DesktopPacer : public Pacer {
  private:
   // Throws HostQuit once when a quit was requested.
   void DeliverQuit();
-  struct Shown {
-    uint64_t generation = UINT64_MAX;
-    int page = -1;
-    bool textMode = false, pointerVisible = false;
-    int pointerX = 0, pointerY = 0;
-    bool operator==(const Shown&) const = default;
-  };
   using Clock = std::chrono::steady_clock;
 
   // `answer`: the frame that shows the answered input, published whatever the interval.
@@ -91,7 +79,8 @@ class DesktopPacer : public Pacer {
   Machine& machine_;
   const bool sleeping_;
   const std::function<void()> frameReady_;
-  Clock::time_point origin_;  // the wall-clock moment of machine time 0
+  static int64_t WallUs(Clock::time_point t);
+  sdl::PaceClock pace_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -121,7 +110,7 @@ class DesktopPacer : public Pacer {
   std::atomic<bool> frameWanted_{true};
   std::atomic<uint64_t> frameIntervalUs_{0};
   Clock::time_point lastPublish_{};
-  Shown published_;
+  page::PageMark published_;
   std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
   bool pendingReady_ = false;
   std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key

@@ -1,18 +1,14 @@
 // Converting the planar page to pixels, only where it changed.
-#include "host/sdl/PageImage.h"
+#include "host/page/PageImage.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace krox::desktop {
+#include "host/page/Pointer.h"
+
+namespace krox::page {
 
 namespace {
-
-// The classic arrow: 'X' outline, 'o' fill, the hot spot at the tip (top left).
-constexpr std::array<const char*, kPointerHeight> kArrow = {
-    "X",          "XX",         "XoX",        "XooX",       "XoooX",      "XooooX",
-    "XoooooX",    "XooooooX",   "XoooooooX",  "XooooooooX", "XoooooXXXXX", "XooXooX",
-    "XoX XooX",   "XX  XooX",   "X    XooX",  "     XooX", "      XX"};
 
 // Bit b of byte v spread to byte b of the result (bit 7, the leftmost pixel, to byte 0).
 constexpr std::array<uint64_t, 256> MakeSpread() {
@@ -26,25 +22,35 @@ constexpr std::array<uint64_t, 256> kSpread = MakeSpread();
 
 constexpr int kBytesPerTile = PageImage::kTileWidth / 8;
 
-void DrawPointer(int px, int py, uint32_t* pixels) {
-  for (int row = 0; row < static_cast<int>(kArrow.size()); ++row) {
+void DrawPointer(int px, int py, uint32_t outline, uint32_t fill, uint32_t* pixels) {
+  for (int row = 0; row < kPointerHeight; ++row) {
     const int y = py + row;
     if (y < 0 || y >= Video::kHeight) continue;
-    for (int col = 0; kArrow[row][col] != 0; ++col) {
+    for (int col = 0; kPointerArrow[row][col] != 0; ++col) {
       const int x = px + col;
       if (x < 0 || x >= Video::kWidth) continue;
-      const char c = kArrow[row][col];
-      if (c == 'X') pixels[y * Video::kWidth + x] = 0xFF000000;
-      if (c == 'o') pixels[y * Video::kWidth + x] = 0xFFFFFFFF;
+      const char c = kPointerArrow[row][col];
+      if (c == 'X') pixels[y * Video::kWidth + x] = outline;
+      if (c == 'o') pixels[y * Video::kWidth + x] = fill;
     }
   }
 }
 
 }  // namespace
 
-PageImage::PageImage() = default;
+PageImage::PageImage(Format format)
+    : format_(format), pixels_(Video::kWidth * Video::kHeight, Pixel(0)) {}
 
-void PageImage::Update(const Frame& frame, std::vector<Span>& changed) {
+uint32_t PageImage::Pixel(uint32_t rgb) const {
+  switch (format_) {
+    case Format::kArgb: return 0xFF000000u | rgb;
+    case Format::kRgba: return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    case Format::kRgb: break;
+  }
+  return rgb;
+}
+
+void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
   changed.clear();
   const bool all = !valid_ || frame.textMode != textMode_;
   if (all) {
@@ -75,12 +81,12 @@ void PageImage::Update(const Frame& frame, std::vector<Span>& changed) {
 
   ForEachDirtyRun([&](int tx0, int tx1, int ty) { Convert(frame, tx0, tx1, ty); });
   // Over tiles just converted the pointer is drawn again; elsewhere it is already there.
-  if (pointerVisible_) DrawPointer(pointerX_, pointerY_, pixels_.data());
+  if (pointerVisible_) DrawPointer(pointerX_, pointerY_, Pixel(0x000000), Pixel(0xFFFFFF), pixels_.data());
   CollectSpans(changed);
   for (auto& row : dirty_) row.fill(false);
 }
 
-void PageImage::MarkPlaneChanges(const Frame& frame) {
+void PageImage::MarkPlaneChanges(const PageFrame& frame) {
   for (int y = 0; y < Video::kHeight; ++y) {
     const int offset = y * Video::kBytesPerLine;
     bool rowChanged = false;
@@ -112,18 +118,18 @@ void PageImage::MarkPixels(int x0, int y0, int x1, int y1) {
     for (int tx = x0 / kTileWidth; tx <= (x1 - 1) / kTileWidth; ++tx) dirty_[ty][tx] = true;
 }
 
-void PageImage::Convert(const Frame& frame, int tileX0, int tileX1, int tileY) {
+void PageImage::Convert(const PageFrame& frame, int tileX0, int tileX1, int tileY) {
   const int y0 = tileY * kTileHeight, y1 = std::min(y0 + kTileHeight, Video::kHeight);
   const int b0 = tileX0 * kBytesPerTile, b1 = tileX1 * kBytesPerTile;
   uint16_t* colours = &tileColours_[tileY][0];
   std::fill(colours + tileX0, colours + tileX1, 0);
   if (frame.textMode) {
     for (int y = y0; y < y1; ++y)
-      std::fill_n(&pixels_[y * Video::kWidth + b0 * 8], (b1 - b0) * 8, 0xFF000000);
+      std::fill_n(&pixels_[y * Video::kWidth + b0 * 8], (b1 - b0) * 8, Pixel(0));
     return;
   }
-  std::array<uint32_t, 16> argb{};
-  for (int c = 0; c < 16; ++c) argb[c] = 0xFF000000 | frame.colours[c];
+  std::array<uint32_t, 16> words{};
+  for (int c = 0; c < 16; ++c) words[c] = Pixel(frame.colours[c]);
   for (int y = y0; y < y1; ++y) {
     const int row = y * Video::kBytesPerLine;
     for (int byte = b0; byte < b1; ++byte) {
@@ -134,7 +140,7 @@ void PageImage::Convert(const Frame& frame, int tileX0, int tileX1, int tileY) {
       uint16_t used = 0;
       for (int b = 0; b < 8; ++b) {
         const int c = static_cast<int>((indices >> (8 * b)) & 15);
-        out[b] = argb[c];
+        out[b] = words[c];
         used |= static_cast<uint16_t>(1 << c);
       }
       colours[byte / kBytesPerTile] |= used;
@@ -158,4 +164,4 @@ void PageImage::CollectSpans(std::vector<Span>& changed) const {
   });
 }
 
-}  // namespace krox::desktop
+}  // namespace krox::page

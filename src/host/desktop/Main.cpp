@@ -9,32 +9,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "game/Program.h"
+#include "host/desktop/DesktopPacer.h"
+#include "host/desktop/EventLoop.h"
+#include "host/desktop/PlayFolder.h"
+#include "host/desktop/Presenter.h"
+#include "host/desktop/VirtualPad.h"
 #include "host/sdl/AudioOut.h"
-#include "host/sdl/DesktopPacer.h"
-#include "host/sdl/EventLoop.h"
-#include "host/sdl/PlayFolder.h"
-#include "host/sdl/Presenter.h"
-#include "host/sdl/VirtualPad.h"
+#include "host/sdl/LocalTime.h"
 
 namespace {
 
 using namespace krox;
 using namespace krox::desktop;
-
-// The local time of day in seconds, where the machine's clock starts.
-uint32_t LocalSecondsOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 12 * 3600;
-  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
 
 bool BusyLoopRequested() {
   const char* v = std::getenv("KROX_BUSY_LOOP");
@@ -77,7 +69,7 @@ int RunDesktop() {
   }
 
   MachineConfig config;
-  config.clockStartSeconds = LocalSecondsOfDay();
+  config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
   if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
   Machine machine(config);
@@ -97,7 +89,7 @@ int RunDesktop() {
   frameEvent = loop.frameEvent();
   machine.SetPacer(&pacer, 0);
 
-  AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
+  sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
   if (!audio.Start()) machine.audio.SetHeard(false);

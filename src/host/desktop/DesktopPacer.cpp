@@ -1,8 +1,6 @@
 // The desktop's pacing: machine time follows the wall clock, the game thread sleeps
 // in between, and frames travel from the game thread to the presenter.
-#include "host/sdl/DesktopPacer.h"
-
-#include <cstring>
+#include "host/desktop/DesktopPacer.h"
 
 #include "platform/ProgramExit.h"
 
@@ -10,7 +8,11 @@ namespace krox::desktop {
 
 DesktopPacer::DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady)
     : machine_(machine), sleeping_(sleeping), frameReady_(std::move(frameReady)),
-      origin_(Clock::now() - std::chrono::microseconds(machine.NowUs())) {}
+      pace_(WallUs(Clock::now()), machine.NowUs(), kMaxLag.count()) {}
+
+int64_t DesktopPacer::WallUs(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
 
 uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   DeliverQuit();
@@ -67,13 +69,9 @@ void DesktopPacer::DeliverQuit() {
 }
 
 void DesktopPacer::KeepPace(uint64_t nowUs) {
-  const Clock::time_point due = origin_ + std::chrono::microseconds(nowUs);
-  const Clock::time_point wall = Clock::now();
-  if (wall - due > kMaxLag) {
-    origin_ = wall - std::chrono::microseconds(nowUs);  // drop the lost time
-    return;
-  }
-  if (due - wall <= (answer_.active && answer_.action ? kInputLead : kMaxLead)) return;
+  const int64_t lead = pace_.LeadUs(nowUs, WallUs(Clock::now()));
+  if (lead <= (answer_.active && answer_.action ? kInputLead : kMaxLead).count()) return;
+  const Clock::time_point due{std::chrono::microseconds(pace_.DueUs(nowUs))};
   if (sleeping_) {
     std::unique_lock lock(mutex_);
     wake_.wait_until(lock, due, [this] { return woken_ || quit_.load(); });
@@ -86,9 +84,7 @@ void DesktopPacer::KeepPace(uint64_t nowUs) {
 }
 
 void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
-  const Video& video = machine_.video;
-  const Shown now{video.generation(), video.visualPage, video.textMode,
-                  machine_.mouse.PointerVisible(), machine_.mouse.x(), machine_.mouse.y()};
+  const page::PageMark now = page::MarkOf(machine_);
   if (answer) {
     answer_.active = false;  // published at once, in place of a frame not taken yet
   } else {
@@ -97,14 +93,7 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
   }
   {
     std::lock_guard lock(mutex_);
-    const unsigned offset = Video::kPageOffset[video.visualPage & 1];
-    for (int p = 0; p < 4; ++p)
-      std::memcpy(pending_->planes[p].data(), video.Plane(p) + offset, Video::kPageBytes);
-    for (int c = 0; c < 16; ++c) pending_->colours[c] = video.Rgb(c);
-    pending_->textMode = now.textMode;
-    pending_->pointerVisible = now.pointerVisible;
-    pending_->pointerX = now.pointerX;
-    pending_->pointerY = now.pointerY;
+    page::Capture(machine_, *pending_);
     // A frame not taken yet that answers a key keeps that key: it is the first to show it.
     const bool keepsKey = pendingReady_ && pending_->keyArrived != Clock::time_point{};
     if (!keepsKey) {

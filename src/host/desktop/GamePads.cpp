@@ -1,5 +1,5 @@
 // Controller buttons and sticks to key words and keypad digits.
-#include "host/sdl/GamePads.h"
+#include "host/desktop/GamePads.h"
 
 #include <cstdlib>
 

@@ -1,27 +1,34 @@
-// The visual page as 0xAARRGGBB pixels with the mouse pointer drawn over it, kept
-// between frames: each new frame converts only the parts of the page that changed
-// and reports them as a few rectangles.
+// The visual page as 32-bit pixels with the mouse pointer drawn over it, kept between
+// frames: each new frame converts only the parts of the page that changed and reports
+// them as a few rectangles. The one conversion of planes to pixels: the desktop's
+// window, the browser's canvas and the runner's screenshots all take it from here.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/DesktopPacer.h"
-#include "host/sdl/PageScaler.h"
+#include "host/page/PageFrame.h"
 
-namespace krox::desktop {
+namespace krox::page {
 
 class PageImage {
  public:
   // The page is cut into tiles of this many pixels; a changed pixel marks its tile.
   static constexpr int kTileWidth = 16, kTileHeight = 8;
 
-  PageImage();
+  // How a pixel's word holds its colour.
+  enum class Format {
+    kArgb,  // 0xAARRGGBB (an SDL texture)
+    kRgba,  // bytes R, G, B, A in memory (a canvas's image data), little-endian 0xAABBGGRR
+    kRgb,   // 0x00RRGGBB (the runner's screenshots)
+  };
+
+  explicit PageImage(Format format = Format::kArgb);
 
   // Takes a frame; `changed` gets the page rectangles that differ from the last frame:
   // changed pixels, the tiles that show a colour whose palette entry changed, and the
   // whole page for the first frame and after a mode change.
-  void Update(const Frame& frame, std::vector<Span>& changed);
+  void Update(const PageFrame& frame, std::vector<Span>& changed);
   // The next Update reports the whole page.
   void Invalidate() { valid_ = false; }
 
@@ -31,10 +38,10 @@ class PageImage {
   static constexpr int kTilesX = Video::kWidth / kTileWidth;
   static constexpr int kTilesY = (Video::kHeight + kTileHeight - 1) / kTileHeight;
 
-  void MarkPlaneChanges(const Frame& frame);
+  void MarkPlaneChanges(const PageFrame& frame);
   void MarkPointer(bool visible, int x, int y);
   void MarkPixels(int x0, int y0, int x1, int y1);
-  void Convert(const Frame& frame, int tileX0, int tileX1, int tileY);
+  void Convert(const PageFrame& frame, int tileX0, int tileX1, int tileY);
   void CollectSpans(std::vector<Span>& changed) const;
   // Calls run(tileX0, tileX1, tileY) for each run of dirty tiles along a tile row.
   template <typename Run>
@@ -53,7 +60,11 @@ class PageImage {
     }
   }
 
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(Video::kWidth * Video::kHeight, 0xFF000000);
+  // The word of colour 0xRRGGBB in this image's format.
+  uint32_t Pixel(uint32_t rgb) const;
+
+  const Format format_;
+  std::vector<uint32_t> pixels_;
   // What the pixels show.
   bool valid_ = false;
   std::array<std::array<uint8_t, Video::kPageBytes>, 4> planes_{};
@@ -66,7 +77,4 @@ class PageImage {
   std::array<std::array<uint16_t, kTilesX>, kTilesY> tileColours_{};
 };
 
-// The pointer arrow's extent from its hot spot.
-constexpr int kPointerWidth = 11, kPointerHeight = 17;
-
-}  // namespace krox::desktop
+}  // namespace krox::page

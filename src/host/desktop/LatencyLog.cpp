@@ -1,6 +1,6 @@
 // The key-to-screen log: "key PUBLISHED TAKEN PRESENTED" per answered key, each in
 // microseconds from the key's arrival.
-#include "host/sdl/LatencyLog.h"
+#include "host/desktop/LatencyLog.h"
 
 #include <cstdlib>
 

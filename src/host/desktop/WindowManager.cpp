@@ -1,5 +1,5 @@
 // The EWMH check on X11: the root window names a check window, which names itself.
-#include "host/sdl/WindowManager.h"
+#include "host/desktop/WindowManager.h"
 
 #include <SDL_syswm.h>
 

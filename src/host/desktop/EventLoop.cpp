@@ -1,12 +1,8 @@
 // Host events to machine input, and frames to the window.
-#include "host/sdl/EventLoop.h"
+#include "host/desktop/EventLoop.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
-
-#include "platform/CodePage437.h"
-#include "host/sdl/KeyMap.h"
 
 namespace krox::desktop {
 
@@ -19,7 +15,10 @@ constexpr int kStatsIntervalMs = 250;
 }  // namespace
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
-    : machine_(machine), pacer_(pacer), presenter_(presenter) {
+    : machine_(machine), pacer_(pacer), presenter_(presenter),
+      input_({[this](const InputEvent& e) { Post(e); },
+              [this](int x, int y) { return presenter_.PagePosition(x, y); },
+              [this] { presenter_.ToggleFullscreen(); }}) {
   userEvents_ = SDL_RegisterEvents(2);
   if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
     inputLog_ = std::fopen(path, "a");
@@ -61,7 +60,7 @@ void EventLoop::Run() {
       remapMouse_ = false;
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
-      if (SDL_GetMouseFocus()) MoveMouse(x, y);
+      if (SDL_GetMouseFocus()) input_.MoveMouse(x, y);
     }
     if ((SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs || pacer_.AnswerWaiting()) && pacer_.TakeFrame(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
@@ -95,64 +94,13 @@ void EventLoop::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = remapMouse_ = true;
       break;
-    case SDL_KEYDOWN: HandleKey(e.key); break;
-    case SDL_TEXTINPUT: HandleText(e.text.text); break;
-    case SDL_MOUSEMOTION: MoveMouse(e.motion.x, e.motion.y); break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      // The state as of this event (a queued click must press and release).
-      const std::optional<uint8_t> after = ButtonsAfter(e.button, buttons_);
-      if (!after) break;
-      MoveMouse(e.button.x, e.button.y);
-      buttons_ = *after;
-      InputEvent b;
-      b.kind = InputEvent::Kind::MouseButtons;
-      b.a = buttons_;
-      Post(b);
-      break;
-    }
     default:
+      if (input_.Handle(e)) break;
       padInput_.clear();
       pads_.Translate(e, padInput_);
       for (const InputEvent& in : padInput_) Post(in);
       break;
   }
-}
-
-void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
-  const SDL_Keysym& k = key.keysym;
-  // The host's own keys: Alt+Enter and F11 switch fullscreen.
-  if ((k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) || k.scancode == SDL_SCANCODE_F11) {
-    if (!key.repeat) presenter_.ToggleFullscreen();
-    suppressText_ = true;
-    return;
-  }
-  if (IsAltGrText(k)) {
-    suppressText_ = false;  // the character comes as text
-    return;
-  }
-  const std::optional<InputEvent> e = TranslateKey(k);
-  suppressText_ = e.has_value();
-  if (e) Post(*e);
-}
-
-
-void EventLoop::HandleText(const char* utf8) {
-  const bool suppressed = suppressText_ || (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT));
-  suppressText_ = false;
-  if (suppressed) return;
-  for (const InputEvent& e : TypedKeys(utf8)) Post(e);
-}
-
-void EventLoop::MoveMouse(int windowX, int windowY) {
-  const SDL_Point p = presenter_.PagePosition(windowX, windowY);
-  if (p.x == mouse_.x && p.y == mouse_.y) return;
-  mouse_ = p;
-  InputEvent e;
-  e.kind = InputEvent::Kind::MouseMove;
-  e.a = p.x;
-  e.b = p.y;
-  Post(e);
 }
 
 void EventLoop::Post(const InputEvent& e) {

@@ -8,10 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "host/sdl/DesktopPacer.h"
-#include "host/sdl/GamePads.h"
-#include "host/sdl/LatencyLog.h"
-#include "host/sdl/Presenter.h"
+#include "host/desktop/DesktopPacer.h"
+#include "host/desktop/GamePads.h"
+#include "host/desktop/LatencyLog.h"
+#include "host/desktop/Presenter.h"
+#include "host/sdl/Input.h"
 
 namespace krox::desktop {
 
@@ -35,15 +36,13 @@ class EventLoop {
 
  private:
   void Handle(const SDL_Event& e);
-  void HandleKey(const SDL_KeyboardEvent& key);
-  void HandleText(const char* utf8);
-  void MoveMouse(int windowX, int windowY);
   void Post(const InputEvent& e);
   void WriteStats();
 
   Machine& machine_;
   DesktopPacer& pacer_;
   Presenter& presenter_;
+  sdl::Input input_;
   GamePads pads_;
   std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
@@ -53,10 +52,6 @@ class EventLoop {
   bool remapMouse_ = false;  // the window's size changed
   bool quitRequested_ = false;
   Uint32 quitTicks_ = 0;
-  // The text event that follows a key already sent as a key word is dropped.
-  bool suppressText_ = false;
-  SDL_Point mouse_{-1, -1};
-  uint8_t buttons_ = 0;
   std::FILE* inputLog_ = nullptr;
   LatencyLog latency_;
   const char* statsPath_ = nullptr;
