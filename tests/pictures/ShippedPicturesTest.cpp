@@ -218,7 +218,7 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
         SCOPED_TRACE("moment " + std::to_string(moment) + ", " + std::to_string(outgoingRows) + " rows going");
         ASSERT_GT(outgoingRows, 5);
         ASSERT_LT(outgoingRows, 345);
-        video.RenderVisualPage(shot.data());
+        shot = game.engine().Screen();
         size_t lit = 0;
         for (int y = 0; y < outgoingRows; ++y) {
           for (int x = 0; x < Video::kWidth; ++x) {
