@@ -202,7 +202,6 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
     ASSERT_LT(top, 250);
     const double titleIn = static_cast<double>(now) + (top - 1) * stepMs;
     std::array<uint32_t, 16> outgoing = colours();  // the title's, while it rises
-    std::vector<uint32_t> shot(Video::kWidth * Video::kHeight);
     for (int p = 1; p <= 4; ++p) {
       SCOPED_TRACE("portrait " + std::to_string(p) + " comes in");
       std::array<uint32_t, 16> incoming{};
@@ -218,7 +217,7 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
         SCOPED_TRACE("moment " + std::to_string(moment) + ", " + std::to_string(outgoingRows) + " rows going");
         ASSERT_GT(outgoingRows, 5);
         ASSERT_LT(outgoingRows, 345);
-        shot = game.engine().Screen();
+        const std::vector<uint32_t> shot = game.engine().Screen();
         size_t lit = 0;
         for (int y = 0; y < outgoingRows; ++y) {
           for (int x = 0; x < Video::kWidth; ++x) {
