@@ -1,5 +1,6 @@
 #!/bin/bash
-# Digests of the start screen and of one whole game of the shipped set, with --audio: the
+# Digests of the start screen and of one whole game of the shipped set, with --audio and
+# without: the
 # decoded pixels of each shot, the files the game leaves and the WAV. Two builds that
 # play the same game print the same lines.
 #   usage: bench/game_digest.sh BUILD-DIR
@@ -19,6 +20,15 @@ echo "output $(sha256sum <"$work/out.txt" | cut -c1-16)"
 for shot in "$work"/shots/*.png; do
   echo "pixels $(basename "$shot") $(convert "$shot" -depth 8 rgb:- | sha256sum | cut -c1-16)"
 done
+# The same game unheard (nothing synthesised; sweeps nobody hears skip ahead).
+mkdir -p "$work/quiet" "$work/quiet-shots"
+cp "$bin"/data/*.* "$work/quiet/"
+SHOTS="$work/quiet-shots" "$src/bench/game_script.sh" "$bin" >"$work/quiet.txt"
+"$bin/krox-headless" --skip-intro --dir "$work/quiet" --script "$work/quiet.txt" >/dev/null
+for shot in "$work"/quiet-shots/*.png; do
+  echo "unheard pixels $(basename "$shot") $(convert "$shot" -depth 8 rgb:- | sha256sum | cut -c1-16)"
+done
+echo "unheard file KROX.TOP $(sha256sum <"$work/quiet/KROX.TOP" | cut -c1-16)"
 for file in "$work"/play/*; do
   echo "file $(basename "$file") $(sha256sum <"$file" | cut -c1-16)"
 done
