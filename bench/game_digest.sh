@@ -1,8 +1,7 @@
 #!/bin/bash
 # Digests of the start screen and of one whole game of the shipped set, with --audio and
-# without: the
-# decoded pixels of each shot, the files the game leaves and the WAV. Two builds that
-# play the same game print the same lines.
+# without: the decoded pixels of each shot, the files the game leaves and the WAV. Two
+# builds that play the same game print the same lines.
 #   usage: bench/game_digest.sh BUILD-DIR
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
