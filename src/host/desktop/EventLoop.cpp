@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/Texts.h"
+
 namespace krox::desktop {
 
 namespace {
@@ -18,7 +20,8 @@ EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter
     : machine_(machine), pacer_(pacer), presenter_(presenter),
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
-              [this] { presenter_.ToggleFullscreen(); }}) {
+              [this] { presenter_.ToggleFullscreen(); }}),
+      pads_(TextsOf(machine.config.language).fileMenuKey.code) {
   userEvents_ = SDL_RegisterEvents(2);
   if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
     inputLog_ = std::fopen(path, "a");

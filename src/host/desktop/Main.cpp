@@ -49,12 +49,22 @@ int NoDisplay() {
   return 1;
 }
 
+// The language the locale names: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set decides, as for any program's messages; English where it names English.
+Language LocaleLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return LocaleNamesEnglish(v) ? Language::English : Language::German;
+  }
+  return Language::German;
+}
+
 // Owns SDL from a successful SDL_Init on.
 struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-int RunDesktop() {
+int RunDesktop(Language language) {
   std::string error;
   const std::optional<PlayFolder> folder = FindPlayFolder(error);
   if (!folder) {
@@ -71,6 +81,7 @@ int RunDesktop() {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
+  config.language = language;
   if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
@@ -116,9 +127,12 @@ int RunDesktop() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc > 1) {
-    std::fprintf(stderr, "krox takes no arguments (krox-headless runs scripts)\n");
+  // The one option: --lang de|en, which wins over the locale.
+  Language language = LocaleLanguage();
+  if (argc == 3 && std::string(argv[1]) == "--lang" && LanguageByName(argv[2])) {
+    language = *LanguageByName(argv[2]);
+  } else if (argc > 1) {
+    std::fprintf(stderr, "usage: krox [--lang de|en] (krox-headless runs scripts)\n");
     return 2;
   }
   // A file size limit makes a write fail (a failed save, reported) instead of killing us.
@@ -132,5 +146,5 @@ int main(int argc, char** argv) {
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
-  return RunDesktop();
+  return RunDesktop(language);
 }

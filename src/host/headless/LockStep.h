@@ -37,6 +37,9 @@ struct HeadlessOptions {
   // Waiting loops may run the passes that nothing sees up to the next point where
   // the caller looks or input comes at once, to the same state (off: every poll runs).
   bool fastWaits = true;
+  // The program's language: only what the options say, never the locale, so that a
+  // script gives the same pixels on every machine.
+  Language language = Language::German;
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
 };

@@ -33,6 +33,9 @@ EM_JS(int, krox_page_skips_intro, (), {
   return new URLSearchParams(location.search).has('skip-intro') ? 1 : 0;
 });
 
+// The language the page chose (page.js: ?lang=, its switch, the browser's language).
+EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
+
 // The pacer of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
 
@@ -55,6 +58,7 @@ int RunPage() {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.skipIntro = krox_page_skips_intro() != 0;
+  config.language = krox_page_wants_english() ? Language::English : Language::German;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
   machine.dos.SetCurrentDrive('C');
