@@ -24,6 +24,8 @@ void Machine::AdvanceThroughSyncs(uint64_t target) {
   while (pacer_ && nextSyncUs_ <= target) {
     if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
     nextSyncUs_ = pacer_->Sync(nowUs_);
+    while (Halted() && pacer_->WhileHalted(nowUs_)) {
+    }
     DrainInput();
   }
   nowUs_ = target;

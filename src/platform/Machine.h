@@ -61,6 +61,11 @@ class Pacer {
   // between two syncs nothing can change what a poll sees: waiting loops may then
   // skip ahead (Machine::QuietSteps). A host whose input may come at any moment says no.
   virtual bool InputOnlyAtSyncs() const { return false; }
+  // Called at a sync again and again while the machine is halted (Machine::SetHalted):
+  // the host waits there a little (taking input, showing the picture) and returns
+  // true; machine time stands still meanwhile. A host that cannot wait returns false
+  // and the machine runs on as if not halted.
+  virtual bool WhileHalted(uint64_t /*nowUs*/) { return false; }
 };
 
 class Machine {
@@ -116,6 +121,12 @@ class Machine {
     const uint64_t end = std::min(nextSyncUs_ - 1, untilUs);
     return end > nowUs_ ? (end - nowUs_) / stepUs : 0;
   }
+  // The machine's halt (a Pause key, a hidden browser page): from the next sync on,
+  // machine time stands still, so the game's timer, its animations and the sound
+  // (rendered up to machine time) stop; the pacer waits and takes input meanwhile.
+  // Any thread.
+  void SetHalted(bool halted) { halted_.store(halted, std::memory_order_release); }
+  bool Halted() const { return halted_.load(std::memory_order_acquire); }
 
   // --- input (any thread) ---
   void Post(const InputEvent& event);
@@ -148,6 +159,7 @@ class Machine {
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
   Pacer* pacer_ = nullptr;
+  std::atomic<bool> halted_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;

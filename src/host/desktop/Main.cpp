@@ -17,9 +17,12 @@
 #include "game/Program.h"
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/EventLoop.h"
+#include "host/desktop/EventPost.h"
 #include "host/desktop/PlayFolder.h"
+#include "host/desktop/QuitSignals.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/VirtualPad.h"
+#include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
 
@@ -88,11 +91,8 @@ int RunDesktop(Language language) {
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;
-  DesktopPacer pacer(machine, !BusyLoopRequested(), [&frameEvent] {
-    SDL_Event e{};
-    e.type = frameEvent;
-    SDL_PushEvent(&e);
-  });
+  EventPost post;
+  DesktopPacer pacer(machine, !BusyLoopRequested(), [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   EventLoop loop(machine, pacer, presenter);
@@ -115,12 +115,14 @@ int RunDesktop(Language language) {
     } catch (...) {
       std::fprintf(stderr, "krox: the game thread ended unexpectedly\n");
     }
-    SDL_Event e{};
-    e.type = loop.gameEndedEvent();
-    SDL_PushEvent(&e);
+    post.Push(loop.gameEndedEvent());
   });
   loop.Run();
+  // The window goes from here on: nothing more is pushed to it, and what was sent
+  // before is handled by the X server while the window is still there.
+  post.Close();
   game.join();
+  SettleX(presenter.window());
   return exitCode;
 }
 
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: krox [--lang de|en] (krox-headless runs scripts)\n");
     return 2;
   }
+  // From the first moment on a quit signal is a host quit, never a kill.
+  CatchQuitSignals();
   // A file size limit makes a write fail (a failed save, reported) instead of killing us.
   std::signal(SIGXFSZ, SIG_IGN);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -146,5 +150,6 @@ int main(int argc, char** argv) {
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
+  LogXErrors();
   return RunDesktop(language);
 }

@@ -16,9 +16,13 @@
 
 #include "host/desktop/DesktopPacer.h"
 #include "host/page/PageImage.h"
-#include "host/desktop/PageScaler.h"
+#include "host/page/PageScaler.h"
 
 namespace krox::desktop {
+
+using page::PageScaler;
+using page::ScaleMode;
+using page::Span;
 
 class Presenter {
  public:
@@ -39,6 +43,7 @@ class Presenter {
   SDL_Point PagePosition(int windowX, int windowY) const;
   // The display's refresh period.
   uint64_t RefreshIntervalUs() const;
+  SDL_Window* window() const { return window_; }
 
   // Counts for the measurements: frames taken, updates sent to the window, and the
   // rectangles and pixels those carried.

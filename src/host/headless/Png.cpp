@@ -1,6 +1,8 @@
 // PNG output through libpng.
 #include "host/headless/Png.h"
 
+#include "host/headless/OutputFile.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -16,9 +18,9 @@ namespace {
 bool WriteWithLibpng(const std::string& path, std::string* error,
                      const std::function<void(png_structp, png_infop)>& header,
                      const std::function<void(png_structp)>& rows) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    if (error) *error = "cannot write " + path;
+  OutputFile file(path);
+  if (!file.get()) {
+    if (error) *error = file.OpenError();
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -39,7 +41,7 @@ bool WriteWithLibpng(const std::string& path, std::string* error,
   rows(png);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return file.Finish(error);
 }
 
 }  // namespace
