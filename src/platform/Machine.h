@@ -2,6 +2,7 @@
 // service advances, and the inbox through which a host feeds keys and the mouse.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -94,6 +95,13 @@ class Machine {
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
 
+  // --- halting (any thread) ---
+  // Halts the machine as a PC's Pause key does, or lets it go on: halted, the game
+  // thread waits at its next sync point, so its clock, the sound (rendered only up
+  // to machine time) and the game's timer stand still until SetHalted(false).
+  void SetHalted(bool halted);
+  bool halted() const { return halted_.load(std::memory_order_acquire); }
+
   // --- input (any thread) ---
   void Post(const InputEvent& event);
   // Game thread: moves posted input into the keyboard buffer and the mouse driver.
@@ -125,6 +133,10 @@ class Machine {
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
   Pacer* pacer_ = nullptr;
+
+  std::mutex haltMutex_;
+  std::condition_variable haltChanged_;
+  std::atomic<bool> halted_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;

@@ -11,6 +11,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The window's remembered settings (krox.ini) stay in the test's own folder.
+export XDG_CONFIG_HOME="$work/config"
 fail() { echo "FAIL: $*"; [ -n "${KROX_TEST_KEEP:-}" ] && cp -r "$work" "$KROX_TEST_KEEP"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 

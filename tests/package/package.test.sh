@@ -78,10 +78,11 @@ games=$1/usr/games
 "$games/krox" --version | grep -qx "krox $2" || { echo "krox --version: $("$games/krox" --version 2>&1)"; exit 1; }
 play=$(mktemp -d)
 cp "$1"/usr/share/games/krox/* "$play"
+cd "$play"
 printf 'wait 500\nkey g\nwait 1000\nshot board.png\n' | "$games/krox-headless" --dir "$play" >"$play/out" 2>&1 ||
   { echo "krox-headless: $(cat "$play/out")"; exit 1; }
-[ -s "$play/board.png" ] || { echo "krox-headless wrote no shot"; exit 1; }
-rm -rf "$play"
+file "$play/board.png" | grep -q "PNG image data, 640 x 350" || { echo "krox-headless wrote no shot"; exit 1; }
+cd / && rm -rf "$play"
 USE
 
 # A throw-away system: an overlay over / whose changes go to a tmpfs, in a mount

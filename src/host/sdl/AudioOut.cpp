@@ -41,6 +41,9 @@ void AudioOut::Fill(int16_t* out, size_t frames) {
     return;
   }
   audio_.Render(out, frames);
+  if (const int volume = volume_.load(std::memory_order_relaxed); volume < 100) {
+    for (size_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(out[i] * volume / 100);
+  }
 }
 
 }  // namespace krox::desktop

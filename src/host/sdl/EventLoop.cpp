@@ -18,17 +18,17 @@ constexpr int kStatsIntervalMs = 250;
 
 }  // namespace
 
-EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
-    : machine_(machine), pacer_(pacer), presenter_(presenter) {
+EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
+                     const DesktopOptions& options)
+    : machine_(machine), pacer_(pacer), presenter_(presenter), hostKeys_(hostKeys),
+      latency_(options.latencyLog), statsFile_(options.statsFile) {
   userEvents_ = SDL_RegisterEvents(2);
-  if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
-    inputLog_ = std::fopen(path, "a");
-  if (const char* path = std::getenv("KROX_STATS"); path && *path) statsPath_ = path;
+  if (!options.inputLog.empty()) inputLog_ = std::fopen(options.inputLog.c_str(), "a");
   SDL_StartTextInput();
 }
 
 EventLoop::~EventLoop() {
-  if (statsPath_) WriteStats();
+  if (!statsFile_.empty()) WriteStats();
   if (inputLog_) std::fclose(inputLog_);
 }
 
@@ -43,7 +43,7 @@ void EventLoop::Run() {
     // A frame that shows what a key did goes out at once, whatever the refresh.
     const bool early = nowUs < lastShowUs + refreshUs && !pacer_.AnswerWaiting();
     int timeout = -1;
-    if (statsPath_) timeout = kStatsIntervalMs;
+    if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
     SDL_Event e;
@@ -69,7 +69,7 @@ void EventLoop::Run() {
       latency_.Presented(*frame_);
       pacer_.WantFrame(refreshUs * 9 / 10);
     }
-    if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
+    if (!statsFile_.empty() && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
     if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
       std::fprintf(stderr, "krox: the game did not end after the window was closed\n");
       std::_Exit(1);
@@ -87,6 +87,7 @@ void EventLoop::Handle(const SDL_Event& e) {
     case SDL_QUIT:  // the window's close button, SIGINT, SIGTERM
       if (!quitRequested_) {
         quitRequested_ = true;
+        hostKeys_.Release();  // a halted machine could not quit
         quitTicks_ = SDL_GetTicks();
         pacer_.RequestQuit();
       }
@@ -94,6 +95,9 @@ void EventLoop::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = remapMouse_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) hostKeys_.Minimised(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        hostKeys_.Minimised(false);
       break;
     case SDL_KEYDOWN: HandleKey(e.key); break;
     case SDL_TEXTINPUT: HandleText(e.text.text); break;
@@ -124,6 +128,10 @@ void EventLoop::HandleKey(const SDL_KeyboardEvent& key) {
   // The host's own keys: Alt+Enter and F11 switch fullscreen.
   if ((k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT)) || k.scancode == SDL_SCANCODE_F11) {
     if (!key.repeat) presenter_.ToggleFullscreen();
+    suppressText_ = true;
+    return;
+  }
+  if (hostKeys_.Handle(key)) {
     suppressText_ = true;
     return;
   }
@@ -171,7 +179,7 @@ void EventLoop::Post(const InputEvent& e) {
 
 void EventLoop::WriteStats() {
   statsTicks_ = SDL_GetTicks();
-  const std::string tmp = std::string(statsPath_) + ".tmp";
+  const std::string tmp = statsFile_ + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return;
   std::fprintf(f, "presented %llu\nconverted %llu\nrects %llu\npixels %llu\n",
@@ -180,7 +188,7 @@ void EventLoop::WriteStats() {
                static_cast<unsigned long long>(presenter_.sentRects()),
                static_cast<unsigned long long>(presenter_.sentPixels()));
   std::fclose(f);
-  std::rename(tmp.c_str(), statsPath_);
+  std::rename(tmp.c_str(), statsFile_.c_str());
 }
 
 }  // namespace krox::desktop

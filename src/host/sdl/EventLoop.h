@@ -10,18 +10,21 @@
 
 #include "host/sdl/DesktopPacer.h"
 #include "host/sdl/GamePads.h"
+#include "host/sdl/HostKeys.h"
 #include "host/sdl/LatencyLog.h"
+#include "host/sdl/Options.h"
 #include "host/sdl/Presenter.h"
 
 namespace krox::desktop {
 
 class EventLoop {
  public:
-  // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
-  // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
-  // file rewritten a few times a second with the frame counts and the rectangles and
-  // pixels sent to the window.
-  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
+  // Debugging and measuring aids, from the options: --test-input-log names a file
+  // that gets one line appended per piece of input posted to the machine; --test-stats
+  // names a file rewritten a few times a second with the frame counts and the
+  // rectangles and pixels sent to the window.
+  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
+            const DesktopOptions& options);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -44,6 +47,7 @@ class EventLoop {
   Machine& machine_;
   DesktopPacer& pacer_;
   Presenter& presenter_;
+  HostKeys& hostKeys_;
   GamePads pads_;
   std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
@@ -59,7 +63,7 @@ class EventLoop {
   uint8_t buttons_ = 0;
   std::FILE* inputLog_ = nullptr;
   LatencyLog latency_;
-  const char* statsPath_ = nullptr;
+  std::string statsFile_;
   Uint32 statsTicks_ = 0;
 };
 

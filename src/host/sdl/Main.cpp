@@ -1,8 +1,6 @@
 // krox, the game in a desktop window: the game thread runs the program on the
 // emulated PC, the main thread is its monitor, keyboard, mouse and loudspeaker.
-//
-// KROX_BUSY_LOOP=1 (a benchmark switch) keeps the game thread spinning instead of
-// sleeping while the machine is ahead of the wall clock, as a plain port would run.
+// The options (Options.h) are parsed here once and handed to the parts that use them.
 #include <SDL.h>
 #include <pthread.h>
 
@@ -11,16 +9,22 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/Program.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/DesktopPacer.h"
 #include "host/sdl/EventLoop.h"
+#include "host/sdl/HostKeys.h"
+#include "host/sdl/HostSettings.h"
+#include "host/sdl/Options.h"
 #include "host/sdl/PlayFolder.h"
 #include "host/sdl/Presenter.h"
+#include "host/sdl/Screenshot.h"
 #include "host/sdl/VirtualPad.h"
 
 namespace {
@@ -34,11 +38,6 @@ uint32_t LocalSecondsOfDay() {
   std::tm local{};
   if (!localtime_r(&now, &local)) return 12 * 3600;
   return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
-
-bool BusyLoopRequested() {
-  const char* v = std::getenv("KROX_BUSY_LOOP");
-  return v && *v && std::string(v) != "0";
 }
 
 // Whether the environment names a display (or picks a video driver itself).
@@ -62,15 +61,36 @@ struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-int RunDesktop() {
+// $XDG_CONFIG_HOME/krox/krox.ini (~/.config/krox/krox.ini); empty without a home.
+std::string SettingsPath(const DesktopOptions& options) {
+  if (!options.configHome.empty()) return options.configHome + "/krox/krox.ini";
+  if (!options.home.empty()) return options.home + "/.config/krox/krox.ini";
+  return {};
+}
+
+HostSettings ReadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  std::string problem;
+  const HostSettings settings = LoadHostSettings(path, problem);
+  if (problem.empty()) return settings;
+  std::fprintf(stderr, "krox: %s: %s; replaced by the defaults\n", path.c_str(), problem.c_str());
   std::string error;
-  const std::optional<PlayFolder> folder = FindPlayFolder(error);
+  if (!SaveHostSettings(path, settings, error))
+    std::fprintf(stderr, "krox: cannot write %s: %s\n", path.c_str(), error.c_str());
+  return settings;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  std::string error;
+  const std::optional<PlayFolder> folder = FindPlayFolder(options, error);
   if (!folder) {
     std::fprintf(stderr, "krox: %s\n", error.c_str());
     return 1;
   }
+  const std::string settingsPath = SettingsPath(options);
+  HostSettings settings = ReadSettings(settingsPath);
 
-  Presenter presenter;
+  Presenter presenter(options, settings);
   if (!presenter.Open(error)) {
     std::fprintf(stderr, "krox: cannot open the window: %s\n", error.c_str());
     return 1;
@@ -79,28 +99,30 @@ int RunDesktop() {
   MachineConfig config;
   config.clockStartSeconds = LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
+  config.skipIntro = options.skipIntro;
+  config.adapter = options.adapter;
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;
-  DesktopPacer pacer(machine, !BusyLoopRequested(), [&frameEvent] {
+  DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent] {
     SDL_Event e{};
     e.type = frameEvent;
     SDL_PushEvent(&e);
   });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  EventLoop loop(machine, pacer, presenter);
-  VirtualPad virtualPad;
-  frameEvent = loop.frameEvent();
-  machine.SetPacer(&pacer, 0);
-
   AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (!audio.Start()) machine.audio.SetHeard(false);
+  const bool sounding = options.sound && audio.Start();
+  if (!sounding) machine.audio.SetHeard(false);
+  HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr, ShotFolder(options, folder->dir), settings);
+  EventLoop loop(machine, pacer, presenter, hostKeys, options);
+  VirtualPad virtualPad(options.virtualPad);
+  frameEvent = loop.frameEvent();
+  machine.SetPacer(&pacer, 0);
 
   int exitCode = 1;
   std::thread game([&] {
@@ -118,16 +140,32 @@ int RunDesktop() {
   });
   loop.Run();
   game.join();
+  if (!settingsPath.empty()) {
+    presenter.Remember(settings);
+    hostKeys.Remember(settings);
+    if (!SaveHostSettings(settingsPath, settings, error))
+      std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath.c_str(), error.c_str());
+  }
   return exitCode;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc > 1) {
-    std::fprintf(stderr, "krox takes no arguments (krox-headless runs scripts)\n");
-    return 2;
+  std::string error;
+  const std::optional<DesktopOptions> options =
+      ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); }, error);
+  if (!options) {
+    std::cerr << "krox: " << error << "\n";
+    return kUsageExitCode;
+  }
+  if (options->action == DesktopOptions::Action::Help) {
+    std::cout << kDesktopUsage;
+    return 0;
+  }
+  if (options->action == DesktopOptions::Action::Version) {
+    std::cout << DesktopVersion() << "\n";
+    return 0;
   }
   // A file size limit makes a write fail (a failed save, reported) instead of killing us.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -140,5 +178,5 @@ int main(int argc, char** argv) {
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
-  return RunDesktop();
+  return RunDesktop(*options);
 }
