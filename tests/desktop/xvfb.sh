@@ -4,6 +4,7 @@ set -euo pipefail
 work=$(mktemp -d)
 xvfbPid=""
 kroxPid=""
+kroxArgs=()
 cleanup() {
   chmod -R u+w "$work" 2>/dev/null || true
   [ -n "$kroxPid" ] && kill "$kroxPid" 2>/dev/null || true
@@ -38,14 +39,15 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-# Starts krox (in the current directory, more environment as arguments) and waits
-# for its window; sets kroxPid and window. The start screen is left out: these tests
-# run in folders without its picture files, and want the main screen at once.
+# Starts krox (in the current directory, more environment as arguments, krox's own
+# options in the array kroxArgs) and waits for its window; sets kroxPid and window.
+# The start screen is left out: these tests run in folders without its picture
+# files, and want the main screen at once.
 start_krox() {
   # In the sanitizer build the system's display, audio and bus libraries (dbus, Mesa,
   # ALSA, loaded and unloaded by SDL) leak at exit; the game's own code is checked for
   # leaks by the headless tests.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env KROX_SKIP_INTRO=1 "$@" "$KROX_BIN/krox" >"$work/krox.out" 2>&1 &
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env KROX_SKIP_INTRO=1 "$@" "$KROX_BIN/krox" "${kroxArgs[@]}" >"$work/krox.out" 2>&1 &
   kroxPid=$!
   window=""
   for _ in $(seq 100); do

@@ -73,7 +73,7 @@ HostSettings ReadSettings(const std::string& path) {
   std::string problem;
   const HostSettings settings = LoadHostSettings(path, problem);
   if (problem.empty()) return settings;
-  std::fprintf(stderr, "krox: %s: %s; replaced by the defaults\n", path.c_str(), problem.c_str());
+  std::fprintf(stderr, "krox: %s: %s; the defaults replace it\n", path.c_str(), problem.c_str());
   std::string error;
   if (!SaveHostSettings(path, settings, error))
     std::fprintf(stderr, "krox: cannot write %s: %s\n", path.c_str(), error.c_str());

@@ -15,6 +15,8 @@ namespace {
 
 // The page is shown as on a 4:3 monitor: 640 x 350 pixels fill a 640 x 480 area.
 constexpr int kAspectWidth = 640, kAspectHeight = 480;
+// How long the first window waits for the window manager to tell its frame's size.
+constexpr Uint64 kFrameWaitMs = 500;
 
 // Whether the surface's pixels take 0xAARRGGBB words as they are.
 bool TakesArgb(const SDL_Surface* s) {
@@ -70,10 +72,16 @@ bool Presenter::Open(std::string& error) {
 }
 
 void Presenter::FitToDisplay() {
-  // The frame (title bar, borders) is known once the window manager has seen the
-  // window; without one there is none.
+  // The frame (title bar, borders) is known once the window manager has framed the
+  // shown window; without one there is none.
+  SDL_ShowWindow(window_);
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  const bool managed = FullscreenManaged(window_);
+  for (Uint64 start = SDL_GetTicks64(); managed && SDL_GetTicks64() - start < kFrameWaitMs; SDL_Delay(10)) {
+    SDL_PumpEvents();  // the frame's size comes as a property change
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0) break;
+    top = left = bottom = right = 0;
+  }
   int scale = 1;
   SDL_Rect usable{};
   const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -83,14 +91,13 @@ void Presenter::FitToDisplay() {
   }
   SDL_SetWindowSize(window_, kAspectWidth * scale, kAspectHeight * scale);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-  SDL_ShowWindow(window_);
 }
 
 bool Presenter::Fullscreen() const {
   return coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Presenter::ShowPaused(bool paused) { SDL_SetWindowTitle(window_, paused ? "Krox \u2013 Pause" : "Krox"); }
+void Presenter::ShowPaused(bool paused) { SDL_SetWindowTitle(window_, paused ? "Krox (Pause)" : "Krox"); }
 
 std::vector<uint32_t> Presenter::Shot(int width, int height) const {
   PageScaler scaler;

@@ -37,7 +37,7 @@ class Presenter {
   // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
-  // The title: "Krox", with a mark while the machine is halted by the Pause key.
+  // The title: "Krox (Pause)" while the machine is halted by the Pause key, else "Krox".
   void ShowPaused(bool paused);
   // The page as the window shows it, scaled to `width` x `height` (0xRRGGBB, row by row).
   std::vector<uint32_t> Shot(int width, int height) const;
