@@ -2,8 +2,8 @@
 # The window's own keys, which never reach the game: Pause halts the machine (the
 # countdown and the stars stand still, the title says so) until the next key, which
 # is swallowed; PrintScreen writes a 1280 x 960 PNG of what the window shows into
-# $XDG_PICTURES_DIR; Ctrl+Alt+M mutes and Ctrl+Alt+Down turns the volume down, and
-# both are remembered. With a window manager, a minimised window halts too.
+# $XDG_PICTURES_DIR; Ctrl+Alt+M mutes and Ctrl+Alt+Down turns the volume down (also
+# during the pause), and both are remembered. With a window manager, a minimised window halts too.
 source "$(dirname "$0")/xvfb.sh"
 need convert compare identify xwd xwininfo
 cd "$work"
@@ -30,7 +30,10 @@ xdotool key g
 sleep 2.5
 : >input.log
 
-xdotool key Pause
+# Held down (the keyboard repeats it), Pause still halts once.
+xdotool keydown Pause
+sleep 0.8
+xdotool keyup Pause
 wait_title "Krox (Pause)"
 sleep 0.3
 page_shot p1.png
@@ -56,7 +59,11 @@ done
 xwd -silent -id "$window" | convert xwd:- window.png
 n=$(compare -metric AE window.png "$shot" null: 2>&1 || true)
 [ "$n" = 0 ] || fail "the screenshot differs from the window in $n pixels"
-[ ! -s input.log ] || fail "Pause or PrintScreen reached the game: $(cat input.log)"
+# The volume keys work during the pause and do not end it.
+xdotool key ctrl+alt+Down
+sleep 0.3
+[ "$(title)" = "Krox (Pause)" ] || fail "Ctrl+Alt+Down ended the pause"
+[ ! -s input.log ] || fail "Pause, PrintScreen or Ctrl+Alt+Down reached the game: $(cat input.log)"
 
 # Esc ends the pause and nothing else: the game runs on (given up, it would stop
 # its countdown).
@@ -84,7 +91,7 @@ close_window "$window"
 wait_krox
 [ "$rc" = 0 ] || fail "exit $rc: $(cat krox.out)"
 ini="$XDG_CONFIG_HOME/krox/krox.ini"
-grep -qx 'volume=70' "$ini" && grep -qx 'muted=0' "$ini" || fail "the volume is not remembered: $(cat "$ini")"
+grep -qx 'volume=60' "$ini" && grep -qx 'muted=0' "$ini" || fail "the volume is not remembered: $(cat "$ini")"
 
 if command -v openbox >/dev/null; then
   # The countdown's value, read by matching the field against krox-headless's at

@@ -16,6 +16,11 @@ constexpr int kVolumeStep = 10;  // percent per key
 
 bool CtrlAlt(const SDL_Keysym& k) { return (k.mod & KMOD_CTRL) && (k.mod & KMOD_ALT); }
 
+bool IsModifier(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
+         s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
+}
+
 }  // namespace
 
 HostKeys::HostKeys(Machine& machine, Presenter& presenter, AudioOut* audio, std::string shotFolder,
@@ -49,9 +54,12 @@ bool HostKeys::Handle(const SDL_KeyboardEvent& key) {
     default: break;
   }
   if (paused_) {
-    // The key that ends the pause does nothing else, as on a PC.
-    paused_ = false;
-    UpdateHalt();
+    // The key that ends the pause does nothing else, as on a PC; the Pause key held
+    // down and the modifiers alone (the start of Ctrl+Alt+M) do not end it.
+    if (!key.repeat && !IsModifier(k.scancode)) {
+      paused_ = false;
+      UpdateHalt();
+    }
     return true;
   }
   // Ctrl+Pause is Ctrl-Break, the game's.
