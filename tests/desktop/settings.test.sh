@@ -55,4 +55,29 @@ for text in "${broken[@]}" binary folder; do
   [ "$text" = folder ] && continue
   grep -qx '\[window\]' "$ini" && grep -qx 'width=1280' "$ini" || fail "krox.ini was not replaced ($text): $(cat "$ini")"
 done
+
+# With a window manager the window comes back where it was, restart after restart
+# (not lower by its title bar each time).
+if command -v openbox >/dev/null; then
+  rm -rf "$ini"
+  openbox >"$work/openbox.log" 2>&1 &
+  wmPid=$!
+  trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
+  sleep 0.5
+  start_krox
+  sleep 1
+  xdotool windowmove "$window" 100 120
+  sleep 0.5
+  placed=$(geometry)
+  close_window "$window"
+  wait_krox
+  for restart in 1 2; do
+    start_krox
+    wait_geometry "$placed" "with openbox, restart $restart"
+    close_window "$window"
+    wait_krox
+  done
+else
+  echo "(openbox is not installed: the place under a window manager is left out)"
+fi
 echo "settings: ok"

@@ -116,6 +116,13 @@ void Presenter::Remember(HostSettings& s) const {
     if (s.fullscreen) return;  // the windowed size is not known: keep the one read
     SDL_GetWindowPosition(window_, &r.x, &r.y);
     SDL_GetWindowSize(window_, &r.w, &r.h);
+    // The place of the frame, where a window manager puts a new window's frame (the
+    // window's own place would move it down by the title bar at every start).
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+      r.x -= left;
+      r.y -= top;
+    }
   }
   s.width = r.w;
   s.height = r.h;
