@@ -49,13 +49,14 @@ function which(name) {
 let intro = false;
 const settle = () => (intro ? 'wait 10000' : 'wait 1500');
 
-function headlessShot(name, script, extraFiles = {}) {
+// `options`: krox-headless's own, in place of the start screen's choice.
+function headlessShot(name, script, extraFiles = {}, options = null) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, f), bytes);
   const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), [...(intro ? [] : ['--skip-intro']), '--dir', dir],
+  execFileSync(path.join(nativeDir, 'krox-headless'), [...(options || (intro ? [] : ['--skip-intro'])), '--dir', dir],
                { input: `${settle()}\n${script}\nshot ${png}\n` });
   return `${name}.png`;
 }
@@ -295,6 +296,22 @@ async function main() {
     }
     check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Alt-X quit the program with exit code 0');
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
+
+    // The page's address takes the desktop's options by their names: the start screen
+    // left out, no sound device opened, the EGA adapter; the game runs all the same.
+    {
+      // A context of its own: no top ten saved by the games above.
+      const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+      const p = await fresh.newPage();
+      await p.goto(`${url}?skip-intro&no-sound&adapter=ega`);
+      await waitForStart(p);
+      const egaRef = headlessShot('ega', '', {}, ['--skip-intro', '--adapter', 'ega']);
+      await waitForMatch(p, egaRef, 'with ?skip-intro&no-sound&adapter=ega, the main screen at once', 5000);
+      await canvasShot(p, 'canvas-options.png');
+      check(await p.evaluate(() => !(window.Module.SDL2 && window.Module.SDL2.audio)),
+            '?no-sound opens no sound device');
+      await fresh.close();
+    }
 
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [
