@@ -35,6 +35,13 @@ wait_geometry 800x600+50+60 "--size over the remembered size"
 close_window "$window"
 wait_krox
 kroxArgs=()
+# A remembered size larger than the screen (the last run was on a bigger one) gives
+# way to the size that fits.
+printf '[window]\nwidth=2000\nheight=1500\nx=0\ny=0\n' >"$ini"
+start_krox
+wait_geometry 1280x960+0+32 "a remembered window larger than the screen"
+close_window "$window"
+wait_krox
 
 # Broken files: each is reported, the window opens with the defaults, and the file
 # holds the defaults after.

@@ -31,21 +31,29 @@ Presenter::Presenter(const DesktopOptions& options, const HostSettings& remember
   if (options.size) {
     start_.width = options.size->width;
     start_.height = options.size->height;
+    sizeAsked_ = true;
   }
   if (options.fullscreen) start_.fullscreen = *options.fullscreen;
 }
 
 bool Presenter::Open(std::string& error) {
-  const bool sized = start_.width > 0 && start_.height > 0;
-  // A remembered place counts only while it lies on a display (one may be gone).
+  // A remembered place counts only while it lies on a display (one may be gone),
+  // and a remembered size only while it fits that display (or the first one).
   bool placed = false;
+  int display = 0;
   if (start_.x && start_.y) {
     const SDL_Point corner{*start_.x, *start_.y};
     for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n && !placed; ++d) {
       SDL_Rect bounds{};
       placed = SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds);
+      if (placed) display = d;
     }
   }
+  bool sized = start_.width > 0 && start_.height > 0;
+  SDL_Rect usable{};
+  if (sized && !sizeAsked_ && SDL_GetDisplayUsableBounds(display, &usable) == 0)
+    sized = start_.width <= usable.w && start_.height <= usable.h;
+  if (!sized) placed = false;
   window_ = SDL_CreateWindow("Krox", placed ? *start_.x : SDL_WINDOWPOS_CENTERED,
                              placed ? *start_.y : SDL_WINDOWPOS_CENTERED, sized ? start_.width : kAspectWidth,
                              sized ? start_.height : kAspectHeight,
