@@ -34,4 +34,4 @@ add_custom_command(
 
 # A look at the glyphs: krox-fontpreview OUT.png draws sample texts in every font.
 add_executable(krox-fontpreview EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/fontgen/preview/FontPreview.cpp)
-target_link_libraries(krox-fontpreview PRIVATE krox_platform PkgConfig::PNG)
+target_link_libraries(krox-fontpreview PRIVATE krox_page PkgConfig::PNG)

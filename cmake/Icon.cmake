@@ -9,10 +9,10 @@ set(KROX_ICON_FILES)
 foreach(size IN LISTS KROX_ICON_SIZES)
   list(APPEND KROX_ICON_FILES ${KROX_ICON_DIR}/krox-${size}.png)
 endforeach()
-set(KROX_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/host/sdl/KroxIcon.h)
+set(KROX_ICON_HEADER ${CMAKE_BINARY_DIR}/generated/host/desktop/KroxIcon.h)
 add_custom_command(
   OUTPUT ${KROX_ICON_FILES} ${KROX_ICON_HEADER}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KROX_ICON_DIR} ${CMAKE_BINARY_DIR}/generated/host/sdl
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KROX_ICON_DIR} ${CMAKE_BINARY_DIR}/generated/host/desktop
   COMMAND krox-icon ${KROX_ICON_DIR} ${KROX_ICON_HEADER}
   DEPENDS krox-icon
   COMMENT "Drawing the icon")

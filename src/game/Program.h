@@ -273,7 +273,7 @@ class Program : public Services {
 };
 
 // Runs the program on the calling thread (the game thread) until it ends; returns
-// its exit code. Both hosts call this.
+// its exit code. Every host (headless, desktop, web) calls this.
 int RunKrox(Machine& machine);
 
 }  // namespace krox

@@ -45,10 +45,10 @@ struct InputEvent {
   int a = 0, b = 0;  // Keypad: digit; MouseMove: x, y; MouseButtons: mask
 };
 
-// The host's side of time (see DESIGN: one hook for all pacing). The machine calls
-// Sync on the game thread when its clock reaches the time that the previous Sync
-// returned; the host may block there (headless lock-step, or sleeping while the
-// machine is ahead of the wall clock) or throw MachineStopped.
+// The host's side of time, the one hook for all pacing (docs/architecture.md). The
+// machine calls Sync on the game thread when its clock reaches the time that the
+// previous Sync returned; the host may block there (headless lock-step, or sleeping
+// while the machine is ahead of the wall clock) or throw MachineStopped.
 class Pacer {
  public:
   virtual ~Pacer() = default;

@@ -181,12 +181,4 @@ void Video::VisualIndices(uint8_t* out) const {
   }
 }
 
-void Video::RenderVisualPage(uint32_t* out) const {
-  std::array<uint32_t, 16> colours{};
-  for (int i = 0; i < 16; ++i) colours[i] = textMode ? 0 : Rgb(i);
-  static thread_local std::array<uint8_t, kWidth * kHeight> indices;
-  VisualIndices(indices.data());
-  for (int i = 0; i < kWidth * kHeight; ++i) out[i] = colours[indices[i]];
-}
-
 }  // namespace krox

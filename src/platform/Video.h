@@ -79,8 +79,6 @@ class Video {
   bool textMode = false;  // after ShutDown's BIOS mode 3 the graphics are gone
   // Colour numbers of the visual page, 640 x 350, row by row.
   void VisualIndices(uint8_t* out) const;
-  // The visual page through palette and DAC, 640 x 350 pixels 0xRRGGBB.
-  void RenderVisualPage(uint32_t* out) const;
 
   // Grows with every change of display memory or colours; lets a presenter skip
   // frames in which nothing changed.

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "host/sdl/Options.h"
+#include "host/desktop/Options.h"
 
 namespace krox::desktop {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/sdl/HostSettings.h"
+#include "host/desktop/HostSettings.h"
 
 namespace krox::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 
-#include "host/sdl/DesktopPacer.h"
+#include "host/desktop/DesktopPacer.h"
 
 namespace krox::desktop {
 namespace {

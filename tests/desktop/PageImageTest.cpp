@@ -1,4 +1,4 @@
-// The desktop's change tracking: a frame that changes nothing reports nothing; a
+// The page picture's change tracking: a frame that changes nothing reports nothing; a
 // changed byte reports its tile; a palette change the tiles that show the colour; the
 // first frame the whole page;
 // the pointer's old and new places when it moves; and the pixels always equal a
@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/sdl/PageImage.h"
+#include "host/page/PageImage.h"
 
-namespace krox::desktop {
+namespace krox::page {
 namespace {
 
 int Area(const std::vector<Span>& spans) {
@@ -30,7 +30,7 @@ class PageImageTest : public ::testing::Test {
   PageImageTest() {
     for (int c = 0; c < 16; ++c) frame->colours[c] = 0x111111u * c;
   }
-  std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+  std::unique_ptr<PageFrame> frame = std::make_unique<PageFrame>();
   PageImage image;
   std::vector<Span> changed;
 };
@@ -102,5 +102,38 @@ TEST_F(PageImageTest, PixelsEqualAWholeConversionAfterChangesOfEveryKind) {
             std::vector<uint32_t>(whole.pixels(), whole.pixels() + Video::kWidth * Video::kHeight));
 }
 
+// The same page in each host's pixel format: the window's, the canvas's bytes, the shots'.
+TEST_F(PageImageTest, EachFormatHoldsTheSameColours) {
+  frame->colours[0] = 0x123456;
+  frame->colours[15] = 0xA0B0C0;
+  frame->planes[0][0] = frame->planes[1][0] = frame->planes[2][0] = frame->planes[3][0] = 0x80;
+  frame->pointerVisible = true;
+  frame->pointerX = 100;
+  frame->pointerY = 100;  // the tip's outline at (100, 100), its fill at (101, 102)
+  struct Case {
+    PageImage::Format format;
+    uint32_t colour15, colour0, outline, fill;
+  };
+  const Case cases[] = {
+      {PageImage::Format::kArgb, 0xFFA0B0C0, 0xFF123456, 0xFF000000, 0xFFFFFFFF},
+      {PageImage::Format::kRgba, 0xFFC0B0A0, 0xFF563412, 0xFF000000, 0xFFFFFFFF},
+      {PageImage::Format::kRgb, 0x00A0B0C0, 0x00123456, 0x00000000, 0x00FFFFFF},
+  };
+  for (const Case& c : cases) {
+    PageImage formatted(c.format);
+    formatted.Update(*frame, changed);
+    const uint32_t* px = formatted.pixels();
+    EXPECT_EQ(px[0], c.colour15);
+    EXPECT_EQ(px[1], c.colour0);
+    EXPECT_EQ(px[100 * Video::kWidth + 100], c.outline);
+    EXPECT_EQ(px[102 * Video::kWidth + 101], c.fill);
+    if (c.format == PageImage::Format::kRgba) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(px);
+      EXPECT_EQ(bytes[0], 0xA0);  // red first, as a canvas's image data has it
+      EXPECT_EQ(bytes[3], 0xFF);
+    }
+  }
+}
+
 }  // namespace
-}  // namespace krox::desktop
+}  // namespace krox::page

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "host/sdl/PageScaler.h"
+#include "host/desktop/PageScaler.h"
 
 namespace krox::desktop {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/sdl/Screenshot.h"
+#include "host/desktop/Screenshot.h"
 
 namespace krox::desktop {
 namespace {

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "host/headless/Png.h"
+#include "host/page/PageImage.h"
 #include "platform/ProgramExit.h"
 
 namespace krox {
@@ -202,9 +203,13 @@ uint8_t LockStep::Pixel(int x, int y) const {
 }
 
 std::vector<uint32_t> LockStep::Screen() const {
-  std::vector<uint32_t> rgb(Video::kWidth * Video::kHeight);
-  machine_->video.RenderVisualPage(rgb.data());
-  return rgb;
+  // The visual page without the pointer, as the program drew it.
+  auto frame = std::make_unique<page::PageFrame>();
+  page::Capture(machine_->video, *frame);
+  page::PageImage image(page::PageImage::Format::kRgb);
+  std::vector<page::Span> changed;
+  image.Update(*frame, changed);
+  return {image.pixels(), image.pixels() + Video::kWidth * Video::kHeight};
 }
 
 bool LockStep::Screenshot(const std::string& path) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 bool AudioOut::Start() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -46,4 +46,4 @@ void AudioOut::Fill(int16_t* out, size_t frames) {
   }
 }
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

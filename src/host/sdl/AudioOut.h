@@ -12,7 +12,7 @@
 
 #include "platform/Audio.h"
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 class AudioOut {
  public:
@@ -47,4 +47,4 @@ class AudioOut {
   std::atomic<int> volume_{100};
 };
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

@@ -5,7 +5,7 @@
 
 #include "platform/CodePage437.h"
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 namespace {
 
@@ -147,4 +147,4 @@ std::optional<uint8_t> ButtonsAfter(const SDL_MouseButtonEvent& event, uint8_t b
   return static_cast<uint8_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit));
 }
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

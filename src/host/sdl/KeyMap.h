@@ -9,7 +9,7 @@
 
 #include "platform/Machine.h"
 
-namespace krox::desktop {
+namespace krox::sdl {
 
 // The input a key press (or its repeat) makes; nothing for keys that only type text
 // or that the host keeps for itself.
@@ -27,4 +27,4 @@ std::vector<InputEvent> TypedKeys(const char* utf8);
 // nothing for buttons the driver does not know.
 std::optional<uint8_t> ButtonsAfter(const SDL_MouseButtonEvent& event, uint8_t buttons);
 
-}  // namespace krox::desktop
+}  // namespace krox::sdl

@@ -6,11 +6,11 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <ctime>
 #include <exception>
 
 #include "game/Program.h"
 #include "host/sdl/AudioOut.h"
+#include "host/sdl/LocalTime.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
 #include "host/web/WebScreen.h"
@@ -19,14 +19,6 @@ namespace {
 
 using namespace krox;
 using namespace krox::web;
-
-// The local time of day in seconds, where the machine's clock starts.
-uint32_t LocalSecondsOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (!localtime_r(&now, &local)) return 12 * 3600;
-  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
 
 // Tells the page (page.js) how things stand.
 EM_JS(void, krox_page_started, (), { if (Module.kroxStarted) Module.kroxStarted(); });
@@ -65,7 +57,7 @@ int RunPage() {
   }
 
   MachineConfig config;
-  config.clockStartSeconds = LocalSecondsOfDay();
+  config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
   if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
   Machine machine(config);
@@ -79,7 +71,7 @@ int RunPage() {
   runningPacer = &pacer;
   // The browser calls back on the page's one thread, between the game's yields, so
   // the buffer is long (42.7 ms), and the sound may trail further.
-  desktop::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); }, {2048, 40000});
+  sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); }, {2048, 40000});
   // Without WebAudio the game runs silent, and nothing is kept for a renderer
   // that never comes.
   if (krox_page_option("no-sound", nullptr) || !audio.Start()) machine.audio.SetHeard(false);

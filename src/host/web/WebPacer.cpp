@@ -4,31 +4,36 @@
 
 #include <emscripten.h>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 
 namespace krox::web {
 
+namespace {
+
+int64_t WallUs() { return static_cast<int64_t>(emscripten_get_now() * 1000); }
+
+}  // namespace
+
 WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
     : machine_(machine), input_(input), screen_(screen),
-      originMs_(emscripten_get_now() - static_cast<double>(machine.NowUs()) / 1000),
+      pace_(WallUs(), machine.NowUs(), kMaxLagUs),
       lastYieldMs_(emscripten_get_now()) {}
 
 uint64_t WebPacer::Sync(uint64_t nowUs) {
   machineNowUs_ = nowUs;
-  if (saving_) return nowUs + kSyncUs;  // a save runs on: no yield, no input
+  if (saving_) return nowUs + sdl::kSyncUs;  // a save runs on: no yield, no input
   if (saveWanted_) SaveNow();
   input_.Pump();
-  const double wall = emscripten_get_now();
-  const double due = originMs_ + static_cast<double>(nowUs) / 1000;
-  if (wall - due > kMaxLagMs) originMs_ = wall - static_cast<double>(nowUs) / 1000;
-  if (due - wall > kMaxLeadMs) {
-    Yield(nowUs, wall, static_cast<unsigned>(std::ceil(due - wall)));
+  const int64_t wallUs = WallUs();
+  const double wall = static_cast<double>(wallUs) / 1000;
+  const int64_t lead = pace_.LeadUs(nowUs, wallUs);
+  if (lead > kMaxLeadUs) {
+    Yield(nowUs, wall, static_cast<unsigned>((lead + 999) / 1000));
   } else if (wall - lastYieldMs_ > kMaxRunMs) {
     Yield(nowUs, wall, 0);
   }
-  return nowUs + kSyncUs;
+  return nowUs + sdl::kSyncUs;
 }
 
 void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {

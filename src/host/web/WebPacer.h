@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/sdl/Pace.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebScreen.h"
 #include "platform/Machine.h"
@@ -13,13 +14,11 @@ namespace krox::web {
 
 class WebPacer : public Pacer {
  public:
-  // Machine time between two syncs.
-  static constexpr uint64_t kSyncUs = 1000;
   // The machine may run this far ahead of the wall clock before the game yields; a
   // browser's sleep lasts a few milliseconds at least, so shorter ones waste wake-ups.
-  static constexpr double kMaxLeadMs = 8;
+  static constexpr int64_t kMaxLeadUs = 8000;
   // A machine this far behind (a busy or hidden tab) drops the lost time.
-  static constexpr double kMaxLagMs = 100;
+  static constexpr int64_t kMaxLagUs = 100000;
   // A game that is behind still yields this often, so the page stays responsive.
   static constexpr double kMaxRunMs = 20;
   // Pictures are shown at most this often (30 a second): each costs the browser a
@@ -49,7 +48,7 @@ class WebPacer : public Pacer {
   Machine& machine_;
   WebInput& input_;
   WebScreen& screen_;
-  double originMs_;  // the wall-clock moment of machine time 0
+  sdl::PaceClock pace_;
   double lastYieldMs_;
   double lastShowMs_ = -1e9;
   uint64_t machineNowUs_ = 0;

@@ -1,13 +1,11 @@
-// The canvas: the visual page through the palette, the mouse pointer drawn over it,
-// put on the page's 640 x 350 canvas (which the page scales to 4:3 with crisp pixels).
-// Only what changed since the last picture is converted and put: the display memory
-// bytes that differ, the pointer's old and new place, everything after a change of
-// the colours or the page.
+// The canvas: the visual page with the mouse pointer (host/page/PageImage.h), put on
+// the page's 640 x 350 canvas (which the page scales to 4:3 with crisp pixels). Only
+// the tiles that changed since the last picture are put.
 #pragma once
-#include <array>
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "host/page/PageImage.h"
 #include "platform/Machine.h"
 
 namespace krox::web {
@@ -19,25 +17,14 @@ class WebScreen {
   bool Present(const Machine& machine);
 
  private:
-  struct Shown {
-    uint64_t generation = UINT64_MAX;
-    int page = -1;
-    bool textMode = false, pointerVisible = false;
-    int pointerX = 0, pointerY = 0;
-    bool operator==(const Shown&) const = default;
-  };
-  void MarkPointer(int x, int y);
-  void Mark(int y, int firstByte, int lastByte);
-  void ConvertRow(int y);
   void Put();
 
-  Shown shown_;
+  page::PageMark shown_;
   bool valid_ = false;  // the canvas shows shown_
-  std::array<std::array<uint8_t, Video::kPageBytes>, 4> planes_{};  // as the canvas shows them
-  std::array<uint32_t, 16> colours_{};  // canvas pixels of colour numbers 0-15
-  std::vector<uint32_t> frame_;         // canvas pixels (RGBA bytes)
-  // Per row, the byte columns to convert and put (first > last: none).
-  std::array<int16_t, Video::kHeight> first_{}, last_{};
+  // On the heap: the browser's stack is small.
+  std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
+  std::unique_ptr<page::PageImage> image_ = std::make_unique<page::PageImage>(page::PageImage::Format::kRgba);
+  std::vector<page::Span> changed_;
 };
 
 }  // namespace krox::web

@@ -5,17 +5,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/page/PageImage.h"
 #include "platform/Graphics.h"
 #include "platform/Video.h"
 
 namespace {
 
 bool WritePng(const char* path, const krox::Video& video, int scale) {
-  std::vector<uint32_t> rgb(krox::Video::kWidth * krox::Video::kHeight);
-  video.RenderVisualPage(rgb.data());
+  auto frame = std::make_unique<krox::page::PageFrame>();
+  krox::page::Capture(video, *frame);
+  krox::page::PageImage image(krox::page::PageImage::Format::kRgb);
+  std::vector<krox::page::Span> changed;
+  image.Update(*frame, changed);
+  const uint32_t* rgb = image.pixels();
   int w = krox::Video::kWidth * scale, h = krox::Video::kHeight * scale;
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;

@@ -1,0 +1,150 @@
+// The desktop's pacing: machine time follows the wall clock, the game thread sleeps
+// in between, and frames travel from the game thread to the presenter.
+#include "host/desktop/DesktopPacer.h"
+
+#include "platform/ProgramExit.h"
+
+namespace krox::desktop {
+
+DesktopPacer::DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady)
+    : machine_(machine), sleeping_(sleeping), frameReady_(std::move(frameReady)),
+      pace_(WallUs(Clock::now()), machine.NowUs(), kMaxLag.count()) {}
+
+int64_t DesktopPacer::WallUs(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+uint64_t DesktopPacer::Sync(uint64_t nowUs) {
+  DeliverQuit();
+  machineNowUs_.store(nowUs, std::memory_order_relaxed);
+  if (arrivedFlag_.load(std::memory_order_acquire)) TakeArrivals(nowUs);
+  if (answer_.active && Answered(nowUs)) {
+    PublishFrame(Clock::now(), true);
+  } else if (frameWanted_.load(std::memory_order_acquire)) {
+    PublishFrame(Clock::now(), false);
+  }
+  lastGeneration_ = machine_.video.generation();
+  KeepPace(nowUs);
+  DeliverQuit();
+  return nowUs + kSyncUs;
+}
+
+void DesktopPacer::TakeArrivals(uint64_t nowUs) {
+  std::lock_guard lock(mutex_);
+  if (!answer_.active) {
+    answer_ = Answer{};
+    answer_.active = true;
+    answer_.arrived = arrivedAt_;
+    answer_.sinceUs = nowUs;
+  }
+  answer_.key = answer_.key || arrivedKey_;
+  answer_.action = answer_.action || arrivedAction_;
+  answer_.taken = false;  // more input came: wait until that is taken too
+  arrived_ = arrivedKey_ = arrivedAction_ = false;
+  arrivedFlag_.store(false, std::memory_order_relaxed);
+}
+
+bool DesktopPacer::Answered(uint64_t nowUs) {
+  if (nowUs - answer_.sinceUs > kAnswerWithinUs) {
+    answer_.active = false;  // nothing to see (a key that does nothing here)
+    return false;
+  }
+  const Keyboard& keys = machine_.keyboard;
+  if (!answer_.taken) {
+    if (machine_.InputWaiting() || !keys.Empty() || keys.pendingScan >= 0) return false;
+    answer_.taken = true;
+    answer_.generationBefore = lastGeneration_;
+  }
+  const Video& video = machine_.video;
+  const bool pointerMoved = machine_.mouse.x() != published_.pointerX || machine_.mouse.y() != published_.pointerY;
+  return video.generation() != answer_.generationBefore || (!answer_.key && pointerMoved);
+}
+
+void DesktopPacer::DeliverQuit() {
+  // Once: the program's quit processing that follows must be able to run on.
+  if (quit_.load(std::memory_order_acquire) && !quitDelivered_) {
+    quitDelivered_ = true;
+    throw HostQuit{};
+  }
+}
+
+void DesktopPacer::KeepPace(uint64_t nowUs) {
+  const int64_t lead = pace_.LeadUs(nowUs, WallUs(Clock::now()));
+  if (lead <= (answer_.active && answer_.action ? kInputLead : kMaxLead).count()) return;
+  const Clock::time_point due{std::chrono::microseconds(pace_.DueUs(nowUs))};
+  if (sleeping_) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_until(lock, due, [this] { return woken_ || quit_.load(); });
+    woken_ = false;
+  } else {
+    // The benchmark's busy loop: the machine keeps the same pace, burning the core.
+    while (Clock::now() < due && !quit_.load() && !arrivedFlag_.load(std::memory_order_acquire)) {
+    }
+  }
+}
+
+void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
+  const page::PageMark now = page::MarkOf(machine_);
+  if (answer) {
+    answer_.active = false;  // published at once, in place of a frame not taken yet
+  } else {
+    if (now == published_) return;
+    if (wallNow - lastPublish_ < std::chrono::microseconds(frameIntervalUs_.load())) return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    page::Capture(machine_, *pending_);
+    // A frame not taken yet that answers a key keeps that key: it is the first to show it.
+    const bool keepsKey = pendingReady_ && pending_->keyArrived != Clock::time_point{};
+    if (!keepsKey) {
+      pending_->keyArrived = answer && answer_.key ? answer_.arrived : Clock::time_point{};
+      pending_->published = wallNow;
+    }
+    pendingReady_ = true;
+    answerWaiting_.store(pending_->keyArrived != Clock::time_point{}, std::memory_order_release);
+  }
+  published_ = now;
+  lastPublish_ = wallNow;
+  frameWanted_.store(false, std::memory_order_release);
+  if (frameReady_) frameReady_();
+}
+
+void DesktopPacer::RequestQuit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_.store(true, std::memory_order_release);
+  }
+  wake_.notify_all();
+}
+
+void DesktopPacer::InputArrived(const InputEvent& input) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!arrived_) arrivedAt_ = Clock::now();
+    arrived_ = true;
+    const bool key = input.kind == InputEvent::Kind::Key || input.kind == InputEvent::Kind::Keypad;
+    arrivedKey_ = arrivedKey_ || key;
+    arrivedAction_ = arrivedAction_ || (input.kind != InputEvent::Kind::MouseMove);
+    arrivedFlag_.store(true, std::memory_order_release);
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool DesktopPacer::TakeFrame(std::unique_ptr<Frame>& frame) {
+  std::lock_guard lock(mutex_);
+  if (!pendingReady_) return false;
+  pending_.swap(frame);
+  frame->taken = Clock::now();
+  if (!pending_) pending_ = std::make_unique<Frame>();
+  pendingReady_ = false;
+  answerWaiting_.store(false, std::memory_order_release);
+  return true;
+}
+
+void DesktopPacer::WantFrame(uint64_t intervalUs) {
+  frameIntervalUs_.store(intervalUs, std::memory_order_relaxed);
+  frameWanted_.store(true, std::memory_order_release);
+}
+
+}  // namespace krox::desktop

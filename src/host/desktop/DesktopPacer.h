@@ -1,0 +1,119 @@
+// Real time for the desktop: the game thread sleeps while the machine is ahead of
+// the wall clock, hands finished pictures to the presenter, and unwinds with
+// HostQuit when the player closes the window.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "host/page/PageFrame.h"
+#include "host/sdl/Pace.h"
+#include "platform/Machine.h"
+
+namespace krox::desktop {
+
+// What the monitor shows at one moment. The game thread fills it, the presenter
+// converts it.
+struct Frame : page::PageFrame {
+  // When the frame is the first to show what a key did: when the key arrived, when
+  // the game thread published the frame and when the presenter took it (for the
+  // key-to-screen log); otherwise `keyArrived` is the clock's epoch.
+  std::chrono::steady_clock::time_point keyArrived{}, published{}, taken{};
+};
+
+class DesktopPacer : public Pacer {
+ public:
+  static constexpr uint64_t kSyncUs = sdl::kSyncUs;
+  // The machine may run this far ahead of the wall clock before the game thread sleeps.
+  static constexpr std::chrono::microseconds kMaxLead{4000};
+  // ... and this far while it answers a key or a button (from its arrival until a
+  // frame shows what it did), so that it is handled at once, not when the wall clock
+  // has caught up.
+  static constexpr std::chrono::microseconds kInputLead{50000};
+  // Input whose effect has not shown after this much machine time is no longer waited for.
+  static constexpr uint64_t kAnswerWithinUs = 250000;
+  // When the machine falls this far behind (a slow host, a suspended process), the
+  // lost time is dropped instead of caught up in a burst.
+  static constexpr std::chrono::microseconds kMaxLag{100000};
+
+  // `sleeping` false keeps the game thread spinning instead of sleeping (the
+  // benchmark's busy loop). `frameReady` is called on the game thread when a new
+  // frame waits for the presenter.
+  DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady);
+
+  // Game thread.
+  uint64_t Sync(uint64_t nowUs) override;
+
+  // Any thread: ends the program at the next sync (HostQuit).
+  void RequestQuit();
+  // Any thread, right after posting `input` to the machine: wakes the game thread at
+  // once, which then runs on until a frame shows the input's effect and publishes
+  // that frame without waiting for the next refresh.
+  void InputArrived(const InputEvent& input);
+  // The machine time of the last sync, for the audio device.
+  uint64_t MachineNowUs() const { return machineNowUs_.load(std::memory_order_relaxed); }
+
+  // Presenter: whether the waiting frame is the first to show what a key did.
+  bool AnswerWaiting() const { return answerWaiting_.load(std::memory_order_acquire); }
+  // Presenter: takes the waiting frame (swapping buffers with `frame`); false if none.
+  bool TakeFrame(std::unique_ptr<Frame>& frame);
+  // Presenter: ready for the next frame, which comes no sooner than `intervalUs`
+  // after the previous one.
+  void WantFrame(uint64_t intervalUs);
+
+ private:
+  // Throws HostQuit once when a quit was requested.
+  void DeliverQuit();
+  using Clock = std::chrono::steady_clock;
+
+  // `answer`: the frame that shows the answered input, published whatever the interval.
+  void PublishFrame(Clock::time_point wallNow, bool answer);
+  void KeepPace(uint64_t nowUs);
+  // Whether the input being answered has shown its effect by now (game thread).
+  bool Answered(uint64_t nowUs);
+  void TakeArrivals(uint64_t nowUs);
+
+  Machine& machine_;
+  const bool sleeping_;
+  const std::function<void()> frameReady_;
+  static int64_t WallUs(Clock::time_point t);
+  sdl::PaceClock pace_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+  // Input that arrived since the game thread last looked (under mutex_): the first
+  // arrival's time, whether a key was among it, and whether anything but pointer
+  // moves (which the presenter shows without the game's help).
+  bool arrived_ = false, arrivedKey_ = false, arrivedAction_ = false;
+  Clock::time_point arrivedAt_{};
+  std::atomic<bool> arrivedFlag_{false};  // mirrors arrived_, read without the lock
+
+  // Game thread: the input being answered. It counts as handled once the machine's
+  // inbox and keyboard buffer are empty; its effect shows once the picture then
+  // differs from the one of the sync before.
+  struct Answer {
+    bool active = false, key = false, action = false, taken = false;
+    Clock::time_point arrived{};
+    uint64_t sinceUs = 0;           // machine time when the game thread saw it
+    uint64_t generationBefore = 0;  // video generation at the sync before it was taken
+  } answer_;
+  uint64_t lastGeneration_ = 0;     // video generation at the previous sync
+  std::atomic<bool> quit_{false};
+  bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
+  std::atomic<uint64_t> machineNowUs_{0};
+
+  // Frames: the game thread fills `pending_` under `mutex_` when the presenter wants one.
+  std::atomic<bool> frameWanted_{true};
+  std::atomic<uint64_t> frameIntervalUs_{0};
+  Clock::time_point lastPublish_{};
+  page::PageMark published_;
+  std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
+  bool pendingReady_ = false;
+  std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key
+};
+
+}  // namespace krox::desktop

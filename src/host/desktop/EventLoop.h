@@ -1,0 +1,65 @@
+// The main thread's loop: waits for host events, turns keys, text and the mouse into
+// machine input, presents the frames the game thread publishes, and passes the
+// player's quit on to the game thread.
+#pragma once
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "host/desktop/DesktopPacer.h"
+#include "host/desktop/GamePads.h"
+#include "host/desktop/HostKeys.h"
+#include "host/desktop/LatencyLog.h"
+#include "host/desktop/Options.h"
+#include "host/desktop/Presenter.h"
+#include "host/sdl/Input.h"
+
+namespace krox::desktop {
+
+class EventLoop {
+ public:
+  // Debugging and measuring aids, from the options: --test-input-log names a file
+  // that gets one line appended per piece of input posted to the machine; --test-stats
+  // names a file rewritten a few times a second with the frame counts and the
+  // rectangles and pixels sent to the window.
+  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
+            const DesktopOptions& options);
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Event types the game thread pushes (SDL_PushEvent is thread-safe).
+  Uint32 frameEvent() const { return userEvents_; }
+  Uint32 gameEndedEvent() const { return userEvents_ + 1; }
+
+  // Runs until the game thread has ended.
+  void Run();
+
+ private:
+  void Handle(const SDL_Event& e);
+  void Post(const InputEvent& e);
+  void WriteStats();
+
+  Machine& machine_;
+  DesktopPacer& pacer_;
+  Presenter& presenter_;
+  HostKeys& hostKeys_;
+  sdl::Input input_;
+  GamePads pads_;
+  std::vector<InputEvent> padInput_;
+  Uint32 userEvents_ = 0;
+  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  bool running_ = true;
+  bool redraw_ = false;
+  bool remapMouse_ = false;  // the window's size changed
+  bool quitRequested_ = false;
+  Uint32 quitTicks_ = 0;
+  std::FILE* inputLog_ = nullptr;
+  LatencyLog latency_;
+  std::string statsFile_;
+  Uint32 statsTicks_ = 0;
+};
+
+}  // namespace krox::desktop

@@ -1,0 +1,174 @@
+// krox, the game in a desktop window: the game thread runs the program on the
+// emulated PC, the main thread is its monitor, keyboard, mouse and loudspeaker.
+// The options (Options.h) are parsed here once and handed to the parts that use them.
+#include <SDL.h>
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/Program.h"
+#include "host/desktop/DesktopPacer.h"
+#include "host/desktop/EventLoop.h"
+#include "host/desktop/HostKeys.h"
+#include "host/desktop/HostSettings.h"
+#include "host/desktop/Options.h"
+#include "host/desktop/PlayFolder.h"
+#include "host/desktop/Presenter.h"
+#include "host/desktop/Screenshot.h"
+#include "host/desktop/VirtualPad.h"
+#include "host/sdl/AudioOut.h"
+#include "host/sdl/LocalTime.h"
+
+namespace {
+
+using namespace krox;
+using namespace krox::desktop;
+
+// Whether the environment names a display (or picks a video driver itself).
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+int NoDisplay() {
+  std::fprintf(stderr,
+               "krox: no display to open its window on; start it in a desktop session "
+               "(DISPLAY or WAYLAND_DISPLAY set), or run krox-headless, which needs none\n");
+  return 1;
+}
+
+// Owns SDL from a successful SDL_Init on.
+struct SdlSession {
+  ~SdlSession() { SDL_Quit(); }
+};
+
+// $XDG_CONFIG_HOME/krox/krox.ini (~/.config/krox/krox.ini); empty without a home.
+std::string SettingsPath(const DesktopOptions& options) {
+  if (!options.configHome.empty()) return options.configHome + "/krox/krox.ini";
+  if (!options.home.empty()) return options.home + "/.config/krox/krox.ini";
+  return {};
+}
+
+HostSettings ReadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  std::string problem;
+  const HostSettings settings = LoadHostSettings(path, problem);
+  if (problem.empty()) return settings;
+  std::fprintf(stderr, "krox: %s: %s; the defaults replace it\n", path.c_str(), problem.c_str());
+  std::string error;
+  if (!SaveHostSettings(path, settings, error))
+    std::fprintf(stderr, "krox: cannot write %s: %s\n", path.c_str(), error.c_str());
+  return settings;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  std::string error;
+  const std::optional<PlayFolder> folder = FindPlayFolder(options, error);
+  if (!folder) {
+    std::fprintf(stderr, "krox: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string settingsPath = SettingsPath(options);
+  HostSettings settings = ReadSettings(settingsPath);
+
+  Presenter presenter(options, settings);
+  if (!presenter.Open(error)) {
+    std::fprintf(stderr, "krox: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+
+  MachineConfig config;
+  config.clockStartSeconds = sdl::LocalSecondsOfDay();
+  config.numLockOn = SDL_GetModState() & KMOD_NUM;
+  config.skipIntro = options.skipIntro;
+  config.adapter = options.adapter;
+  Machine machine(config);
+  machine.dos.Mount('C', folder->dir);
+  machine.dos.SetCurrentDrive('C');
+
+  Uint32 frameEvent = 0;
+  DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent] {
+    SDL_Event e{};
+    e.type = frameEvent;
+    SDL_PushEvent(&e);
+  });
+  // Game controllers are welcome, not needed.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
+  // Without a device the game runs silent, and nothing is kept for a renderer
+  // that never comes.
+  const bool sounding = options.sound && audio.Start();
+  if (!sounding) machine.audio.SetHeard(false);
+  HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr, ShotFolder(options, folder->dir), settings);
+  EventLoop loop(machine, pacer, presenter, hostKeys, options);
+  VirtualPad virtualPad(options.virtualPad);
+  frameEvent = loop.frameEvent();
+  machine.SetPacer(&pacer, 0);
+
+  int exitCode = 1;
+  std::thread game([&] {
+    pthread_setname_np(pthread_self(), "krox-game");
+    try {
+      exitCode = RunKrox(machine);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "krox: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "krox: the game thread ended unexpectedly\n");
+    }
+    SDL_Event e{};
+    e.type = loop.gameEndedEvent();
+    SDL_PushEvent(&e);
+  });
+  loop.Run();
+  game.join();
+  if (!settingsPath.empty()) {
+    presenter.Remember(settings);
+    hostKeys.Remember(settings);
+    if (!SaveHostSettings(settingsPath, settings, error))
+      std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath.c_str(), error.c_str());
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<DesktopOptions> options =
+      ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); }, error);
+  if (!options) {
+    std::cerr << "krox: " << error << "\n";
+    return kUsageExitCode;
+  }
+  if (options->action == DesktopOptions::Action::Help) {
+    std::cout << kDesktopUsage;
+    return 0;
+  }
+  if (options->action == DesktopOptions::Action::Version) {
+    std::cout << DesktopVersion() << "\n";
+    return 0;
+  }
+  // A file size limit makes a write fail (a failed save, reported) instead of killing us.
+  std::signal(SIGXFSZ, SIG_IGN);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Only X named: no need to try Wayland, which complains when it finds nothing.
+  if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
+  SdlSession session;
+  // SDL falls back to drawing into memory when it finds no display.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
+  return RunDesktop(*options);
+}

@@ -1,0 +1,115 @@
+// The window: shows the visual page at 4:3, sharp at every size, with letterboxing,
+// draws the mouse pointer, switches fullscreen and maps the mouse back to the page.
+//
+// By default the page is scaled into the window's own surface and only what changed
+// since the last frame is sent to the X server (a frame that changes nothing sends
+// nothing). With the options: --scale nearest gives plain nearest scaling instead of
+// the sharp scaling; --test-present gl uploads the whole page to a texture drawn by
+// the renderer every frame (the older path, kept for comparison).
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/desktop/DesktopPacer.h"
+#include "host/desktop/HostSettings.h"
+#include "host/desktop/Options.h"
+#include "host/desktop/PageScaler.h"
+#include "host/page/PageImage.h"
+
+namespace krox::desktop {
+
+class Presenter {
+ public:
+  // The window's size, place and fullscreen as the options say, else as `remembered`.
+  Presenter(const DesktopOptions& options, const HostSettings& remembered);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Opens the window; false (and `error` set) when it cannot.
+  bool Open(std::string& error);
+
+  // Shows a frame: converts, scales and sends what changed.
+  void Show(const Frame& frame);
+  // Paints the whole window again (after an expose, a resize, a fullscreen switch).
+  void Redraw();
+  void ToggleFullscreen();
+  // The title: "Krox (Pause)" while the machine is halted by the Pause key, else "Krox".
+  void ShowPaused(bool paused);
+  // The page as the window shows it, scaled to `width` x `height` (0xRRGGBB, row by row).
+  std::vector<uint32_t> Shot(int width, int height) const;
+  // The window's settings to remember: the windowed size and place, fullscreen, scaling.
+  void Remember(HostSettings& settings) const;
+  // The page pixel under a point of the window, clamped to the page.
+  SDL_Point PagePosition(int windowX, int windowY) const;
+  // The display's refresh period.
+  uint64_t RefreshIntervalUs() const;
+
+  // Counts for the measurements: frames taken, updates sent to the window, and the
+  // rectangles and pixels those carried.
+  uint64_t convertedFrames() const { return converted_; }
+  uint64_t presentedFrames() const { return presented_; }
+  uint64_t sentRects() const { return sentRects_; }
+  uint64_t sentPixels() const { return sentPixels_; }
+
+ private:
+  enum class Path { Surface, Texture };
+
+  // The window's size in pixels and the 4:3 picture rectangle in it.
+  struct Geometry {
+    int width = 0, height = 0;
+    SDL_Rect picture{};
+    bool operator==(const Geometry& o) const {
+      return width == o.width && height == o.height && picture.x == o.picture.x &&
+             picture.y == o.picture.y && picture.w == o.picture.w && picture.h == o.picture.h;
+    }
+  };
+  Geometry CurrentGeometry() const;
+
+  bool OpenTexturePath(std::string& error);
+  void ShowTexture();
+  void DrawTexture();
+
+  // The window surface, fetched again when SDL replaced it; false without one.
+  bool AcquireSurface();
+  void RepaintSurface();
+  void SendSpans(const std::vector<Span>& spans);
+  // Scales an output span of the picture into the surface (or the staging surface).
+  SDL_Rect ScaleSpan(const Span& out);
+
+  // The largest whole multiple of 640 x 480 that fits the display's usable area
+  // with the window's frame.
+  void FitToDisplay();
+  bool Fullscreen() const;
+
+  Path path_ = Path::Surface;
+  HostSettings start_;     // the size, place and fullscreen to open with
+  bool sizeAsked_ = false;  // the size is the player's --size, not a remembered one
+  // Fullscreen without a window manager: the window covers the display, and goes
+  // back to `windowed_` (position and size) after.
+  bool coveringDisplay_ = false;
+  SDL_Rect windowed_{};
+  ScaleMode scaleMode_ = ScaleMode::Sharp;
+  SDL_Window* window_ = nullptr;
+
+  // Texture path.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+
+  // Surface path.
+  SDL_Surface* surface_ = nullptr;  // owned by the window
+  // When the window's pixels are no 8-bit-a-channel 32-bit format: scaled here first.
+  SDL_Surface* staging_ = nullptr;
+  Geometry geometry_;  // of the picture the surface shows
+  PageScaler scaler_;
+  std::vector<Span> changed_;
+  std::vector<SDL_Rect> rects_;
+
+  page::PageImage image_;
+  uint64_t converted_ = 0, presented_ = 0, sentRects_ = 0, sentPixels_ = 0;
+};
+
+}  // namespace krox::desktop
