@@ -205,6 +205,8 @@ class Program : public Services {
   void RequireFile(std::string_view fileName);
   [[noreturn]] void StopOnReadError();
   void StartScreen();
+  // On a VGA after the start screen: colours 1, 4 and 5 away from its grey registers.
+  void ColoursBesideTheGreys();
   void RulesWindow();
   void InfoWindow();
 

@@ -30,9 +30,12 @@ void Program::StartUp() {
   MouseReset();
   // The start screen ends with its waiting message on page 1. A machine that leaves
   // it out needs none of its nine files; page 1 is still blank then.
-  if (!machine().config.skipIntro) StartScreen();
+  const bool startScreen = !machine().config.skipIntro;
+  if (startScreen) StartScreen();
 
   setvisualpage(1);
+  // Behind the waiting message, so that the last portrait keeps its colours.
+  if (startScreen && GraphDriver == Graphics::kVga) ColoursBesideTheGreys();
   setactivepage(0);
   BuildFigureSprite();
   settextjustify(0, 2);

@@ -2,6 +2,7 @@
 // portraits on a film strip sliding in like a film running upwards; any key cuts it
 // short and stays waiting for the menu loop.
 #include <array>
+#include <utility>
 
 #include "game/Program.h"
 #include "pictures/PortraitInfo.h"
@@ -180,6 +181,16 @@ void Program::StartScreen() {
   settextstyle(0, kHorizontal, 0);
   setcolor(kWhite);
   outtextxy(10, 10, kBuildingText);
+}
+
+// The start screen made VGA registers 1-5 and 20 grey for good. Of the colour numbers
+// the game draws in that showed them, blue 1, red 4 and magenta 5 move to the register
+// nearest their colour (CIE Lab) that still reads as it, by Lab and by RGB, among the
+// ones left as they were: blue (85, 0, 170), red (255, 0, 0), magenta (170, 85, 170).
+// Colour 3 keeps its grey; colour 6 keeps register 20, in which the messages fade.
+void Program::ColoursBesideTheGreys() {
+  static constexpr std::array<std::pair<int, uint8_t>, 3> kMoved = {{{1, 33}, {4, 36}, {5, 21}}};
+  for (const auto& [colour, value] : kMoved) setpalette(colour, value);
 }
 
 }  // namespace krox

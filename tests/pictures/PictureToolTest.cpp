@@ -239,28 +239,21 @@ Picture Converted(const TempDir& dir, const std::vector<std::string>& options) {
   return picture;
 }
 
-// A picture for the start screen keeps the game's colours at their numbers, and no
-// pixel takes 3 or 6 (they differ between EGA and VGA), not even where the image is
-// exactly those colours.
-TEST(PictureTool, GameColoursArePinnedAndThreeAndSixLeftToTheFrame) {
+// A picture for the start screen takes the palette that the start screen's pictures
+// share, and no pixel takes 1 or 3-6 (a VGA shows them as the start screen's greys),
+// not even where the image is exactly those colours.
+TEST(PictureTool, GameColoursArePinnedAndTheVgaGreysLeftToTheFrame) {
   TempDir dir;
   std::string error;
   ASSERT_TRUE(WriteRgbPng(dir.str() + "/in.png", Image(64, 64, CyanBrownScene), error)) << error;
   const Picture picture = Converted(dir, {"--dither", "--game-colours"});
-  for (int k = 0; k < 16; ++k) {
-    if (kGameColours[k] >= 0) {
-      EXPECT_EQ(picture.palette[k], kGameColours[k]) << k;
-    }
-  }
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(picture.palette[k], kGameColours[k]) << k;
   for (uint8_t index : picture.pixels) {
-    ASSERT_NE(index, 3);
-    ASSERT_NE(index, 6);
+    ASSERT_TRUE(index != 1 && (index < 3 || index > 6)) << int(index);
   }
-  // The brown quarter takes a chosen colour of its own (brown is a VGA grey, so a
-  // near one), the cyan quarter the nearest mapped colours.
-  const uint8_t brown = picture.palette[picture.At(4, 40)];
-  EXPECT_EQ(std::count(kStartScreenGreys.begin(), kStartScreenGreys.end(), brown), 0) << int(brown);
-  EXPECT_NE(picture.At(4, 40), 0);
+  // The brown quarter takes the nearest colour left to pictures, colour 2's orange.
+  EXPECT_EQ(picture.At(4, 40), 2);
+  EXPECT_NE(picture.At(4, 4), 0);
 
   // Pins and unmapped entries by hand: entry 1 light yellow, 11 (light cyan) unused.
   const Picture pinned = Converted(dir, {"--pin", "1=62,15=63", "--unmapped", "11"});

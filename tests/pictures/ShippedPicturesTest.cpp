@@ -2,11 +2,14 @@
 // palettes as the start screen needs them, and the same bytes from every rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "Picture.h"
 #include "TestGame.h"
+#include "platform/Speed.h"
 
 namespace krox::pictures {
 namespace {
@@ -22,39 +25,34 @@ Picture Load(const std::string& path) {
   return picture;
 }
 
-double Lightness(uint8_t value) {
-  const Rgb c = EgaRgb(value);
-  return 0.299 * (c >> 16) + 0.587 * ((c >> 8) & 255) + 0.114 * (c & 255);
+// The palette all five pictures share: the game's own colours at their numbers, with
+// colour 2 light orange (start-up sets it to pale yellow afterwards).
+constexpr std::array<uint8_t, 16> kSharedPalette = {0, 1, 46, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// A start-screen picture's palette stays in force, and the picture still on screen
+// scrolls away in the next one's: each has the shared palette, and no pixel takes
+// blue, cyan, red, magenta or brown, which a VGA shows as the start screen's greys,
+// so that a picture looks the same on both adapters.
+void ExpectTheSharedPaletteSameOnEgaAndVga(const Picture& p) {
+  EXPECT_EQ(p.palette, kSharedPalette);
+  for (uint8_t index : p.pixels) {
+    ASSERT_TRUE(index != 1 && (index < 3 || index > 6)) << int(index);
+  }
 }
 
-// A start-screen picture's palette stays in force: it keeps the game's colours at the
-// game's colour numbers, chooses only 1, 2, 4, 5 and 13, and nowhere uses a colour the
-// start screen turns grey on a VGA, so it looks the same on both adapters.
-void ExpectGameColoursAndSameOnEgaAndVga(const Picture& p) {
-  const std::array<int, 16> game = {0, -1, -1, 3, -1, -1, 20, 7, 56, 57, 58, 59, 60, -1, 62, 63};
-  for (int k = 0; k < 16; ++k) {
-    if (game[k] >= 0) {
-      EXPECT_EQ(p.palette[k], game[k]) << k;
-    } else {
-      for (uint8_t grey : {1, 2, 3, 4, 5, 20}) EXPECT_NE(p.palette[k], grey) << k;
-    }
-  }
-  // Colours 3 and 6 (cyan and brown on an EGA, greys on a VGA) are only the frame's.
-  for (uint8_t index : p.pixels) {
-    ASSERT_NE(index, 3);
-    ASSERT_NE(index, 6);
-  }
+std::map<uint8_t, size_t> Histogram(const Picture& p) {
+  std::map<uint8_t, size_t> counts;
+  for (uint8_t index : p.pixels) ++counts[index];
+  return counts;
 }
 
 TEST(ShippedPictures, TitleFillsTheScreenWithAllItsColours) {
   const Picture title = Load(kBuilt + "VELKARO.XRP");
   EXPECT_EQ(title.width, 640);
   EXPECT_EQ(title.height, 350);
-  ExpectGameColoursAndSameOnEgaAndVga(title);
-  // It scrolls away in the first portrait's palette: it is drawn in that palette.
-  EXPECT_EQ(title.palette, Load(kBuilt + "KAP.XRP").palette);
-  std::set<uint8_t> used(title.pixels.begin(), title.pixels.end());
-  EXPECT_GE(used.size(), 12u);
+  ExpectTheSharedPaletteSameOnEgaAndVga(title);
+  // Most of the eleven colours it may take.
+  EXPECT_GE(Histogram(title).size(), 9u);
   // The bottom rows, seen first as the picture rises, are not empty sky.
   std::set<uint8_t> bottom;
   for (int y = 300; y < 350; ++y)
@@ -62,46 +60,66 @@ TEST(ShippedPictures, TitleFillsTheScreenWithAllItsColours) {
   EXPECT_GE(bottom.size(), 6u);
 }
 
-TEST(ShippedPictures, PortraitsFitTheFrameAndRampItsFreeColours) {
-  std::set<std::array<uint8_t, 4>> ramps;
-  std::set<uint8_t> warm;
+TEST(ShippedPictures, PortraitsFitTheFrameEachInItsOwnColour) {
+  // The colour that most of each character is painted in, among the chromatic ones.
+  const std::map<std::string, uint8_t> mainColour = {{"KAP", 9}, {"DEX", 12}, {"FIS", 10}, {"LOM", 13}};
   for (const char* name : kPortraits) {
     SCOPED_TRACE(name);
     const Picture p = Load(kBuilt + name + ".XRP");
     EXPECT_LE(p.width, 192);
     EXPECT_LE(p.height, 128);
     EXPECT_EQ(p.width % 8, 0);
-    ExpectGameColoursAndSameOnEgaAndVga(p);
-    // The frame's rectangles, colours 1 to 6 from the outside in: the portrait's own
-    // 1, 2, 4 and 5 grow lighter.
-    const std::array<uint8_t, 4> ramp = {p.palette[1], p.palette[2], p.palette[4], p.palette[5]};
-    for (size_t k = 1; k < ramp.size(); ++k) EXPECT_GT(Lightness(ramp[k]), Lightness(ramp[k - 1])) << k;
-    ramps.insert(ramp);
-    warm.insert(p.palette[13]);
+    ExpectTheSharedPaletteSameOnEgaAndVga(p);
     // A dark plain background: the corners are colour 0.
     for (auto [x, y] : {std::pair{5, 0}, {p.width - 1, 0}, {5, p.height - 1}, {p.width - 1, p.height - 1}}) {
       EXPECT_EQ(p.palette[p.At(x, y)], 0) << x << "," << y;
     }
-    // Its own colours are what it is painted in: most of the figure is neither black
-    // nor one of the game's colours.
-    size_t own = 0, figure = 0;
-    for (uint8_t index : p.pixels) {
-      figure += index != 0;
-      own += index == 1 || index == 2 || index == 4 || index == 5 || index == 13;
-    }
-    EXPECT_GT(own * 4, figure) << own << " of " << figure;
+    std::map<uint8_t, size_t> counts = Histogram(p);
+    for (uint8_t grey : {0, 7, 8, 15}) counts.erase(grey);
+    ASSERT_FALSE(counts.empty());
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, mainColour.at(name));
+    // The light orange of skin and warm highlights is there too.
+    EXPECT_GT(counts[2], 20u);
   }
-  EXPECT_EQ(ramps.size(), 4u);  // each its own colour
-  // The skin colour is shared: a face keeps it while its portrait slides away in the
-  // next one's palette.
-  EXPECT_EQ(warm.size(), 1u);
+}
+
+// Which of the sixteen colours the game names an RGB colour is nearest (`named` holds
+// them as a game without the start screen shows them).
+int NearestNamed(uint32_t rgb, const std::array<uint32_t, 16>& named) {
+  auto distance = [](uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {16, 8, 0}) {
+      const int c = static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255);
+      d += c * c;
+    }
+    return d;
+  };
+  int best = 0;
+  for (int k = 1; k < 16; ++k) {
+    if (distance(rgb, named[k]) < distance(rgb, named[best])) best = k;
+  }
+  return best;
+}
+
+void WriteShippedStartScreenFiles(const test::TempDir& dir) {
+  for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI", "DEX.XRI",
+                           "FIS.XRI", "LOM.XRI"}) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ReadFileBytes(kBuilt + name, bytes, error)) << error;
+    dir.Write(name, bytes);
+  }
 }
 
 // The show with the real pictures, whole or cut short by a key during the title or a
-// portrait's slide (the last palette loaded is then the title's or that portrait's):
-// the game afterwards shows its own colours at the colour numbers it uses, as a game
-// without the start screen does; on a VGA colours 3 and 6 show the greys the start
-// screen made of their registers.
+// portrait's slide (the last palette loaded is then that of the portrait drawn last):
+// the game afterwards shows each colour number in the colour it names. On an EGA
+// exactly as a game without the start screen does; on a VGA too, but for the greys
+// that the start screen made of registers 3 and 20 (colours 3 and 6), and colours 1,
+// 4 and 5, whose registers it made grey too: those show another colour that still
+// reads as blue, red and magenta.
 TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
   // Slides take about 960 ms each: title, then portraits 1-4.
   for (const int keyAt : {300, 1450, 2400, 3350, 4300, -1}) {
@@ -114,13 +132,7 @@ TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
       test::Game plain(options);
       options.skipIntro = false;
       test::Game game(options);
-      for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI", "DEX.XRI",
-                               "FIS.XRI", "LOM.XRI"}) {
-        std::vector<uint8_t> bytes;
-        std::string error;
-        ASSERT_TRUE(ReadFileBytes(kBuilt + name, bytes, error)) << error;
-        game.dir().Write(name, bytes);
-      }
+      WriteShippedStartScreenFiles(game.dir());
       if (keyAt >= 0) {
         game.Run(keyAt);
         game.Key("Esc");
@@ -130,17 +142,93 @@ TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
       Video& video = game.machine().video;
       ASSERT_EQ(video.visualPage, 0);
       EXPECT_EQ(game.Pixel(1, 1), 15);  // the main screen
-      for (int k : {0, 2, 3, 6, 7, 8, 9, 10, 11, 12, 14, 15}) {
+      std::array<uint32_t, 16> named{};
+      for (int k = 0; k < 16; ++k) named[k] = plain.machine().video.Rgb(k);
+      for (int k = 0; k < 16; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(video.PaletteEntry(k), plain.machine().video.PaletteEntry(k));
         const uint32_t rgb = video.Rgb(k);
-        if (vga && (k == 3 || k == 6)) {
+        if (k == 2) {
+          EXPECT_EQ(rgb, 0xFFFFAAu);  // pale yellow
+        } else if (vga && (k == 3 || k == 6)) {
           EXPECT_TRUE((rgb >> 16) == (rgb & 255) && ((rgb >> 8) & 255) == (rgb & 255)) << std::hex << rgb;
+          EXPECT_EQ(video.PaletteEntry(k), plain.machine().video.PaletteEntry(k));
+        } else if (vga && (k == 1 || k == 4 || k == 5)) {
+          EXPECT_EQ(NearestNamed(rgb, named), k) << std::hex << rgb;
+          EXPECT_NE(rgb, named[k]);  // the named colour's own register is grey now
         } else {
-          EXPECT_EQ(rgb, plain.machine().video.Rgb(k)) << std::hex << rgb;
+          EXPECT_EQ(rgb, named[k]) << std::hex << rgb;
         }
       }
-      EXPECT_EQ(video.Rgb(2), 0xFFFFAAu);
+    }
+  }
+}
+
+// The first row of the visual page from which it shows page 1's rows from row `from`
+// on, to the bottom; the page's height if none.
+int RowWherePageOneBegins(const Video& video, int from) {
+  for (int y0 = 0; y0 < Video::kHeight; ++y0) {
+    bool same = true;
+    for (int y = y0; y < Video::kHeight && same; ++y)
+      for (int x = 0; x < Video::kWidth && same; ++x) same = video.Pixel(0, x, y) == video.Pixel(1, x, y - y0 + from);
+    if (same) return y0;
+  }
+  return Video::kHeight;
+}
+
+// Through the whole show, at ten moments of each portrait's slide: the picture that
+// scrolls away (the title, then each portrait in turn) shows every pixel in the colour
+// it had while it came in and stood, though the next picture's palette has loaded.
+TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
+  const double stepMs = (speed::kSlideStepUs + speed::kPollUs) / 1000.0;
+  for (const int adapter : {Graphics::kVga, Graphics::kEga}) {
+    SCOPED_TRACE(adapter == Graphics::kVga ? "VGA" : "EGA");
+    HeadlessOptions options = test::TestOptions();
+    options.adapter = adapter;
+    options.skipIntro = false;
+    test::Game game(options);
+    WriteShippedStartScreenFiles(game.dir());
+    Video& video = game.machine().video;
+    auto colours = [&] {
+      std::array<uint32_t, 16> c{};
+      for (int k = 0; k < 16; ++k) c[k] = video.Rgb(k);
+      return c;
+    };
+    // Halfway through the title's slide: it stands on the rows from `top` down, and
+    // is in `top - 1` steps later.
+    uint64_t now = 500;
+    game.Run(now);
+    const int top = RowWherePageOneBegins(video, 0);
+    ASSERT_GT(top, 100);
+    ASSERT_LT(top, 250);
+    const double titleIn = static_cast<double>(now) + (top - 1) * stepMs;
+    std::array<uint32_t, 16> outgoing = colours();  // the title's, while it rises
+    for (int p = 1; p <= 4; ++p) {
+      SCOPED_TRACE("portrait " + std::to_string(p) + " comes in");
+      std::array<uint32_t, 16> incoming{};
+      for (int moment = 0; moment < 10; ++moment) {
+        const auto at = static_cast<uint64_t>(titleIn + (350 * (p - 1) + 35 * moment + 17) * stepMs);
+        game.Run(at - now);
+        now = at;
+        ASSERT_EQ(video.visualPage, 0);
+        incoming = colours();
+        // The new page shows its rows from row 1 on; its rows 0 and 1 stand just
+        // above, moved up with what scrolls away.
+        const int outgoingRows = RowWherePageOneBegins(video, 1) - 2;
+        SCOPED_TRACE("moment " + std::to_string(moment) + ", " + std::to_string(outgoingRows) + " rows going");
+        ASSERT_GT(outgoingRows, 5);
+        ASSERT_LT(outgoingRows, 345);
+        const std::vector<uint32_t> shot = game.engine().Screen();
+        size_t lit = 0;
+        for (int y = 0; y < outgoingRows; ++y) {
+          for (int x = 0; x < Video::kWidth; ++x) {
+            const uint8_t index = video.Pixel(0, x, y);
+            lit += index != 0;
+            ASSERT_EQ(shot[y * Video::kWidth + x], outgoing[index]) << x << "," << y << " colour " << int(index);
+          }
+        }
+        EXPECT_GT(lit, 50u);
+      }
+      outgoing = incoming;
     }
   }
 }

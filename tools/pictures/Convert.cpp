@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "                 greys on a VGA (1-5 and 20); left out by default\n"
     "  --pin I=V,...  fixes palette entry I (0-15) at EGA value V (0-63)\n"
     "  --unmapped I,...  no pixel takes entry I (it keeps its colour for the frame)\n"
-    "  --game-colours the colours the game uses after the start screen kept at their\n"
-    "                 numbers (0 3 6 7 8 9 10 11 12 14 15; 3 and 6 unmapped), so that a\n"
+    "  --game-colours the palette that the start screen's pictures share, the game's\n"
+    "                 own colours with 2 light orange (1 and 3-6 unmapped), so that a\n"
     "                 start-screen picture leaves the game's colours as they are\n";
 
 // "A=B,C=D" or "A,C" into pairs (B -1 without '='); false on anything else.

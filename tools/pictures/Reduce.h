@@ -13,14 +13,15 @@ namespace krox::pictures {
 // and 20): a picture that should look the same on EGA and VGA leaves them out.
 inline constexpr std::array<uint8_t, 6> kStartScreenGreys = {1, 2, 3, 4, 5, 20};
 
-// The colours the game gives its colour numbers after the start screen (the main
-// screen, its dialogs, the help windows), -1 where a picture may choose: a picture
-// shown by the start screen keeps these, since its palette stays in force. Colour 2
-// is free (the game sets it afterwards), 1, 4 and 5 are the frame's ramp, 13 is unused.
-inline constexpr std::array<int, 16> kGameColours = {0, -1, -1, 3, -1, -1, 20, 7, 56, 57, 58, 59, 60, -1, 62, 63};
+// The one palette that the start screen's five pictures share, and so the colours the
+// game shows after it (its palette stays in force): each colour number shows the
+// colour it names, with colour 2 the pictures' own light orange (start-up sets it to
+// pale yellow afterwards). Sharing it, no picture changes colour while it scrolls
+// away in the next one's palette, wherever a key cuts the show short.
+inline constexpr std::array<int, 16> kGameColours = {0, 1, 46, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 // Of those, the colour numbers that pictures leave alone: on a VGA the start screen
-// turns their registers (3 and 20) grey, on an EGA they stay cyan and brown.
-inline constexpr std::array<int, 2> kGameColoursUnmapped = {3, 6};
+// turns their registers (1, 3, 4, 5 and 20) grey, so only the portraits' frame shows them.
+inline constexpr std::array<int, 5> kGameColoursUnmapped = {1, 3, 4, 5, 6};
 
 struct ReduceOptions {
   // 4 x 4 ordered dithering between two palette colours on smooth gradients; flat
@@ -55,7 +56,7 @@ struct ReduceOptions {
 // Deterministic: the same image and options give the same picture.
 Picture Reduce(const RgbImage& image, const ReduceOptions& options);
 
-// Pins the game's colours (kGameColours) and leaves the two that differ between EGA
+// Pins the game's colours (kGameColours) and leaves those that differ between EGA
 // and VGA unmapped; entries already pinned stay.
 void UseGameColours(ReduceOptions& options);
 

@@ -12,8 +12,8 @@
 //   arrange RGB x16 | arrange NAME.XRP: free palette entries go near these colours, or
 //       near those of a picture written beside this one (default: the start palette)
 //   palette NAME.XRP: every entry not pinned here takes that picture's colour
-//   game-colours: the colours the game uses after the start screen pinned at their
-//       numbers (where no pin says otherwise), numbers 3 and 6 unmapped
+//   game-colours: the palette that the start screen's pictures share, the game's own
+//       colours (where no pin says otherwise), numbers 1 and 3-6 unmapped
 //   unmapped INDEX... : no pixel takes these entries (they stay for the frame)
 // Shapes (MAT a material name; "cut SHAPE" removes it from the shapes before it):
 //   sphere X Y Z R MAT | ellipsoid X Y Z RX RY RZ MAT | box X Y Z HX HY HZ MAT [round R]
