@@ -75,10 +75,7 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
 if command -v openbox >/dev/null; then
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
-  sleep 0.5
+  start_wm
   cd desk
   start_krox
   cd ..

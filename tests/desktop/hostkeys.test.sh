@@ -108,10 +108,7 @@ if command -v openbox >/dev/null; then
     for i in $(seq 0 15); do same nowz.png "refz$i.png" && echo "$i" && return; done
     fail "the countdown shows none of the values of the game's first 16 seconds"
   }
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
-  sleep 0.5
+  start_wm
   cd desk
   start_krox
   cd ..

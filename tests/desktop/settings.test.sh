@@ -67,10 +67,7 @@ done
 # (not lower by its title bar each time).
 if command -v openbox >/dev/null; then
   rm -rf "$ini"
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
-  sleep 0.5
+  start_wm
   start_krox
   sleep 1
   xdotool windowmove "$window" 100 120

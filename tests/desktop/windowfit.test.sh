@@ -12,9 +12,7 @@ frame() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' 
 for case in 1280x1000:640x480 1400x1100:1280x960; do
   screen=${case%:*} expected=${case#*:}
   start_xvfb "$screen"
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  sleep 0.5
+  start_wm
   start_krox
   sleep 1
   [ "$(size)" = "$expected" ] || fail "on a $screen screen with openbox the first window is $(size), not $expected"
@@ -24,7 +22,7 @@ for case in 1280x1000:640x480 1400x1100:1280x960; do
   wait_krox
   kill "$wmPid" "$xvfbPid" 2>/dev/null || true
   wait "$wmPid" "$xvfbPid" 2>/dev/null || true
-  xvfbPid=""
+  wmPid="" xvfbPid=""
   rm -rf "$XDG_CONFIG_HOME"
 done
 echo "windowfit: ok"

@@ -3,11 +3,13 @@
 set -euo pipefail
 work=$(mktemp -d)
 xvfbPid=""
+wmPid=""
 kroxPid=""
 kroxArgs=()
 cleanup() {
   chmod -R u+w "$work" 2>/dev/null || true
   [ -n "$kroxPid" ] && kill "$kroxPid" 2>/dev/null || true
+  [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null || true
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,6 +39,13 @@ start_xvfb() {
   [ -s "$fdFile" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -1 "$fdFile")"
   unset WAYLAND_DISPLAY
+}
+
+# Starts openbox, a window manager, on the display; sets wmPid.
+start_wm() {
+  openbox >"$work/openbox.log" 2>&1 &
+  wmPid=$!
+  sleep 0.5
 }
 
 # Starts krox (in the current directory, more environment as arguments, krox's own
