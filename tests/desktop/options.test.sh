@@ -38,6 +38,12 @@ ini="$XDG_CONFIG_HOME/krox/krox.ini"
 # The pointer leaves the place where the next window opens, so that parking it there
 # moves it (a pointer that stands still in a new window is not seen by the game).
 away() { xdotool mousemove 0 0; }
+# Once the game runs, the pointer moves in the window: a move that comes before the
+# game has reset its mouse driver at start-up is undone by the reset.
+settle() {
+  sleep 1
+  xdotool mousemove --window "$window" 10 10
+}
 
 # --size; --scale: sharp scaling blends the edges between pixels at 800 x 600, nearest
 # shows the 16 colours of the page only (and is remembered); --no-sound opens no
@@ -46,6 +52,7 @@ mkdir desk && cd desk
 kroxArgs=(--size 800x600)
 away
 start_krox
+settle
 wait_for_screen ../head.png "$stars" "--size 800x600: not the main screen" "300 500"
 [ "$(size)" = 800x600 ] || fail "--size 800x600 gave a $(size) window"
 [ "$(colours)" -gt 16 ] || fail "sharp scaling at 800 x 600 blends nothing"
@@ -54,6 +61,7 @@ wait_krox
 kroxArgs=(--scale nearest --no-sound --adapter ega)
 away
 start_krox SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+settle
 wait_for_screen ../head.png "$stars" "--adapter ega: not the main screen" "300 500"
 [ "$(size)" = 800x600 ] || fail "the remembered size 800x600 gave a $(size) window"
 [ "$(colours)" -le 16 ] || fail "--scale nearest blends: $(colours) colours"
@@ -70,6 +78,7 @@ mkdir full && cd full
 kroxArgs=(--fullscreen)
 away
 start_krox
+settle
 for _ in $(seq 50); do [ "$(size)" = 1280x1024 ] && break; sleep 0.1; done
 [ "$(size)" = 1280x1024 ] || fail "--fullscreen gave a $(size) window"
 close_window "$window"
@@ -78,6 +87,7 @@ grep -qx 'fullscreen=1' "$ini" || fail "fullscreen is not remembered: $(cat "$in
 kroxArgs=(--window)
 away
 start_krox
+settle
 sleep 1
 [ "$(size)" = 800x600 ] || fail "--window gave a $(size) window, not the remembered 800x600"
 close_window "$window"
@@ -90,6 +100,7 @@ mkdir play elsewhere && cd elsewhere
 kroxArgs=(--dir "$work/play" --skip-intro)
 away
 start_krox KROX_SKIP_INTRO=0
+settle
 wait_for_screen ../head.png "$stars" "--skip-intro: not the main screen" "300 500"
 close_window "$window"
 wait_krox
@@ -111,6 +122,7 @@ kroxArgs=(--test-present gl --test-input-log "$work/input.log" --test-stats "$wo
 cd desk
 away
 start_krox
+settle
 cd ..
 wait_for_screen head.png "$stars" "--test-present gl: not the main screen" "300 500"
 printf '%s\n' attach "wait 300" "tap start" >&3
