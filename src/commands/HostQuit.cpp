@@ -13,7 +13,7 @@ uint16_t Program::HostSaveCommand() {
   // The file as the host knows it, where its folder exists; else the name as set.
   const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
   HostErrorLine("krox: the top ten was not saved to " + where + ": " +
-                IoErrorText(static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
+                IoErrorText(Texts, static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
                 Decimal(result) + "); the old file is left as it was");
   return result;
 }

@@ -4,14 +4,14 @@
 namespace krox {
 
 namespace {
-const std::string kTitle = Cp437("Leveldatei wählen");
 const std::string kLevelPattern = "*.XRL";
 }  // namespace
 
 void Program::OpenLevelFile() {
   std::string drive, dir;
   SelectorStart(drive, dir);
-  dialog::InitDialog(*this, 100, 100, 460, 290, kTitle);  // sized by the file selector
+  // Sized by the file selector.
+  dialog::InitDialog(*this, 100, 100, 460, 290, Texts.chooseLevelFileTitle);
   std::string name = kLevelPattern;
   FileDialog(drive, dir, name, window);
   if (name.empty()) return;

@@ -9,32 +9,20 @@ namespace krox {
 namespace {
 // The sound dialog. The texts start left of the window; their nine leading blanks
 // draw nothing, so the visible text begins with the dash right of the circles.
-const std::string kSoundTitle = "Sound ";
-const std::array<std::string, 3> kSoundRows = {"         -  Soundblaster",
-                                               "         -  PC Speaker Sound",
-                                               "         -  No Sound"};
 constexpr std::array<int, 3> kRowTextY = {161, 172, 183};
 constexpr std::array<int, 3> kCircleY = {165, 176, 187};
 constexpr int kCircleX = 227, kCircleRadius = 6, kMarkRadius = 3;
 // The mouse rows overlap by one line; the upper row is tested first and wins.
 constexpr std::array<int, 3> kRowTop = {159, 170, 181};
 constexpr int kRowHeight = 11;
-// Letters of the rows: Sound Blaster "C", PC speaker "P", no sound "N".
-constexpr std::array<uint8_t, 3> kRowLetter = {'C', 'P', 'N'};
 constexpr uint8_t kFmDetected = 2;  // the FM bit of DetectSoundHardware's result
 
 // The start level dialog.
-const std::string kLevelTitle = "Level";
-const std::string kLevelText = "Startlevel einstellen:";
 constexpr unsigned kStepDelayMs = 198;  // a held step button repeats at this pace
 constexpr uint8_t kUpKey = 72, kDownKey = 80;  // Up and Down arrows; also "H" and "P"
 
 // The player name dialog.
-const std::string kNameTitle = "Bitte Namen eingeben: ";
-const std::string kNameLabel = "Name: ";
 constexpr int kNameLength = 20;
-
-const std::string kOk = "OK", kCancel = "Abbrechen ";
 }  // namespace
 
 void Program::RadioMark(uint8_t mode) {
@@ -52,15 +40,16 @@ void Program::RadioMark(uint8_t mode) {
 void Program::SoundDialog() {
   using namespace dialog;
   MouseHide();
-  InitDialog(*this, 200, 125, 420, 225, kSoundTitle);
+  InitDialog(*this, 200, 125, 420, 225, Texts.soundTitle);
   window.Open();
   setcolor(kBlack);
   settextstyle(kBitmapFont, kHorizontal, kBitmapSize);
-  for (size_t row = 0; row < kSoundRows.size(); ++row) outtextxy(180, kRowTextY[row], kSoundRows[row]);
+  for (size_t row = 0; row < kRowTextY.size(); ++row)
+    outtextxy(180, kRowTextY[row], Texts.soundRows[row]);
   setcolor(kBlack);
   for (const int y : kCircleY) circle(kCircleX, y, kCircleRadius);
-  DrawButton(215, 200, 300, 214, kOk, true);
-  DrawButton(320, 200, 405, 214, kCancel, false);
+  DrawButton(215, 200, 300, 214, Texts.okButton, true);
+  DrawButton(320, 200, 405, 214, Texts.cancelButton, false);
   RadioMark(SoundMode);
   uint8_t selected = SoundMode;
   uint8_t key = kNoKey;
@@ -68,9 +57,9 @@ void Program::SoundDialog() {
 
   for (;;) {
     if (KeyPressed()) key = ReadKey();
-    for (uint8_t row = 0; row < kRowLetter.size(); ++row) {
+    for (uint8_t row = 0; row < kRowTop.size(); ++row) {
       if (LeftClickIn(*this, 205, kRowTop[row], 415, kRowTop[row] + kRowHeight) ||
-          UpperCase(key) == kRowLetter[row]) {
+          UpperCase(key) == Texts.soundRowKeys[row].code) {
         MouseHide();
         RadioMark(row);
         MouseShow();
@@ -79,7 +68,7 @@ void Program::SoundDialog() {
         WaitButtonsReleased(*this);
       }
     }
-    if (key == kAltX || key == kEsc || key == kEnter || UpperCase(key) == 'A' ||
+    if (key == kAltX || key == kEsc || key == kEnter || UpperCase(key) == Texts.cancelKey.code ||
         LeftClickIn(*this, 205, 130, 225, 144) || LeftClickIn(*this, 215, 200, 300, 214) ||
         LeftClickIn(*this, 320, 200, 405, 214)) {
       break;
@@ -95,7 +84,7 @@ void Program::SoundDialog() {
     }
     WaitButtonsReleased(*this);
   }
-  // Alt-X (and "-") confirms here like Enter; Esc and "A" keep the old mode.
+  // Alt-X (and "-") confirms here like Enter; Esc and the cancel letter keep the old mode.
   if (key == kEnter || key == kAltX) SoundMode = selected;
   MouseHide();
   window.Close();
@@ -122,17 +111,17 @@ void Program::StartLevelDialog() {
     outtextxy(328 - 7 * static_cast<int>(value.size()), 174, value);
   };
   MouseHide();
-  InitDialog(*this, 200, 120, 440, 230, kLevelTitle);
+  InitDialog(*this, 200, 120, 440, 230, Texts.startLevelTitle);
   window.Open();
   setcolor(kBlack);
   settextstyle(kBitmapFont, kHorizontal, kBitmapSize);
-  outtextxy(220, 152, kLevelText);
+  outtextxy(220, 152, Texts.startLevelPrompt);
   rectangle(310, 170, 330, 184);
   drawValue();
   DrawButton(280, 170, 305, 184, "", false);
   DrawButton(335, 170, 360, 184, "", false);
-  DrawButton(220, 200, 305, 214, kOk, true);
-  DrawButton(335, 200, 420, 214, kCancel, false);
+  DrawButton(220, 200, 305, 214, Texts.okButton, true);
+  DrawButton(335, 200, 420, 214, Texts.cancelButton, false);
   setcolor(kBlack);
   line(285, 180, 299, 180);  // up
   line(299, 180, 292, 173);
@@ -188,10 +177,10 @@ void Program::StartLevelDialog() {
 
 void Program::PlayerNameDialog() {
   using namespace dialog;
-  InitDialog(*this, 100, 100, 364, 156, kNameTitle);
+  InitDialog(*this, 100, 100, 364, 156, Texts.playerNameTitle);
   window.Open();
   setcolor(kBlack);  // in the small font that Window::Open leaves set
-  outtextxy(120, 130, kNameLabel);
+  outtextxy(120, 130, Texts.playerNameLabel);
   std::string name = EditText(169, 130, kNameLength, kBlack, kWhite, PlayerName);
   if (name.size() > kNameLength) name.resize(kNameLength);
   PlayerName = name;  // empty after Esc

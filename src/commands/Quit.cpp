@@ -5,11 +5,6 @@
 namespace krox {
 
 namespace {
-const std::string kTitle = "Beenden?";
-const std::string kLine1 = Cp437("  Möchten Sie wirklich");
-const std::string kLine2 = "    VelkaroSoft Krox";
-const std::string kLine3 = "        beenden?";
-const std::string kQuit = "Beenden ", kCancel = "Abbrechen ";
 // The name the error dialog shows, whatever ScoreFileName holds.
 const std::string kScoreName = "Krox.Top";
 }  // namespace
@@ -18,22 +13,22 @@ void Program::QuitCommand() {
   using namespace dialog;
   MouseHide();
   uint8_t key = kNoKey;
-  InitDialog(*this, 200, 120, 440, 230, kTitle);
+  InitDialog(*this, 200, 120, 440, 230, Texts.quitTitle);
   window.Open();
   setcolor(kBlack);
   settextstyle(kBitmapFont, kHorizontal, kBitmapSize);
-  outtextxy(220, 152, kLine1);
-  outtextxy(220, 165, kLine2);
-  outtextxy(220, 178, kLine3);
-  DrawButton(220, 200, 305, 214, kQuit, true);
-  DrawButton(335, 200, 420, 214, kCancel, false);
+  for (int line = 0; line < 3; ++line) outtextxy(220, 152 + 13 * line, Texts.quitQuestion[line]);
+  DrawButton(220, 200, 305, 214, Texts.quitButton, true);
+  DrawButton(335, 200, 420, 214, Texts.cancelButton, false);
   MouseShow();
 
   for (;;) {
-    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter || UpperCase(key) == 'B') break;
+    if (LeftClickIn(*this, 220, 200, 305, 214) || key == kEnter ||
+        UpperCase(key) == Texts.quitKey.code)
+      break;
     // Alt-X cancels here, so Alt-X pressed twice leaves the program running.
     if (LeftClickIn(*this, 335, 200, 420, 214) || LeftClickIn(*this, 205, 125, 225, 139) ||
-        key == kAltX || key == kEsc || UpperCase(key) == 'A') {
+        key == kAltX || key == kEsc || UpperCase(key) == Texts.cancelKey.code) {
       PressButton(335, 200, 420, 214);
       MouseHide();
       window.Close();

@@ -3,20 +3,14 @@
 
 namespace krox {
 
-namespace {
-const std::string kTitle = "Fehler";
-const std::string kMessage = "Fehler beim Lesen der Datei";
-const std::string kOk = "OK";
-}  // namespace
-
 void Program::ReadErrorDialog() {
   using namespace dialog;
-  InitDialog(*this, 170, 100, 470, 150, kTitle);
+  InitDialog(*this, 170, 100, 470, 150, Texts.errorTitle);
   window.Open();
   setcolor(kBlack);  // in the small font that Window::Open leaves set
-  outtextxy(190, 121, kMessage);
-  DrawButton(225, 132, 315, 146, kOk, true);
-  // Only Enter, "OK" and the close box end it; Esc and other keys are ignored.
+  outtextxy(190, 121, Texts.readErrorMessage);
+  DrawButton(225, 132, 315, 146, Texts.okButton, true);
+  // Only Enter, the OK button and the close box end it; Esc and other keys are ignored.
   while (PollKey() != kEnter && !LeftClickIn(*this, 225, 132, 315, 146) &&
          !(MouseButtons() == 1 && window.CloseBoxHit())) {
   }

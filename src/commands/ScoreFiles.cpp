@@ -5,15 +5,8 @@
 namespace krox {
 
 namespace {
-const std::string kOpenTitle = Cp437("Scoredatei wählen");
 const std::string kScorePattern = "*.TOP";
-const std::string kNewTitle = "Neue Scoredatei...";
-const std::string kNamePrompt = "Dateiname eingeben: ";
 constexpr int kNameLength = 20;
-const std::string kExistsTitle = "Fehler:";
-const std::string kExistsBefore = "Datei ", kExistsAfter = " existiert bereits";
-const std::string kOverwrite = Cp437("Überschreiben"), kCancel = "Abbrechen";
-constexpr uint8_t kUpperUe = 154, kLowerUe = 129;  // "Ü" and "ü" in code page 437
 constexpr size_t kMaxCurrentDir = 80;
 }  // namespace
 
@@ -28,7 +21,7 @@ void Program::OpenScoreFile() {
   std::string drive, dir;
   SelectorStart(drive, dir);
   // The file selector sizes the window itself.
-  dialog::InitDialog(*this, 100, 100, 460, 290, kOpenTitle);
+  dialog::InitDialog(*this, 100, 100, 460, 290, Texts.chooseScoreFileTitle);
   std::string name = kScorePattern;
   FileDialog(drive, dir, name, window);
   if (!name.empty()) {
@@ -46,32 +39,33 @@ void Program::OpenScoreFile() {
 
 void Program::NewScoreFile() {
   using namespace dialog;
-  InitDialog(*this, 100, 100, 460, 156, kNewTitle);
+  InitDialog(*this, 100, 100, 460, 156, Texts.newScoreFileTitle);
   window.Open();
   setcolor(kBlack);  // in the small font that Window::Open leaves set
-  outtextxy(120, 130, kNamePrompt);
+  outtextxy(120, 130, Texts.newFileNamePrompt);
   std::string name = EditFileName(265, 130, kNameLength, kBlack, kWhite, "");
   if (name.size() > kNameLength) name.resize(kNameLength);
   window.Close();
   if (name.empty()) return;  // Esc: nothing changes, nothing is redrawn
 
   if (FileExists(name)) {
-    InitDialog(*this, 100, 100, 460, 200, kExistsTitle);
+    InitDialog(*this, 100, 100, 460, 200, Texts.fileExistsTitle);
     window.Open();
     setcolor(kBlack);
-    outtextxy(120, 140, kExistsBefore + name + kExistsAfter);
-    DrawButton(120, 170, 270, 186, kOverwrite, false);
-    DrawButton(290, 170, 440, 186, kCancel, true);
+    outtextxy(120, 140, Texts.fileExistsBefore + name + Texts.fileExistsAfter);
+    DrawButton(120, 170, 270, 186, Texts.overwriteButton, false);
+    DrawButton(290, 170, 440, 186, Texts.cancelButtonWide, true);
     WaitButtonsReleased(*this);
     bool overwrite = false;
     for (;;) {
       const uint8_t key = PollKey();
-      if (key == kUpperUe || key == kLowerUe || LeftClickIn(*this, 120, 170, 270, 186)) {
+      if (key == Texts.overwriteKeys[0].code || key == Texts.overwriteKeys[1].code ||
+          LeftClickIn(*this, 120, 170, 270, 186)) {
         overwrite = true;
         break;
       }
-      // Enter cancels: "Abbrechen" is the default button.
-      if (key == kEnter || key == kEsc || UpperCase(key) == 'A' ||
+      // Enter cancels: the cancel button is the default one.
+      if (key == kEnter || key == kEsc || UpperCase(key) == Texts.cancelKey.code ||
           LeftClickIn(*this, 290, 170, 440, 186) || (MouseButtons() == 1 && window.CloseBoxHit())) {
         break;
       }

@@ -9,10 +9,10 @@ constexpr int kNameLength = 20;
 constexpr uint8_t kNoKey = 255;
 
 // Key codes of the loop. Scan codes and characters are not told apart, so each code
-// acts for two keys: 71 "G" and Home, 32 Alt-D and the space bar, 24 Alt-O and
-// Ctrl-X, 35 Alt-H and "#", 45 Alt-X and "-", 66 "B" and F8.
-constexpr uint8_t kStartGame = 71, kMenuDatei = 32, kMenuOptionen = 24, kMenuHilfe = 35,
-                  kQuit = 45, kBlankPage = 66;
+// acts for two keys: 71 "G" and Home, 45 Alt-X and "-", 66 "B" and F8; the menus'
+// Alt keys (the language's) likewise: German Alt-D and the space bar, Alt-O and
+// Ctrl-X, Alt-H and "#".
+constexpr uint8_t kStartGame = 71, kQuit = 45, kBlankPage = 66;
 
 uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 }  // namespace
@@ -59,10 +59,10 @@ void Program::MenuLoop() {
       }
       setvisualpage(0);  // the key that ended it is handled on the next pass
     }
-    if (key == kMenuDatei) menuState = 1;
+    if (key == Texts.fileMenuKey.code) menuState = 1;
     if (leftClick()) menuState = MenuBarClick(window);
-    if (key == kMenuOptionen) menuState = 2;  // keys win over a click in the same pass
-    if (key == kMenuHilfe) menuState = 3;
+    if (key == Texts.optionsMenuKey.code) menuState = 2;  // keys win over a click in the same pass
+    if (key == Texts.helpMenuKey.code) menuState = 3;
     if (menuState > 0) {
       const uint8_t item = RunMenu(window, menuState);
       switch (menuState * 16 + item) {

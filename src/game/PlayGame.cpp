@@ -5,8 +5,6 @@
 namespace krox {
 
 namespace {
-const std::string kPunkte = "Punkte:", kBonus = "Bonus:", kEbene = "Ebene:", kZeit = "Zeit:";
-const std::string kNextLevel = "Next Level", kGameOver = "Game Over";
 constexpr uint8_t kLevelTime = 81;  // seconds for each level
 constexpr uint8_t kBonusBase = 40;  // the seconds above this are the bonus
 constexpr int kMessageColour = 6;
@@ -39,10 +37,10 @@ void Program::PlayGame() {
     const std::string levelText = Decimal(level);
     settextstyle(10, 0, 10);  // font 10 is not registered: the 8 x 8 font at size 1
     setcolor(0);
-    outtextxy(10, 65, kPunkte);
-    outtextxy(180, 65, kBonus);
-    outtextxy(10, 335, kEbene);
-    outtextxy(200, 335, kZeit);
+    outtextxy(10, 65, Texts.scoreLabel);
+    outtextxy(180, 65, Texts.bonusLabel);
+    outtextxy(10, 335, Texts.levelLabel);
+    outtextxy(200, 335, Texts.timeLabel);
     if (level > LevelCount) return;
     StoneCount = DrawLevel(level);
     InitStars();
@@ -98,12 +96,12 @@ void Program::PlayGame() {
       WriteField(73, 65, scoreText, 0, 7);
       WriteField(250, 335, "0 ", 0, 7);
       WriteField(240, 65, "0 ", 0, 7);
-      ShowMessage(kNextLevel, true);
+      ShowMessage(Texts.nextLevelMessage, true);
     }
     if (Fell || TimeLeft == 0) break;
   }
   GameOverSound();
-  ShowMessage(kGameOver, false);
+  ShowMessage(Texts.gameOverMessage, false);
   // The key that ended the message stays waiting for the menu loop.
 }
 

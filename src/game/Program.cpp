@@ -3,6 +3,7 @@
 
 namespace krox {
 
-Program::Program(Machine& machine) : Services(machine), window(*this), fm(machine) {}
+Program::Program(Machine& machine)
+    : Services(machine), Texts(TextsOf(machine.config.language)), window(*this), fm(machine) {}
 
 }  // namespace krox

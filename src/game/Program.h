@@ -211,6 +211,9 @@ class Program : public Services {
   void InfoWindow();
 
   // ---- program-wide state ----
+  // Every text the player meets, in the language the host chose at start; never
+  // changed while the program runs.
+  const GameTexts& Texts;
   // Driver number of the adapter, 3 (EGA) or 9 (VGA) after start-up.
   int16_t GraphDriver = 0;
   // The BIOS keyboard flags as they were at start-up; ShutDown writes them back.

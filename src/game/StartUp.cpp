@@ -46,27 +46,18 @@ void Program::StartUp() {
 
   // The menus, the menu bar, the game window and the top-ten window.
   Menus = {};
-  Menus[0][0] = "Datei";
-  Menus[0][1] = "Spielen            G";
-  Menus[0][2] = Cp437("Scoredatei öffnen");
-  Menus[0][3] = "Scoredatei neu";
-  Menus[0][4] = Cp437("Leveldatei öffnen");
-  Menus[0][5] = "Beenden";
-  Menus[1][0] = "Optionen";
-  Menus[1][1] = "Sound";
-  Menus[1][2] = "Level";
-  Menus[1][3] = "Name";
-  Menus[1][4] = "Konfiguration sichern";
-  Menus[2][0] = "Hilfe";
-  Menus[2][1] = "Spielregeln";
-  Menus[2][2] = "Info...";
+  Menus[0] = {Texts.fileMenu,         Texts.playItem,        Texts.openScoreFileItem,
+              Texts.newScoreFileItem, Texts.openLevelFileItem, Texts.quitItem};
+  Menus[1] = {Texts.optionsMenu,    Texts.soundItem, Texts.startLevelItem,
+              Texts.playerNameItem, Texts.saveConfigItem};
+  Menus[2] = {Texts.helpMenu, Texts.rulesItem, Texts.infoItem};
   MenuItemCounts = {5, 4, 2, 0, 0};
   window.InitMenuBar(kBarTitle, 15, 15, 7, 7, 3, 3, Menus, MenuItemCounts);
   window.DrawMenuBar();
-  window.InitDialog(-1, 35, 320, 350, "Game", 0, 15, 7, 3, 7);
+  window.InitDialog(-1, 35, 320, 350, Texts.gameWindowTitle, 0, 15, 7, 3, 7);
   window.Draw();
   setpalette(2, 55);  // colour 2 shows a pale yellow for the rest of the run
-  window.InitDialog(320, 35, 640, 350, "Krox Top Ten", 2, 15, 7, 3, 7);
+  window.InitDialog(320, 35, 640, 350, Texts.topTenWindowTitle, 2, 15, 7, 3, 7);
   window.Draw();
 
   // The grey status lines at the top and bottom of the game window.

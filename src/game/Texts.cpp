@@ -1,4 +1,4 @@
-// The program's own texts in code page 437.
+// The program's own texts in code page 437, and the choice of a language's table.
 #include "game/Texts.h"
 
 #include "platform/CodePage437.h"
@@ -6,5 +6,9 @@
 namespace krox {
 
 std::string Cp437(std::string_view utf8) { return Utf8ToCp437(utf8).value_or("?"); }
+
+const GameTexts& TextsOf(Language language) {
+  return language == Language::English ? EnglishTexts() : GermanTexts();
+}
 
 }  // namespace krox

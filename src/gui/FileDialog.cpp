@@ -11,15 +11,7 @@ constexpr int kBitmapFont = 0, kHorizontal = 0, kSolidFill = 1;
 constexpr int kWidth = 360, kHeight = 190;
 constexpr int kNameMaxLen = 21;
 
-constexpr std::string_view kNameLabel = "Dateiname: ";
-constexpr std::string_view kNameUnderline = "     _";  // under the "n" of "Dateiname"
-constexpr std::string_view kPathLabel = "Verzeichnis: ";
-constexpr std::string_view kListLabels = "Dateien:       Verzeichnisse:";
-constexpr std::string_view kListUnderlines = "_              _";  // "D" and "V"
-constexpr std::string_view kOkLabel = "OK";
-constexpr std::string_view kCancelLabel = "Abbrechen";
-
-// The path right of "Verzeichnis: " has room for 29 characters, up to the buttons'
+// The path right of the 13-character path label has room for 29 characters, up to the buttons'
 // right edge. Entering subdirectories can make it longer: then it shows its last 28
 // characters after a "«" (character 174) that marks the cut, and never reaches the frame.
 constexpr size_t kPathRoom = 29;
@@ -51,16 +43,29 @@ void FileSelector::WritePath() {
 }
 
 void FileSelector::DrawLayout() {
-  p_.outtextxy(X(14), Y(40), std::string(kNameLabel) + p_.FileName);
-  p_.outtextxy(X(14), Y(42), kNameUnderline);
-  p_.outtextxy(X(14), Y(60), std::string(kPathLabel) + ShownPath(p_.Drive + p_.Dir));
+  const GameTexts& texts = p_.Texts;
+  p_.outtextxy(X(14), Y(40), texts.selectorNameLabel + p_.FileName);
+  p_.outtextxy(X(14), Y(42), texts.selectorNameUnderline);
+  p_.outtextxy(X(14), Y(60), texts.selectorPathLabel + ShownPath(p_.Drive + p_.Dir));
   p_.rectangle(X(99), Y(35), X(300), Y(51));
-  p_.outtextxy(X(14), Y(80), kListLabels);
-  p_.outtextxy(X(14), Y(82), kListUnderlines);
+  p_.outtextxy(X(14), Y(80), texts.selectorListLabels);
+  p_.outtextxy(X(14), Y(82), texts.selectorListUnderlines);
   p_.rectangle(X(14), Y(94), X(133), Y(182));
   p_.rectangle(X(135), Y(94), X(254), Y(182));
-  p_.DrawButton(X(259), Y(94), X(349), Y(108), kOkLabel, true);
-  p_.DrawButton(X(259), Y(115), X(349), Y(129), kCancelLabel, false);
+  p_.DrawButton(X(259), Y(94), X(349), Y(108), texts.okButton, true);
+  p_.DrawButton(X(259), Y(115), X(349), Y(129), texts.cancelButtonWide, false);
+}
+
+uint8_t FileSelector::PollAction() {
+  using namespace action;
+  const uint8_t key = p_.PollKey();
+  const GameTexts& texts = p_.Texts;
+  if (key == texts.selectorNameKey.code) return kNameField;
+  if (key == texts.selectorFileListKey.code) return kFileList;
+  if (key == texts.selectorDirListKey.code) return kDirList;
+  // Another language's area keys are plain keys here.
+  if (key == kNameField || key == kFileList || key == kDirList) return kNone;
+  return key;
 }
 
 uint8_t FileSelector::Run() {
@@ -85,7 +90,7 @@ uint8_t FileSelector::Run() {
 
   do {
     // An area chosen while leaving a list is kept for this pass.
-    if (key_ != kNameField && key_ != kFileList) key_ = p_.PollKey();
+    if (key_ != kNameField && key_ != kFileList) key_ = PollAction();
     if (LeftButton()) {
       if (In(14, 94, 133, 182)) key_ = kFileList;
       if (In(135, 94, 254, 182)) key_ = kDirList;

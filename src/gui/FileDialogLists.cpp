@@ -95,7 +95,7 @@ uint8_t FileSelector::WorkList(List& list, bool isDirList) {
   p_.MouseShow();
 
   for (;;) {
-    key_ = p_.PollKey();
+    key_ = PollAction();
     if (LeftButton()) {
       if (In(at.boxLeft + 1, 95, at.rowRight, 181)) {
         const int r = std::clamp((p_.MouseY() - Y(95)) / kRowHeight + 1, 1, kRows);

@@ -11,7 +11,8 @@
 
 namespace krox {
 
-// The pending action: key codes, and the dialog's own codes 253-255.
+// The pending action: key codes, and the dialog's own codes 253-255. The three
+// areas' codes are the German Alt keys' (PollAction maps the language's keys to them).
 namespace action {
 inline constexpr uint8_t kConfirm = 13, kCancel = 27;
 inline constexpr uint8_t kNameField = 49;  // Alt-N's scan code; also "1"
@@ -57,6 +58,8 @@ class FileSelector {
   static constexpr int kNoBar = 18, kRows = 7;
 
   // ---- FileDialog.cpp ----
+  // A key byte as an action: the language's area keys become the areas' codes.
+  uint8_t PollAction();
   void DrawLayout();
   void NameField();
   void WritePath();

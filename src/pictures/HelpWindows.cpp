@@ -1,4 +1,4 @@
-// The "Hilfe" menu's two windows: the rules of the game, and the program's name,
+// The help menu's two windows: the rules of the game, and the program's name,
 // version and credits with a small wire-mesh picture. Both are drawn over the top-ten
 // panel without saving it; closing one repaints the top ten.
 #include <array>
@@ -11,39 +11,7 @@ namespace krox {
 
 namespace {
 
-const std::string kRulesTitle = "Spielregeln von VelkaroSoft Krox ";
-const std::string kInfoTitle = Cp437("Info über VelkaroSoft Krox ");
-
-// The double blanks inside the lines are part of the text.
-const std::array<std::string, 13> kRules = {
-    "Das  Ziel des  Spieles ist  es alle",
-    "Steine zu vernichten, indem man mit",
-    Cp437("der Spielfigur  darauf springt. Für"),
-    "einen  einfachen Sprung die  Pfeil-",
-    "tasten auf dem eingeschalteten Num-",
-    "Block  verwenden. Um einen Stein zu",
-    Cp437("überspringen,  die Pfeiltasten ver-"),
-    "wenden. Zum Spiel beginnen entweder",
-    Cp437("die Taste 'G' drücken, mit der Maus"),
-    "Maus im Spielfenster anklicken oder",
-    Cp437("im Datei Menü Punkt Spielen wählen."),
-    Cp437("Mit ESC können Sie das Spiel abbre-"),
-    "chen.",
-};
-const std::string kHaveFun = Cp437("Viel Spaß!");
-
-const std::string kInfoName = "          VelkaroSoft  Krox          ";
-const std::string kInfoVersion = "             Version 3.2";
-// Our credits: one line above the rule, three below it; the last one short, since the
-// wire mesh's peaks reach up beside it.
-const std::string kCreditAbove = "  Neu gebaut vom Krox-Team, 2026";
-const std::array<std::string, 3> kCreditsBelow = {
-    "Bilder: eigener Raymarcher",
-    "Schriften: Hershey, VGA-Konsole",
-    "Klang: AdPlug-OPL2",
-};
-
-// The window, its close box and its "OK" button (the face is what PressButton animates).
+// The window, its close box and its OK button (the face is what PressButton animates).
 constexpr int kX1 = 327, kY1 = 68, kX2 = 630, kY2 = 340;
 constexpr int kBoxX1 = 333, kBoxY1 = 74, kBoxX2 = 353, kBoxY2 = 92;
 constexpr int kOkX1 = 343, kOkY1 = 300, kOkX2 = 614, kOkY2 = 320;
@@ -80,12 +48,12 @@ void WaitForNoButton(Program& p) {
   }
 }
 
-// W3: the "OK" button, then wait for Enter, Escape, "-" or Alt-X, or a left click on
+// W3: the OK button, then wait for Enter, Escape, "-" or Alt-X, or a left click on
 // the button or the close box; each of them shows the button's press.
 void WaitForOk(Program& p) {
   uint8_t key = kNoKey;
   WaitForNoButton(p);  // the click that chose the menu item does not close the window
-  p.DrawButton(kOkX1, kOkY1, kOkX2, kOkY2, "OK", true);
+  p.DrawButton(kOkX1, kOkY1, kOkX2, kOkY2, p.Texts.okButton, true);
   for (;;) {
     if (p.KeyPressed()) key = p.ReadKey();
     if (key == kEnter || key == kEscape || key == kMinusOrAltX) break;
@@ -121,14 +89,14 @@ void DrawWireMesh(Program& p) {
 
 void Program::RulesWindow() {
   MouseHide();
-  DrawHelpWindow(*this, kRulesTitle);
+  DrawHelpWindow(*this, Texts.rulesTitle);
   DrawCloseBox(*this);
   setcolor(kBlack);
-  for (size_t line = 0; line < kRules.size(); ++line)
-    outtextxy(kTextX, 102 + 12 * static_cast<int>(line), kRules[line]);
+  for (size_t line = 0; line < Texts.rules.size(); ++line)
+    outtextxy(kTextX, 102 + 12 * static_cast<int>(line), Texts.rules[line]);
   setcolor(kLightRed);
   settextstyle(kScriptFont, kHorizontal, 3);
-  outtextxy(490, 250, kHaveFun);
+  outtextxy(490, 250, Texts.haveFun);
   MouseShow();
   WaitForOk(*this);
   MouseHide();
@@ -138,18 +106,18 @@ void Program::RulesWindow() {
 }
 
 void Program::InfoWindow() {
-  DrawHelpWindow(*this, kInfoTitle);
+  DrawHelpWindow(*this, Texts.infoTitle);
   MouseHide();
   DrawCloseBox(*this);
   setcolor(kBlack);
   settextstyle(kSmallFont, kHorizontal, 5);
-  outtextxy(kTextX, 107, kInfoName);
-  outtextxy(kTextX, 119, kInfoVersion);
-  outtextxy(338, 131, kCreditAbove);
+  outtextxy(kTextX, 107, Texts.infoName);
+  outtextxy(kTextX, 119, Texts.infoVersion);
+  outtextxy(338, 131, Texts.creditAbove);
   DrawRule(kTextX, 614, 158, kLightRed);
   setcolor(kBlack);
-  for (size_t i = 0; i < kCreditsBelow.size(); ++i)
-    outtextxy(kTextX, 162 + 12 * static_cast<int>(i), kCreditsBelow[i]);
+  for (size_t i = 0; i < Texts.creditsBelow.size(); ++i)
+    outtextxy(kTextX, 162 + 12 * static_cast<int>(i), Texts.creditsBelow[i]);
   DrawWireMesh(*this);
   MouseShow();
   WaitForOk(*this);

@@ -20,7 +20,6 @@ constexpr int kHeaderSize = 21;
 constexpr uint16_t kSequencerIndex = 0x3C4, kSequencerData = 0x3C5;
 constexpr uint8_t kMapMaskRegister = 2, kAllPlanes = 0x0F;
 constexpr uint8_t kDirectoryOrVolume = attr::kDirectory | attr::kVolumeLabel;
-const std::string kReadError = "Fehler beim lesen der Datei";
 }  // namespace
 
 bool Program::LoadPicture(uint16_t x, uint16_t y, std::string_view fileName, uint8_t page) {
@@ -82,7 +81,7 @@ void Program::RequireFile(std::string_view fileName) {
 
 void Program::StopOnReadError() {
   restorecrtmode();
-  ConsoleLine(kReadError);
+  ConsoleLine(Texts.pictureReadError);
   Halt(0);
 }
 

@@ -17,12 +17,6 @@ const std::string kTitleFile = "VELKARO.XRP";
 const std::array<std::string, 9> kPortraitFileNames = {
     "", "KAP.XRI", "DEX.XRI", "FIS.XRI", "LOM.XRI", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP"};
 constexpr int kPortraitCount = 4;
-const std::string kLoadingText = Cp437("Bin mit laden konfrontiert. Bitte warten Sie noch ein bißchen...");
-// "Bilschirmaufbau" as the program always spelt it.
-const std::string kBuildingText =
-    Cp437("Bin mit Bilschirmaufbau beauftragt worden. Noch ein bißchen Geduld...");
-const std::string kDayOfBirth = "Day of Birth: ";
-const std::string kMasterOf = "Master of:";
 const std::string kBullet = "\xFE ";  // "■ "
 
 constexpr int kLines = Video::kHeight, kBytesPerLine = Video::kBytesPerLine;
@@ -124,8 +118,8 @@ void DrawPortraitPage(Program& p, int portrait, const PortraitInfo& info) {
   }
   p.settextstyle(kTriplex, kHorizontal, 2);
   p.setcolor(kYellow);
-  p.outtextxy(265, 60, kDayOfBirth + info.dayOfBirth);
-  p.outtextxy(265, 180, kMasterOf);
+  p.outtextxy(265, 60, p.Texts.dayOfBirthLabel + info.dayOfBirth);
+  p.outtextxy(265, 180, p.Texts.masterOfLabel);
   p.setcolor(kLightBlue);
   for (int i = 0; i < kPortraitSkillLines; ++i) p.outtextxy(66, 200 + 30 * i, kBullet + info.skills[i]);
   if (portrait == kPortraitCount) {
@@ -148,7 +142,7 @@ void Program::StartScreen() {
   RequireFile(kTitleFile);
 
   setcolor(kWhite);
-  outtextxy(10, 10, kLoadingText);
+  outtextxy(10, 10, Texts.loadingMessage);
   if (GraphDriver == Graphics::kVga) {
     // Five greys and a light grey in the VGA colour registers, for the rest of the run.
     for (int reg = 1; reg <= 5; ++reg) setrgbpalette(reg, 10 * reg, 10 * reg, 10 * reg);
@@ -157,7 +151,7 @@ void Program::StartScreen() {
   if (!LoadPicture(0, 0, kTitleFile, 1)) StopOnReadError();
   setactivepage(0);
   setcolor(0);
-  outtextxy(10, 10, kLoadingText);  // erased
+  outtextxy(10, 10, Texts.loadingMessage);  // erased
   setactivepage(1);
 
   TitleSlide(*this);
@@ -180,7 +174,7 @@ void Program::StartScreen() {
   cleardevice();
   settextstyle(0, kHorizontal, 0);
   setcolor(kWhite);
-  outtextxy(10, 10, kBuildingText);
+  outtextxy(10, 10, Texts.buildingMessage);
 }
 
 // The start screen made VGA registers 1-5 and 20 grey for good. Of the colour numbers

@@ -14,6 +14,7 @@
 #include "platform/Dos.h"
 #include "platform/Graphics.h"
 #include "platform/Keyboard.h"
+#include "platform/Language.h"
 #include "platform/MouseDriver.h"
 #include "platform/ScanCodes.h"
 #include "platform/SoundBlaster.h"
@@ -35,6 +36,9 @@ struct MachineConfig {
   // Something listens to the sound (a device, a capture, a test's probe). Without,
   // speaker changes and FM writes are not synthesised (see Audio::SetHeard).
   bool soundHeard = true;
+  // The language of every text the program shows (a host option; German unless
+  // the player asks for another).
+  Language language = Language::German;
 };
 
 // One piece of input from the host.

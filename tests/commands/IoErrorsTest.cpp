@@ -30,7 +30,16 @@ TEST(IoErrorText, TextsAsTheProgramAlwaysShowedThem) {
       {-1, "", "Unknown error"},
       {999, "", "Unknown error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(IoErrorText(c.code, c.name), c.text) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(IoErrorText(GermanTexts(), c.code, c.name), c.text) << c.code;
+}
+
+// The English table mends the two misspellings the German one keeps.
+TEST(IoErrorText, EnglishSpellsTheTwoTextsRight) {
+  EXPECT_EQ(IoErrorText(EnglishTexts(), 155, ""), "Bad drive request structure length");
+  EXPECT_EQ(IoErrorText(EnglishTexts(), 161, ""), "Device read fault");
+  EXPECT_EQ(IoErrorText(EnglishTexts(), 2, "Krox.Top"), "File not found(Krox.Top)");
+  EXPECT_EQ(IoErrorText(EnglishTexts(), 7, ""), "Unknown error");
 }
 
 class IoErrorDialogTest : public test::GuiTest {

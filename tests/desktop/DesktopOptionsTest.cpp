@@ -55,6 +55,8 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
       {{"--adapter", "ega"}, [](auto& o) { return o.adapter == Graphics::kEga; }},
       {{"--adapter", "vga"}, [](auto& o) { return o.adapter == Graphics::kVga; }},
       {{"--no-sound"}, [](auto& o) { return !o.sound; }},
+      {{"--lang", "en"}, [](auto& o) { return o.language == Language::English; }},
+      {{"--lang=de"}, [](auto& o) { return o.language == Language::German; }},
       {{"--test-present", "gl"}, [](auto& o) { return o.presentTexture; }},
       {{"--test-busy-loop"}, [](auto& o) { return o.busyLoop; }},
       {{"--test-input-log", "in.log"}, [](auto& o) { return o.inputLog == "in.log"; }},
@@ -93,6 +95,29 @@ TEST(DesktopOptions, TheEnvironmentsNamesAreAliasesThatAnOptionOverrides) {
   EXPECT_EQ(o->statsFile, "mine");
 }
 
+TEST(DesktopOptions, TheLocaleChoosesTheLanguageUnlessLangDoes) {
+  struct Case {
+    Env env;
+    std::vector<std::string> args;
+    Language expected;
+  };
+  const Case cases[] = {
+      {{}, {}, Language::German},
+      {{{"LANG", "en_GB.UTF-8"}}, {}, Language::English},
+      {{{"LANG", "de_DE.UTF-8"}}, {}, Language::German},
+      {{{"LC_MESSAGES", "en_US"}, {"LANG", "de_DE"}}, {}, Language::English},
+      {{{"LC_ALL", "de_AT"}, {"LC_MESSAGES", "en_US"}}, {}, Language::German},
+      {{{"LC_ALL", ""}, {"LANG", "en"}}, {}, Language::English},  // an empty one is unset
+      {{{"LANG", "en_GB.UTF-8"}}, {"--lang", "de"}, Language::German},
+      {{{"LANG", "de_DE.UTF-8"}}, {"--lang", "en"}, Language::English},
+  };
+  for (const Case& c : cases) {
+    const auto o = Parse(c.args, c.env);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->language, c.expected) << (c.env.empty() ? "" : c.env.begin()->second);
+  }
+}
+
 TEST(DesktopOptions, SwitchesSetToZeroAndRelativeFoldersCountAsUnset) {
   const auto o = Parse({}, {{"KROX_SKIP_INTRO", "0"}, {"KROX_BUSY_LOOP", ""}, {"KROX_SCALE", "blurry"},
                             {"XDG_CONFIG_HOME", "relative/config"}, {"HOME", "~"}});
@@ -108,7 +133,7 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
       {"--size", "800x"},   {"--size", "10x10"},   {"--size", "99999x600"}, {"--size", "800x600x2"},
       {"--size", "-800x600"}, {"--scale", "blurry"}, {"--scale"},        {"--adapter", "cga"},
       {"--adapter"},        {"--dir"},             {"--dir="},           {"--fullscreen=1"},
-      {"--test-present", "vulkan"}, {"--test-stats"}, {"--help=me"},
+      {"--test-present", "vulkan"}, {"--test-stats"}, {"--help=me"}, {"--lang", "fr"}, {"--lang"},
   };
   for (const auto& args : wrong) {
     std::string error;
@@ -120,7 +145,7 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
 TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
   const std::string help = kDesktopUsage;
   for (const char* option : {"--help", "--version", "--fullscreen", "--window", "--size", "--scale", "--dir",
-                             "--skip-intro", "--adapter", "--no-sound", "--test-present", "--test-busy-loop",
+                             "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
                              "--test-input-log", "--test-stats", "--test-latency-log", "--test-virtual-pad"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     // Every option the help names is one the parser takes.
@@ -128,6 +153,7 @@ TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
     if (std::string(option) == "--size") args.push_back("640x480");
     if (std::string(option) == "--scale") args.push_back("sharp");
     if (std::string(option) == "--adapter") args.push_back("ega");
+    if (std::string(option) == "--lang") args.push_back("en");
     if (std::string(option) == "--test-present") args.push_back("gl");
     if (std::string(option) == "--dir" || std::string(option).find("-log") != std::string::npos ||
         std::string(option) == "--test-stats" || std::string(option) == "--test-virtual-pad")

@@ -1,8 +1,8 @@
 #!/bin/bash
 # A game controller, plugged in while the game runs (SDL's virtual controller, worked
-# through SDL as a real pad): Back opens "Datei", A chooses "Spielen", B gives up,
-# Start starts a game, shoulder + d-pad right jumps two cells, d-pad left one cell;
-# the sticks jump too. The game sees what the keys would give it: the picture equals
+# through SDL as a real pad): Back opens "Datei" ("File" in English), A chooses
+# "Spielen", B gives up, Start starts a game, shoulder + d-pad right jumps two cells,
+# d-pad left one cell; the sticks jump too. The game sees what the keys would give it: the picture equals
 # krox-headless's after the same keys; pulled out, the pad is gone.
 source "$(dirname "$0")/xvfb.sh"
 need convert compare identify xwd xwininfo
@@ -59,8 +59,21 @@ pad detach "wait 300" "tap start" "wait 300"
 sleep 0.8
 [ ! -s input.log ] || fail "a pulled-out pad still posts: $(cat input.log)"
 
-exec 3>&-
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
+
+# In English Back opens "File", with Alt-F.
+kroxArgs=(--lang en)
+cd desk
+start_krox KROX_VIRTUAL_PAD="$work/pad" KROX_INPUT_LOG="$work/input.log"
+cd ..
+sleep 1.5
+: >input.log
+pad attach "wait 300" "tap back"
+check "key 0 33"
+exec 3>&-
+close_window "$window"
+wait_krox
+[ "$rc" -eq 0 ] || fail "English: exit $rc"
 echo "controller: ok"

@@ -8,7 +8,7 @@ cd "$work"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$KROX_BIN/CMakeCache.txt")
 
 help=$(env -u DISPLAY "$KROX_BIN/krox" --help) || fail "--help: exit $?"
-for option in --help --version --fullscreen --window --size --scale --dir --skip-intro --adapter --no-sound \
+for option in --help --version --fullscreen --window --size --scale --dir --skip-intro --adapter --no-sound --lang \
   --test-present --test-busy-loop --test-input-log --test-stats --test-latency-log --test-virtual-pad; do
   [ "$(grep -c -- "^  $option " <<<"$help")" = 1 ] || fail "--help has no line of its own for $option"
 done

@@ -4,7 +4,8 @@
 // figure falls on level 2, the result is entered under a name, and after a reload
 // (the hidden page saves the top ten, as closing the window does on the desktop) the
 // name and the score stand on rank 1; then the program is quit with Alt-X. The page
-// must log no console errors on the way.
+// must log no console errors on the way. Then the languages: a browser that prefers
+// English gets the English program, the page's switch and ?lang= choose one.
 //
 //   usage: node tests/web/krox.test.mjs
 //   KROX_WEB_BUILD     the web build (default build-web)
@@ -50,13 +51,13 @@ let intro = false;
 const settle = () => (intro ? 'wait 10000' : 'wait 1500');
 
 // `options`: krox-headless's own, in place of the start screen's choice.
-function headlessShot(name, script, extraFiles = {}, options = null) {
+function headlessShot(name, script, extraFiles = {}, lang = 'de', options = null) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, f), bytes);
   const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), [...(options || (intro ? [] : ['--skip-intro'])), '--dir', dir],
+  execFileSync(path.join(nativeDir, 'krox-headless'), [...(options || (intro ? [] : ['--skip-intro'])), '--lang', lang, '--dir', dir],
                { input: `${settle()}\n${script}\nshot ${png}\n` });
   return `${name}.png`;
 }
@@ -178,6 +179,54 @@ async function waitForStart(page) {
   await page.waitForFunction(() => window.Module && window.Module.kroxRunning, null, { timeout: 60000 });
 }
 
+// The languages: a browser whose first language is English starts the English program
+// (its File menu opens with Alt-F) with the English hint line; the switch starts it
+// again in German and is remembered; ?lang=en wins over what the switch remembered.
+async function languages(browser, url) {
+  const menuScript = 'key Alt-F\nwait 500';
+  const germanRef = headlessShot('menu-de', menuScript, {}, 'de');
+  const englishRef = headlessShot('menu-en', menuScript, {}, 'en');
+  const start = intro ? url : `${url}?skip-intro`;
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'en-GB' });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  const opened = async (address, ref, what) => {
+    await page.goto(address);
+    await waitForStart(page);
+    await waitForMatch(page, mainRefOf(ref), `${what}: the main screen`, 60000);
+    await page.keyboard.press('Alt+f');
+    await waitForMatch(page, ref, `${what}: Alt-F`, 5000);
+  };
+  await opened(start, englishRef, 'an English browser');
+  const hint = await page.evaluate(() => document.getElementById('hint').textContent);
+  check(/Alt-F\/O\/H: menus/.test(hint), `the English hint names the English menu keys (${JSON.stringify(hint)})`);
+  check(await page.evaluate(() => document.getElementById('language').textContent) === 'Deutsch',
+        'the switch offers German');
+
+  await page.keyboard.press('Escape');
+  await page.click('#language');
+  await page.waitForURL(/lang=de/);
+  await waitForStart(page);
+  await waitForMatch(page, mainRefOf(germanRef), 'after the switch: the main screen', 60000);
+  await page.keyboard.press('Alt+f');
+  await waitForMatch(page, germanRef, 'after the switch: German (Alt-F opens nothing)', 5000);
+  check(/Alt-D\/O\/H: menus/.test(await page.evaluate(() => document.getElementById('hint').textContent)),
+        'the German hint names the German menu keys');
+  await opened(start, germanRef, 'the switch remembered (no ?lang=)');
+  await opened(`${start}${start.includes('?') ? '&' : '?'}lang=en`, englishRef, '?lang=en over the remembered German');
+  check(problems.length === 0, 'no page errors in the languages\' runs' + (problems.length ? `: ${problems.join(' | ')}` : ''));
+  await context.close();
+}
+
+// The main screen of a language's menu shot: the same run without the menu key.
+const mainRefs = {};
+function mainRefOf(menuRef) {
+  const lang = /menu-(\w+)/.exec(menuRef)[1];
+  if (!mainRefs[lang]) mainRefs[lang] = headlessShot(`main-${lang}`, '', {}, lang);
+  return mainRefs[lang];
+}
+
 async function main() {
   for (const f of ['krox.html', 'krox.js', 'krox.wasm', 'krox.data', 'package/KROX.XRL'])
     if (!fs.existsSync(path.join(webDir, f))) fatal(`${webDir}/${f} exists (build with tools/web.sh)`);
@@ -202,7 +251,8 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath, headless: true, args });
   try {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+    // The German program, whatever the machine's own language.
+    const context = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'de-DE' });
     const page = await context.newPage();
     const problems = [];
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
@@ -297,15 +347,17 @@ async function main() {
     check(await page.evaluate(() => window.Module.kroxExitCode === 0), 'Alt-X quit the program with exit code 0');
     check(problems.length === 0, 'no console errors' + (problems.length ? `: ${problems.join(' | ')}` : ''));
 
+    await languages(browser, url);
+
     // The page's address takes the desktop's options by their names: the start screen
     // left out, no sound device opened, the EGA adapter; the game runs all the same.
     {
       // A context of its own: no top ten saved by the games above.
-      const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+      const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'de-DE' });
       const p = await fresh.newPage();
       await p.goto(`${url}?skip-intro&no-sound&adapter=ega`);
       await waitForStart(p);
-      const egaRef = headlessShot('ega', '', {}, ['--skip-intro', '--adapter', 'ega']);
+      const egaRef = headlessShot('ega', '', {}, 'de', ['--skip-intro', '--adapter', 'ega']);
       await waitForMatch(p, egaRef, 'with ?skip-intro&no-sound&adapter=ega, the main screen at once', 5000);
       await canvasShot(p, 'canvas-options.png');
       check(await p.evaluate(() => !(window.Module.SDL2 && window.Module.SDL2.audio)),

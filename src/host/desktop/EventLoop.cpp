@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/Texts.h"
+
 namespace krox::desktop {
 
 namespace {
@@ -20,6 +22,7 @@ EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
+      pads_(TextsOf(machine.config.language).fileMenuKey.code),
       latency_(options.latencyLog), statsFile_(options.statsFile) {
   userEvents_ = SDL_RegisterEvents(2);
   if (!options.inputLog.empty()) inputLog_ = std::fopen(options.inputLog.c_str(), "a");

@@ -82,7 +82,7 @@ void GamePads::Button(Pad& pad, SDL_GameControllerButton button, std::vector<Inp
     case SDL_CONTROLLER_BUTTON_A: input.push_back(Key({13, scan::kEnter})); break;
     case SDL_CONTROLLER_BUTTON_B: input.push_back(Key({27, scan::kEsc})); break;
     case SDL_CONTROLLER_BUTTON_START: input.push_back(Key(CharKey('g'))); break;
-    case SDL_CONTROLLER_BUTTON_BACK: input.push_back(Key(AltKey('D'))); break;
+    case SDL_CONTROLLER_BUTTON_BACK: input.push_back(Key({0, fileMenuScanCode_})); break;
     default: break;
   }
 }

@@ -1,7 +1,7 @@
 // Game controllers (SDL's game controller API) as a player expects them in this game:
 // the d-pad jumps one cell (the keypad's 8, 2, 4, 6), the d-pad with a shoulder button
 // held or the right stick two cells (the cursor keys), the left stick one cell; A is
-// Enter, B is Esc, Start the G key, Back (Select) opens the "Datei" menu (Alt-D).
+// Enter, B is Esc, Start the G key, Back (Select) opens the first menu (its Alt key).
 // Controllers plugged in while the game runs work as well.
 #pragma once
 #include <SDL.h>
@@ -15,7 +15,9 @@ namespace krox::desktop {
 
 class GamePads {
  public:
-  GamePads() = default;
+  // fileMenuScanCode: the scan code of the Alt key that opens the first menu in the
+  // program's language.
+  explicit GamePads(uint8_t fileMenuScanCode) : fileMenuScanCode_(fileMenuScanCode) {}
   ~GamePads();
   GamePads(const GamePads&) = delete;
   GamePads& operator=(const GamePads&) = delete;
@@ -34,6 +36,7 @@ class GamePads {
   void Button(Pad& pad, SDL_GameControllerButton button, std::vector<InputEvent>& input);
   void Stick(Pad& pad, int stick, std::vector<InputEvent>& input);
 
+  uint8_t fileMenuScanCode_;
   std::map<SDL_JoystickID, Pad> pads_;
 };
 

@@ -93,6 +93,7 @@ int RunDesktop(const DesktopOptions& options) {
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
   config.skipIntro = options.skipIntro;
   config.adapter = options.adapter;
+  config.language = options.language;
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');

@@ -23,6 +23,7 @@ const char* const kDesktopUsage =
     "  --skip-intro           leave the start screen out\n"
     "  --adapter vga|ega      the emulated graphics adapter (default vga)\n"
     "  --no-sound             open no sound device\n"
+    "  --lang de|en           the game's language (default: as the locale says)\n"
     "Test and measuring hooks:\n"
     "  --test-present surface|gl  send the changed parts (default) or draw a texture\n"
     "  --test-busy-loop       the game thread spins instead of sleeping\n"
@@ -81,6 +82,12 @@ DesktopOptions FromEnvironment(const EnvironmentReader& env) {
   for (auto [name, field] : {std::pair{"KROX_INPUT_LOG", &o.inputLog}, {"KROX_STATS", &o.statsFile},
                              {"KROX_LATENCY_LOG", &o.latencyLog}, {"KROX_VIRTUAL_PAD", &o.virtualPad}}) {
     if (const char* v = env(name)) *field = v;
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = env(name);
+    if (!v || !*v) continue;
+    o.language = LocaleNamesEnglish(v) ? Language::English : Language::German;
+    break;
   }
   o.home = AbsolutePath(env("HOME"));
   o.dataHome = AbsolutePath(env("XDG_DATA_HOME"));
@@ -145,6 +152,11 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       if (v && *v == "vga") o.adapter = Graphics::kVga;
       else if (v && *v == "ega") o.adapter = Graphics::kEga;
       else return fail("--adapter needs vga or ega");
+    } else if (name == "--lang") {
+      const auto v = value();
+      const auto language = v ? LanguageByName(*v) : std::nullopt;
+      if (!language) return fail("--lang needs de or en");
+      o.language = *language;
     } else if (name == "--test-present") {
       const auto v = value();
       if (!v || (*v != "surface" && *v != "gl")) return fail("--test-present needs surface or gl");

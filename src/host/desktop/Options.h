@@ -1,5 +1,6 @@
 // The desktop program's options: the command line, parsed once in main, with the
-// older environment variables (KROX_SKIP_INTRO, KROX_SCALE, ...) and the XDG folders
+// older environment variables (KROX_SKIP_INTRO, KROX_SCALE, ...), the locale and the
+// XDG folders
 // read in the same place. Nothing else in the desktop host reads the environment
 // for its own settings.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "host/desktop/PageScaler.h"
 #include "platform/Graphics.h"
+#include "platform/Language.h"
 
 namespace krox::desktop {
 
@@ -30,6 +32,9 @@ struct DesktopOptions {
   bool skipIntro = false;  // leave the start screen out
   int adapter = Graphics::kVga;  // what detectgraph finds
   bool sound = true;       // open a sound device
+  // --lang, else the first of LC_ALL, LC_MESSAGES and LANG that is set, as for any
+  // program's messages: English where it names English.
+  Language language = Language::German;
 
   // Test and measuring hooks.
   bool presentTexture = false;  // the whole page as a texture, drawn by the renderer

@@ -29,6 +29,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
   config.numLockOn = options.numLockOn;
   config.clockStartSeconds = options.clockStartSeconds;
   config.skipIntro = options.skipIntro;
+  config.language = options.language;
   config.soundHeard = options.captureAudio;
   machine_ = std::make_unique<Machine>(config);
   machine_->dos.Mount('C', options.dir);

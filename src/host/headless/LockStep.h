@@ -34,6 +34,9 @@ struct HeadlessOptions {
   // synthesised at all.
   bool captureAudio = false;
   bool skipIntro = false;                // leave the start screen out
+  // The program's language: only what the options say, never the locale, so that a
+  // script gives the same pixels on every machine.
+  Language language = Language::German;
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
 };

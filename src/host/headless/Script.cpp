@@ -93,6 +93,7 @@ const char* const kRunnerUsage =
     "  --no-sound-card      no Sound Blaster at 220h\n"
     "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
     "  --skip-intro         leave the start screen out (no picture files needed)\n"
+    "  --lang de|en         the program's language (default de, whatever the locale)\n"
     "Script commands (one per line, # starts a comment):\n"
     "  wait MS              run the program for MS milliseconds of machine time\n"
     "  key NAME [N]         press and release a key N times (100 ms each)\n"
@@ -212,6 +213,11 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       o.machine.drives.emplace_back(static_cast<char>(std::toupper((*v)[0])), v->substr(2));
     } else if (a == "--skip-intro") {
       o.machine.skipIntro = true;
+    } else if (a == "--lang") {
+      const auto* v = value();
+      const auto language = v ? LanguageByName(*v) : std::nullopt;
+      if (!language) return fail("--lang needs de or en");
+      o.machine.language = *language;
     } else if (a == "--no-sound-card") {
       o.machine.soundCard = false;
     } else if (a == "--audio") {

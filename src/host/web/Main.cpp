@@ -37,6 +37,9 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
   return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
 });
 
+// The language the page chose (page.js: ?lang=, its switch, the browser's language).
+EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
+
 // The pacer of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
 
@@ -60,6 +63,7 @@ int RunPage() {
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
   if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
+  config.language = krox_page_wants_english() ? Language::English : Language::German;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
   machine.dos.SetCurrentDrive('C');

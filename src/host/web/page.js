@@ -26,6 +26,35 @@
     return;
   }
 
+  // The language: ?lang=de or ?lang=en, else the one the page's switch remembered,
+  // else English where the browser's first language is English, else German. The
+  // program takes it at its start; the switch starts the page again in the other one.
+  var languageKey = 'krox-language';
+  function remembered() {
+    try { return localStorage.getItem(languageKey); } catch (e) { return null; }
+  }
+  function chooseLanguage() {
+    var asked = new URLSearchParams(location.search).get('lang');
+    if (asked === 'de' || asked === 'en') return asked;
+    var kept = remembered();
+    if (kept === 'de' || kept === 'en') return kept;
+    var first = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    return /^en([-_]|$)/i.test(first) ? 'en' : 'de';
+  }
+  var language = chooseLanguage();
+  document.documentElement.lang = language;
+  // The menus' Alt keys of the language, as the menu bar shows their titles.
+  document.getElementById('menu-keys').textContent = language === 'en' ? 'Alt-F/O/H' : 'Alt-D/O/H';
+  var languageButton = document.getElementById('language');
+  languageButton.textContent = language === 'en' ? 'Deutsch' : 'English';
+  languageButton.addEventListener('click', function () {
+    var other = language === 'en' ? 'de' : 'en';
+    try { localStorage.setItem(languageKey, other); } catch (e) { /* this visit only */ }
+    var address = new URL(location.href);
+    address.searchParams.set('lang', other);
+    location.assign(address.href);  // the hidden page saves the top ten on the way
+  });
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -70,6 +99,7 @@
   var consoleLines = [];
   window.Module = {
     canvas: canvas,
+    kroxLanguage: language,
     print: function (text) {
       console.log(text);
       consoleLines.push(text);
