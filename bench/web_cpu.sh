@@ -1,18 +1,27 @@
 #!/bin/bash
-# CPU of the web version's idle menu loop in headless Chromium against the desktop
-# build's under Xvfb, in CPU seconds per wall second: Chromium's renderer process
-# (the program and the page), its GPU process and the browser process; the desktop
-# krox as a whole; both without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each.
-#   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR]]   (default: build-web, build)
+# CPU of the web version's idle menu loop in headless Chromium, in CPU seconds per wall
+# second: Chromium's renderer process (the program and the page), its GPU process and
+# the browser process; beside it a baseline web build (an older one) measured in the
+# same run, trial by trial in turns, and the desktop build's krox under Xvfb; all
+# without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10)
+# each. Writes the table with the machine's description to bench/WEB_RESULTS.md
+# (BENCH_OUT elsewhere).
+#   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR [BASELINE-WEB-BUILD-DIR]]]
+#          (default: build-web, build, none)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 web=$(cd "${1:-$src/build-web}" && pwd)
 desk=$(cd "${2:-$src/build}" && pwd)
+base=""
+[ -n "${3:-}" ] && base=$(cd "$3" && pwd)
 trials=${BENCH_TRIALS:-3}
 seconds=${BENCH_SECONDS:-10}
+results=${BENCH_OUT:-$src/bench/WEB_RESULTS.md}
 export BENCH_SECONDS=$seconds
 for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
-[ -f "$web/krox.wasm" ] || { echo "no $web/krox.wasm (tools/web.sh --build-only)"; exit 1; }
+for dir in "$web" $base; do
+  [ -f "$dir/krox.wasm" ] || { echo "no $dir/krox.wasm (tools/web.sh --build-only)"; exit 1; }
+done
 [ -x "$desk/krox" ] || { echo "no $desk/krox (build with KROX_DESKTOP=ON)"; exit 1; }
 tick=$(getconf CLK_TCK)
 work=$(mktemp -d)
@@ -20,8 +29,12 @@ xvfb=""
 krox=""
 trap '[ -n "$krox" ] && kill $krox 2>/dev/null; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v c="$2" '{ print $c }' "$1" | median; }
 ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
+buildOf() { git -C "$1" rev-parse --short HEAD 2>/dev/null || echo unknown; }
+state="$(buildOf "$src")$(git -C "$src" diff --quiet HEAD -- . ":!bench/WEB_RESULTS.md" 2>/dev/null || echo ', with changes')"
 
 # The desktop: krox's menu loop under Xvfb, the whole process.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
@@ -43,11 +56,46 @@ for _ in $(seq "$trials"); do
   echo "$a $b $t0 $t1" | awk -v tick="$tick" '{ printf "%.4f\n", ($2 - $1) / tick / ($4 - $3) }'
 done >"$work/desktop"
 
-for _ in $(seq "$trials"); do node "$src/bench/web_cpu.mjs" "$web"; done >"$work/web"
+# The web builds in turns, so that both see the same load.
+: >"$work/web"
+: >"$work/base"
+for _ in $(seq "$trials"); do
+  node "$src/bench/web_cpu.mjs" "$web" >>"$work/web"
+  [ -n "$base" ] && node "$src/bench/web_cpu.mjs" "$base" >>"$work/base"
+done
+# Renderer and GPU process together, per trial.
+awk '{ printf "%.4f\n", $1 + $2 }' "$work/web" >"$work/web-both"
+awk '{ printf "%.4f\n", $1 + $2 }' "$work/base" >"$work/base-both"
+loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
 
-printf '%-28s %8s\n' "idle menu loop" "CPU s/s"
-printf '%-28s %8.4f\n' "desktop krox (all threads)" "$(median <"$work/desktop")"
-printf '%-28s %8.4f\n' "web: Chromium renderer" "$(cut -d' ' -f1 "$work/web" | median)"
-printf '%-28s %8.4f\n' "web: Chromium GPU process" "$(cut -d' ' -f2 "$work/web" | median)"
-printf '%-28s %8.4f\n' "web: Chromium browser" "$(cut -d' ' -f3 "$work/web" | median)"
-printf '%-28s %8.1f\n' "web: pictures put per second" "$(cut -d' ' -f4 "$work/web" | median)"
+figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
+  local this b
+  this=$(column "$3" "$2")
+  b="-"
+  [ -n "$base" ] && b=$(column "$4" "$2")
+  printf '| %s | %s | %s |\n' "$1" "$this" "$b"
+}
+{
+  echo "# Web benchmark results"
+  echo ""
+  echo "Written by \`bench/web_cpu.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'); do not edit by hand."
+  echo ""
+  echo "- this build: $web ($state)"
+  [ -n "$base" ] && echo "- baseline: $base"
+  echo "- machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, Linux $(uname -r)"
+  echo "- load average at start: $loadStart; at the end: $loadEnd (the machine is shared: other work runs beside)"
+  echo "- $(chromium --version 2>/dev/null || echo chromium) headless, --disable-gpu, window 1000 x 800; medians of $trials runs of $seconds s"
+  echo ""
+  echo "## Idle menu loop, CPU seconds per wall second"
+  echo ""
+  echo "| figure | this build | baseline |"
+  echo "|---|---:|---:|"
+  figure "web: Chromium renderer" 1 "$work/web" "$work/base"
+  figure "web: Chromium GPU process" 2 "$work/web" "$work/base"
+  figure "web: renderer and GPU process together (goal: at most 0.05)" 1 "$work/web-both" "$work/base-both"
+  figure "web: Chromium browser process" 3 "$work/web" "$work/base"
+  figure "web: pictures put per second" 4 "$work/web" "$work/base"
+  printf '| desktop krox (all threads) | %s | - |\n' "$(median <"$work/desktop")"
+} >"$results"
+cat "$results"
+echo "wrote $results"

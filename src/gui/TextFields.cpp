@@ -39,10 +39,24 @@ bool IsTextChar(uint8_t c) {
 
 enum class Editor { FileName, Text };
 
+// Marks the keyboard as editing a line while an editor runs (also when it ends by
+// ProgramExit).
+class LineEditing {
+ public:
+  explicit LineEditing(Keyboard& keyboard) : keyboard_(keyboard) { keyboard_.lineEditing = true; }
+  ~LineEditing() { keyboard_.lineEditing = false; }
+  LineEditing(const LineEditing&) = delete;
+  LineEditing& operator=(const LineEditing&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+};
+
 // The editing loop both editors share; `initial` is the text to start from.
 std::string Edit(Program& p, Editor editor, int x, int y, int maxLen, int textColour,
                  int backColour, std::string_view initial) {
   std::string s(initial.substr(0, std::min(initial.size(), kMaxStringLength)));
+  LineEditing editing(p.machine().keyboard);
   bool cancelled = false;
   uint8_t c = 0;
   do {

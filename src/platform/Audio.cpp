@@ -27,6 +27,11 @@ void Audio::Post(const Event& event) {
   inbox_.push_back(event);
 }
 
+bool Audio::NothingWaiting() {
+  TakeInbox();
+  return pending_.empty();
+}
+
 void Audio::TakeInbox() {
   {
     std::lock_guard lock(inboxMutex_);

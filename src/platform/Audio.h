@@ -53,6 +53,8 @@ class Audio {
   void SkipTo(uint64_t us);
   // Machine time of the next sample to render. Any thread.
   uint64_t RenderedUs() const;
+  // Consumer: no change waits to take effect (none posted, none queued for later).
+  bool NothingWaiting();
 
   // The sample at which machine time `us` falls.
   static constexpr uint64_t SampleAt(uint64_t us) { return us * 6 / 125; }

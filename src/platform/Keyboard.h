@@ -30,6 +30,9 @@ class Keyboard {
 
   // The BIOS keyboard flag byte (0040:0017).
   uint8_t flags = 0;
+  // The program edits a line of typed text (a name, a file name): a host with an
+  // on-screen keyboard shows it meanwhile. Game thread.
+  bool lineEditing = false;
   // The CRT unit's ReadKey: the scan code of an extended key still to deliver, -1 none.
   int pendingScan = -1;
 

@@ -20,22 +20,12 @@ void Machine::SetPacer(Pacer* pacer, uint64_t firstSyncUs) {
   nextSyncUs_ = pacer ? firstSyncUs : UINT64_MAX;
 }
 
-void Machine::SetHalted(bool halted) {
-  {
-    std::lock_guard lock(haltMutex_);
-    halted_.store(halted, std::memory_order_release);
-  }
-  haltChanged_.notify_all();
-}
-
 void Machine::AdvanceThroughSyncs(uint64_t target) {
   while (pacer_ && nextSyncUs_ <= target) {
     if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
-    if (halted()) {
-      std::unique_lock lock(haltMutex_);
-      haltChanged_.wait(lock, [this] { return !halted(); });
-    }
     nextSyncUs_ = pacer_->Sync(nowUs_);
+    while (Halted() && pacer_->WhileHalted(nowUs_)) {
+    }
     DrainInput();
   }
   nowUs_ = target;

@@ -2,7 +2,6 @@
 // service advances, and the inbox through which a host feeds keys and the mouse.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -57,6 +56,11 @@ class Pacer {
  public:
   virtual ~Pacer() = default;
   virtual uint64_t Sync(uint64_t nowUs) = 0;
+  // Called at a sync again and again while the machine is halted (Machine::SetHalted):
+  // the host waits there a little (taking input, showing the picture) and returns
+  // true; machine time stands still meanwhile. A host that cannot wait returns false
+  // and the machine runs on as if not halted.
+  virtual bool WhileHalted(uint64_t /*nowUs*/) { return false; }
 };
 
 class Machine {
@@ -98,13 +102,12 @@ class Machine {
     if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
-
-  // --- halting (any thread) ---
-  // Halts the machine as a PC's Pause key does, or lets it go on: halted, the game
-  // thread waits at its next sync point, so its clock, the sound (rendered only up
-  // to machine time) and the game's timer stand still until SetHalted(false).
-  void SetHalted(bool halted);
-  bool halted() const { return halted_.load(std::memory_order_acquire); }
+  // The machine's halt (a Pause key, a hidden browser page): from the next sync on,
+  // machine time stands still, so the game's timer, its animations and the sound
+  // (rendered up to machine time) stop; the pacer waits and takes input meanwhile.
+  // Any thread.
+  void SetHalted(bool halted) { halted_.store(halted, std::memory_order_release); }
+  bool Halted() const { return halted_.load(std::memory_order_acquire); }
 
   // --- input (any thread) ---
   void Post(const InputEvent& event);
@@ -137,9 +140,6 @@ class Machine {
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
   Pacer* pacer_ = nullptr;
-
-  std::mutex haltMutex_;
-  std::condition_variable haltChanged_;
   std::atomic<bool> halted_{false};
 
   std::mutex inboxMutex_;

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "host/desktop/PageScaler.h"
+#include "host/page/PageScaler.h"
 
-namespace krox::desktop {
+namespace krox::page {
 namespace {
 
 TEST(PageScalerTest, WholeMultiplesCopyEveryPixel) {
@@ -93,4 +93,4 @@ TEST(PageScalerTest, ScalingAChangedRectangleEqualsScalingAll) {
 }
 
 }  // namespace
-}  // namespace krox::desktop
+}  // namespace krox::page

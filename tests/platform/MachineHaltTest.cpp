@@ -11,12 +11,17 @@
 namespace krox {
 namespace {
 
-// Records the machine time of each sync; never sleeps.
+// Records the machine time of each sync; never sleeps, but waits a moment while
+// the machine is halted, as a real host does.
 class RecordingPacer : public Pacer {
  public:
   uint64_t Sync(uint64_t nowUs) override {
     synced.store(nowUs);
     return nowUs + 1000;
+  }
+  bool WhileHalted(uint64_t) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
   }
   std::atomic<uint64_t> synced{0};
 };
@@ -38,12 +43,12 @@ TEST(MachineHalt, TheClockStandsStillWhileHaltedAndGoesOnAfter) {
   EXPECT_TRUE(advancesWithin(50ms));
 
   machine.SetHalted(true);
-  EXPECT_TRUE(machine.halted());
+  EXPECT_TRUE(machine.Halted());
   std::this_thread::sleep_for(20ms);  // the game thread reaches its next sync
   EXPECT_FALSE(advancesWithin(200ms));
 
   machine.SetHalted(false);
-  EXPECT_FALSE(machine.halted());
+  EXPECT_FALSE(machine.Halted());
   EXPECT_TRUE(advancesWithin(100ms));
   stop = true;
   game.join();

@@ -81,6 +81,54 @@ TEST(Clock, PollsAdvanceMachineTimeAndGetTimeFollowsIt) {
 
 // A press and its release posted together: the press holds for the shortest click,
 // and what came after the release waits behind it in order.
+// A host that halts the machine at its first sync (as a Pause key would) and lets it
+// go on after `waits` waits; a host that cannot wait.
+class HaltingPacer : public Pacer {
+ public:
+  HaltingPacer(Machine& machine, int waits, bool canWait)
+      : machine_(machine), waits_(waits), canWait_(canWait) {}
+  uint64_t Sync(uint64_t nowUs) override {
+    if (syncs++ == 0) machine_.SetHalted(true);
+    return nowUs + 1000;
+  }
+  bool WhileHalted(uint64_t nowUs) override {
+    if (!canWait_) return false;
+    timesSeen.push_back(nowUs);
+    if (static_cast<int>(timesSeen.size()) == waits_) machine_.SetHalted(false);
+    return true;
+  }
+  int syncs = 0;
+  std::vector<uint64_t> timesSeen;
+
+ private:
+  Machine& machine_;
+  int waits_;
+  bool canWait_;
+};
+
+TEST(Clock, AHaltedMachineWaitsInItsPacerWithTimeStandingStillThenGoesOn) {
+  Machine machine;
+  HaltingPacer pacer(machine, 3, true);
+  machine.SetPacer(&pacer, 1000);
+  machine.Advance(500);
+  EXPECT_TRUE(pacer.timesSeen.empty());  // no sync reached: no halt yet
+  machine.Advance(2500);
+  EXPECT_EQ(pacer.timesSeen, (std::vector<uint64_t>{1000, 1000, 1000}));
+  EXPECT_FALSE(machine.Halted());
+  EXPECT_EQ(machine.NowUs(), 3000u);
+  EXPECT_EQ(pacer.syncs, 3);  // at 1000, 2000, 3000
+}
+
+TEST(Clock, AHaltOnAPacerThatCannotWaitLetsTheMachineRunOn) {
+  Machine machine;
+  HaltingPacer pacer(machine, 0, false);
+  machine.SetPacer(&pacer, 1000);
+  machine.Advance(5000);
+  EXPECT_TRUE(machine.Halted());
+  EXPECT_EQ(machine.NowUs(), 5000u);
+  EXPECT_EQ(pacer.syncs, 5);
+}
+
 TEST(Input, AReleaseTooSoonAfterItsPressWaitsForTheShortestClick) {
   Machine machine;
   machine.Post({InputEvent::Kind::MouseButtons, {}, 1});

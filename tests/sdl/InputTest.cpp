@@ -74,6 +74,19 @@ TEST_F(InputTest, AKeyWordSwallowsItsTextButTypedKeysComeAsText) {
   EXPECT_EQ(Keys(), (KeyList{{'a', 30}, {13, 28}, {26, 44}, {132, 0}}));
 }
 
+// A browser sends a key and its text in one batch; a phone's keyboard sends text
+// alone. Text in a later batch than a key word is typed, also its first character.
+TEST_F(InputTest, TextInALaterBatchThanAKeyWordIsTyped) {
+  input.Handle(Key(SDL_SCANCODE_RETURN, SDLK_RETURN));  // the pad's Enter: no text of its own
+  input.EndBatch();
+  input.Handle(Text("T"));
+  input.Handle(Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+  input.Handle(Text("\x1B"));  // in the key's batch: swallowed
+  input.EndBatch();
+  input.Handle(Text("a"));
+  EXPECT_EQ(Keys(), (KeyList{{13, 28}, {'T', 20}, {27, 1}, {'a', 30}}));
+}
+
 TEST_F(InputTest, FullscreenKeysReachTheHostOnly) {
   input.Handle(Key(SDL_SCANCODE_F11, SDLK_F11));
   input.Handle(Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true));  // held: no second switch

@@ -140,5 +140,22 @@ TEST(Audio, SkipToAppliesChangesWithoutOutput) {
   EXPECT_EQ(test::Rms(after, 0, after.size()), 0.0);
 }
 
+// A host that stops its audio device while all is quiet asks whether a change waits:
+// one posted, or one taken already but due later, keeps it running.
+TEST(Audio, AChangeWaitsUntilItsSampleIsRendered) {
+  Machine machine;
+  Services s(machine);
+  EXPECT_TRUE(machine.audio.NothingWaiting());
+  s.Delay(50);
+  s.Sound(440);  // stamped at 50 ms
+  s.Delay(10);
+  s.NoSound();  // stamped at 60 ms
+  EXPECT_FALSE(machine.audio.NothingWaiting());
+  RenderUntil(machine, 55000);  // the tone has begun, its end is still queued
+  EXPECT_FALSE(machine.audio.NothingWaiting());
+  RenderUntil(machine, 61000);
+  EXPECT_TRUE(machine.audio.NothingWaiting());
+}
+
 }  // namespace
 }  // namespace krox

@@ -1,9 +1,10 @@
 // krox-icon: draws the program's icon with the game's own drawing code (a few stones
 // of the slanted board, the figure standing on one, the star field around them) and
 // writes it as PNG files of several sizes and as a C++ header for the window icon.
-//   usage: krox-icon PNG-FOLDER HEADER
+//   usage: krox-icon PNG-FOLDER HEADER SIZE...   (writes PNG-FOLDER/krox-SIZE.png for each)
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -81,8 +82,17 @@ bool WriteHeader(const std::string& path, const std::vector<uint32_t>& icon, int
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: krox-icon PNG-FOLDER HEADER\n");
+  std::vector<int> sizes;
+  for (int i = 3; i < argc; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size < 1 || size > 4096) {
+      std::fprintf(stderr, "krox-icon: %s is no icon size (1 to 4096)\n", argv[i]);
+      return 2;
+    }
+    sizes.push_back(size);
+  }
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: krox-icon PNG-FOLDER HEADER SIZE...\n");
     return 2;
   }
   HeadlessOptions options;
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint32_t> page = engine.Screen();
-  for (const int size : {32, 48, 64, 128}) {
+  for (const int size : sizes) {
     const std::string path = std::string(argv[1]) + "/krox-" + std::to_string(size) + ".png";
     std::vector<uint32_t> rgb = Scale(page, size);
     for (uint32_t& c : rgb) c &= 0xFFFFFF;

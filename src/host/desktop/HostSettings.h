@@ -11,9 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "host/desktop/PageScaler.h"
+#include "host/page/PageScaler.h"
 
 namespace krox::desktop {
+
+using page::ScaleMode;
 
 struct HostSettings {
   int width = 0, height = 0;  // 0: never saved (the window fits the screen)

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "host/desktop/PageScaler.h"
+#include "host/page/PageScaler.h"
 #include "platform/Graphics.h"
 #include "platform/Language.h"
 
 namespace krox::desktop {
+
+using page::ScaleMode;
 
 struct WindowSize {
   int width = 0, height = 0;

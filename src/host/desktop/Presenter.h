@@ -16,10 +16,14 @@
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
-#include "host/desktop/PageScaler.h"
 #include "host/page/PageImage.h"
+#include "host/page/PageScaler.h"
 
 namespace krox::desktop {
+
+using page::PageScaler;
+using page::ScaleMode;
+using page::Span;
 
 class Presenter {
  public:

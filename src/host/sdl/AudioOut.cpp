@@ -26,24 +26,26 @@ AudioOut::~AudioOut() {
 }
 
 void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
-  static_cast<AudioOut*>(self)->Fill(reinterpret_cast<int16_t*>(stream),
-                                     static_cast<size_t>(bytes) / sizeof(int16_t));
+  AudioOut& out = *static_cast<AudioOut*>(self);
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t);
+  FillBehind(out.audio_, out.machineNowUs_(), out.buffering_, samples, frames);
+  if (const int volume = out.volume_.load(std::memory_order_relaxed); volume < 100) {
+    for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
+  }
 }
 
-void AudioOut::Fill(int16_t* out, size_t frames) {
-  const uint64_t machineUs = machineNowUs_();
+void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
+                size_t frames) {
   const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
-  const uint64_t rendered = audio_.RenderedUs();
-  if (machineUs > rendered + chunkUs + buffering_.slackUs) {
-    audio_.SkipTo(machineUs - chunkUs - buffering_.slackUs / 4);  // fell behind: drop, never play late
+  const uint64_t rendered = audio.RenderedUs();
+  if (machineUs > rendered + chunkUs + buffering.slackUs) {
+    audio.SkipTo(machineUs - chunkUs - buffering.slackUs / 4);  // fell behind: drop, never play late
   } else if (rendered + chunkUs > machineUs) {
     std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
     return;
   }
-  audio_.Render(out, frames);
-  if (const int volume = volume_.load(std::memory_order_relaxed); volume < 100) {
-    for (size_t i = 0; i < frames; ++i) out[i] = static_cast<int16_t>(out[i] * volume / 100);
-  }
+  audio.Render(out, frames);
 }
 
 }  // namespace krox::sdl

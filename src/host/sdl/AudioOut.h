@@ -14,13 +14,21 @@
 
 namespace krox::sdl {
 
+struct Buffering {
+  int frames;        // the device's buffer
+  uint64_t slackUs;  // how far beyond one buffer the sound may trail machine time
+                     // before the renderer jumps ahead instead of playing late
+};
+
+// Renders the next `frames` samples for a device that plays them now, the renderer
+// kept a bounded distance behind machine time `machineUs`: silence while the machine
+// has not got that far (or stands halted), a jump ahead where the sound fell behind.
+void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
+                size_t frames);
+
 class AudioOut {
  public:
-  struct Buffering {
-    int frames;        // the device's buffer
-    uint64_t slackUs;  // how far beyond one buffer the sound may trail machine time
-                       // before the renderer jumps ahead instead of playing late
-  };
+  using Buffering = sdl::Buffering;
   // On the desktop: 10.7 ms buffers; a write to the speaker is heard within about 40 ms.
   static constexpr Buffering kDesktop{512, 16000};
 
@@ -38,7 +46,6 @@ class AudioOut {
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes);
-  void Fill(int16_t* out, size_t frames);
 
   Audio& audio_;
   std::function<uint64_t()> machineNowUs_;

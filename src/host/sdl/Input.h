@@ -31,6 +31,10 @@ class Input {
   void MoveMouse(int x, int y);
   // The host took a key itself: the text event that may follow it is dropped too.
   void KeyTaken() { suppressText_ = true; }
+  // A batch of events is taken: a key's text comes in the same batch as the key (a
+  // browser sends both in one go), so text after it (a phone's keyboard sends text
+  // without keys) is typed.
+  void EndBatch() { suppressText_ = false; }
 
  private:
   void HandleKey(const SDL_KeyboardEvent& key);

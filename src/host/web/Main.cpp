@@ -9,8 +9,8 @@
 #include <exception>
 
 #include "game/Program.h"
-#include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
+#include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
 #include "host/web/WebScreen.h"
@@ -40,15 +40,17 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
 // The language the page chose (page.js: ?lang=, its switch, the browser's language).
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
 
-// The pacer of the running program, for the page's calls.
+// The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
+Machine* runningMachine = nullptr;
 
 int RunPage() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     krox_page_failed(SDL_GetError());
     return 1;
   }
-  // The window is the page's canvas, 640 x 350; the page scales it.
+  // The window is the page's canvas; page.js gives it its size, the program scales
+  // the picture to it (WebScreen).
   SDL_Window* window = SDL_CreateWindow("Krox", 0, 0, Video::kWidth, Video::kHeight, 0);
   if (!window) {
     krox_page_failed(SDL_GetError());
@@ -73,12 +75,15 @@ int RunPage() {
   WebPacer pacer(machine, input, screen);
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
-  // The browser calls back on the page's one thread, between the game's yields, so
-  // the buffer is long (42.7 ms), and the sound may trail further.
-  sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); }, {2048, 40000});
-  // Without WebAudio the game runs silent, and nothing is kept for a renderer
+  runningMachine = &machine;
+  WebAudio audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
+  // Without an AudioWorklet the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (krox_page_option("no-sound", nullptr) || !audio.Start()) machine.audio.SetHeard(false);
+  if (!krox_page_option("no-sound", nullptr) && audio.Start()) {
+    pacer.SetAudio(&audio);
+  } else {
+    machine.audio.SetHeard(false);
+  }
   SDL_StartTextInput();
   krox_page_started();
 
@@ -89,6 +94,7 @@ int RunPage() {
     std::fprintf(stderr, "krox: %s\n", e.what());
   }
   runningPacer = nullptr;
+  runningMachine = nullptr;
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);
@@ -101,6 +107,12 @@ int RunPage() {
 // since a hidden page may be closed without a word to the program.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
   if (runningPacer) runningPacer->PageHidden();
+}
+
+// The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
+// it go on.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
+  if (runningMachine) runningMachine->SetHalted(halted != 0);
 }
 
 int main() { return RunPage(); }

@@ -13,9 +13,12 @@ WebInput::WebInput(Machine& machine)
               },
               {}}) {}
 
-void WebInput::Pump() {
+bool WebInput::Pump() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) input_.Handle(e);
+  bool any = false;
+  while (SDL_PollEvent(&e)) any = input_.Handle(e) || any;
+  input_.EndBatch();
+  return any;
 }
 
 }  // namespace krox::web

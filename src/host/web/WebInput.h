@@ -10,8 +10,8 @@ class WebInput {
  public:
   explicit WebInput(Machine& machine);
 
-  // Moves the events waiting in SDL's queue into the machine's inbox.
-  void Pump();
+  // Moves the events waiting in SDL's queue into the machine's inbox; whether any came.
+  bool Pump();
 
  private:
   sdl::Input input_;

@@ -13,6 +13,21 @@ namespace {
 
 int64_t WallUs() { return static_cast<int64_t>(emscripten_get_now() * 1000); }
 
+// Sleeps `ms`, or less when the player's key, tap or mouse move comes first (page.js
+// calls Module.kroxWake); true when woken so.
+EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
+  return await new Promise(function(resolve) {
+    var timer;
+    var wake = function(byInput) {
+      clearTimeout(timer);
+      Module.kroxWake = null;
+      resolve(byInput ? 1 : 0);
+    };
+    timer = setTimeout(function() { wake(false); }, ms);
+    Module.kroxWake = function() { wake(true); };
+  });
+});
+
 }  // namespace
 
 WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
@@ -24,11 +39,11 @@ uint64_t WebPacer::Sync(uint64_t nowUs) {
   machineNowUs_ = nowUs;
   if (saving_) return nowUs + sdl::kSyncUs;  // a save runs on: no yield, no input
   if (saveWanted_) SaveNow();
-  input_.Pump();
   const int64_t wallUs = WallUs();
   const double wall = static_cast<double>(wallUs) / 1000;
+  TakeInput(wall);
   const int64_t lead = pace_.LeadUs(nowUs, wallUs);
-  if (lead > kMaxLeadUs) {
+  if (lead > (Idle(wall) ? kIdleLeadUs : kMaxLeadUs)) {
     Yield(nowUs, wall, static_cast<unsigned>((lead + 999) / 1000));
   } else if (wall - lastYieldMs_ > kMaxRunMs) {
     Yield(nowUs, wall, 0);
@@ -39,12 +54,50 @@ uint64_t WebPacer::Sync(uint64_t nowUs) {
 void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
   Audio& audio = machine_.audio;
   if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
-  if (wallMs - lastShowMs_ >= kFrameMs && screen_.Present(machine_)) lastShowMs_ = wallMs;
+  if (wallMs - lastShowMs_ >= (Idle(wallMs) ? kIdleFrameMs : kFrameMs) && screen_.Present(machine_)) {
+    lastShowMs_ = wallMs;
+  }
+  TellLineEditing();
+  if (audio_) audio_->Poll();
   sleeping_ = true;
-  emscripten_sleep(sleepMs);
+  if (Idle(wallMs) && sleepMs > 0) {
+    // Woken by the player: the machine goes on from here, its lead forgotten.
+    if (krox_sleep_until_input(static_cast<int>(sleepMs))) pace_.Restart(WallUs(), nowUs);
+  } else {
+    emscripten_sleep(sleepMs);
+  }
   sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
-  input_.Pump();
+  TakeInput(lastYieldMs_);
+}
+
+bool WebPacer::WhileHalted(uint64_t nowUs) {
+  if (saving_) return false;  // a save called from the page must not sleep: it runs on
+  if (saveWanted_) SaveNow();
+  const double wall = emscripten_get_now();
+  if (wall - lastShowMs_ >= kFrameMs && screen_.Present(machine_)) lastShowMs_ = wall;
+  sleeping_ = true;
+  emscripten_sleep(kHaltedSleepMs);
+  sleeping_ = false;
+  lastYieldMs_ = emscripten_get_now();
+  pace_.Restart(WallUs(), nowUs);
+  TakeInput(lastYieldMs_);
+  return true;
+}
+
+void WebPacer::TakeInput(double wallMs) {
+  if (input_.Pump()) lastInputMs_ = wallMs;
+}
+
+// The page shows the phone's keyboard while the program edits a line.
+EM_JS(void, krox_page_wants_text, (int wants), {
+  if (Module.kroxWantsText) Module.kroxWantsText(wants !== 0);
+});
+
+void WebPacer::TellLineEditing() {
+  if (machine_.keyboard.lineEditing == lineEditing_) return;
+  lineEditing_ = machine_.keyboard.lineEditing;
+  krox_page_wants_text(lineEditing_ ? 1 : 0);
 }
 
 void WebPacer::PageHidden() {

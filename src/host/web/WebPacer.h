@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/sdl/Pace.h"
+#include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebScreen.h"
 #include "platform/Machine.h"
@@ -25,6 +26,17 @@ class WebPacer : public Pacer {
   // repaint of the whole scaled canvas, about as much as all the rest of the idle
   // menu loop, and the game's animations are short steps anyway.
   static constexpr double kFrameMs = 33;
+  // A page without input for this long is idle (the menu loop waits, the stars
+  // twinkle): it shows at most 5 pictures a second and lets the machine run as far
+  // ahead, so that the game wakes only for them. The player's first key, tap or mouse
+  // move wakes the game at once and ends it; the machine then goes on from where it
+  // stands (it gains that lead, at most a fifth of a second, once).
+  static constexpr double kIdleAfterMs = 2000;
+  static constexpr double kIdleFrameMs = 200;
+  static constexpr int64_t kIdleLeadUs = 200000;
+  // Machine time between two looks at a halted machine (a paused or hidden page):
+  // the page stays responsive, and a hidden page's timers are slowed anyway.
+  static constexpr unsigned kHaltedSleepMs = 50;
   // Sound not played for this long (the browser keeps the audio stopped until the
   // first key or click) is dropped, so that it neither piles up nor plays late.
   static constexpr uint64_t kStaleAudioUs = 500000;
@@ -32,6 +44,11 @@ class WebPacer : public Pacer {
   WebPacer(Machine& machine, WebInput& input, WebScreen& screen);
 
   uint64_t Sync(uint64_t nowUs) override;
+  // The machine is halted: the page is shown and takes input, the game sleeps; the
+  // wall clock's moment of machine time moves along, so that the halt is no lag.
+  bool WhileHalted(uint64_t nowUs) override;
+  // The page's audio, resumed at a yield when a sound comes after a quiet time.
+  void SetAudio(WebAudio* audio) { audio_ = audio; }
   // The machine time of the last sync, for the audio callback.
   uint64_t MachineNowUs() const { return machineNowUs_; }
   // The page is hidden (and may be closed): the machine's host save runs at once if
@@ -42,19 +59,24 @@ class WebPacer : public Pacer {
 
  private:
   void Yield(uint64_t nowUs, double wallMs, unsigned sleepMs);
-  void Show(double wallMs);
+  void TellLineEditing();
+  void TakeInput(double wallMs);
+  bool Idle(double wallMs) const { return wallMs - lastInputMs_ > kIdleAfterMs; }
   void SaveNow();
 
   Machine& machine_;
   WebInput& input_;
   WebScreen& screen_;
+  WebAudio* audio_ = nullptr;
   sdl::PaceClock pace_;
   double lastYieldMs_;
   double lastShowMs_ = -1e9;
+  double lastInputMs_ = 0;
   uint64_t machineNowUs_ = 0;
   bool sleeping_ = false;   // the game waits in emscripten_sleep
   bool saveWanted_ = false;  // a host save is due at the next sync
   bool saving_ = false;      // a host save runs
+  bool lineEditing_ = false;  // as the page was last told
 };
 
 }  // namespace krox::web

@@ -9,32 +9,41 @@ namespace krox::web {
 
 namespace {
 
-// Changed rectangles this close together (in rows) are put as one; a picture is put
-// in at most this many rectangles (each put costs the browser).
-constexpr int kJoinRows = 16;
-constexpr size_t kMaxPuts = 4;
+// A picture is put in at most this many rectangles (each put costs the browser a
+// little); more, and it is put as one rectangle around them all.
+constexpr size_t kMaxPuts = 48;
 
 }  // namespace
 
-// Puts the rectangle (x, y, w, h) of the 640 x 350 RGBA picture at `pixels` on the canvas.
-EM_JS(void, krox_put_picture, (const uint8_t* pixels, int x, int y, int w, int h), {
-  if (!Module.kroxPicture) {
-    Module.kroxContext = Module['canvas'].getContext('2d', {alpha: false});
-    Module.kroxPicture = Module.kroxContext.createImageData(640, 350);
+// The canvas's size in device pixels (page.js sets it to the picture's box).
+EM_JS(int, krox_canvas_width, (), { return Module['canvas'].width; });
+EM_JS(int, krox_canvas_height, (), { return Module['canvas'].height; });
+
+// Puts the rectangle (x, y, w, h) of the canvas-sized RGBA picture at `pixels` on the
+// canvas; the picture stays in the program's memory, the canvas reads it from there.
+EM_JS(void, krox_put_picture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
+  var shown = Module.kroxPicture;
+  if (!shown || shown.pixels !== pixels || shown.image.width !== width || shown.image.height !== height ||
+      shown.image.data.buffer !== HEAPU8.buffer) {
+    if (!Module.kroxContext) Module.kroxContext = Module['canvas'].getContext('2d', {alpha: false});
+    var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    shown = Module.kroxPicture = {pixels: pixels, image: new ImageData(view, width, height)};
   }
-  var data = Module.kroxPicture.data;
-  for (var row = y; row < y + h; ++row) {
-    var at = (row * 640 + x) * 4;
-    data.set(HEAPU8.subarray(pixels + at, pixels + at + w * 4), at);
-  }
-  Module.kroxContext.putImageData(Module.kroxPicture, 0, 0, x, y, w, h);
+  Module.kroxContext.putImageData(shown.image, 0, 0, x, y, w, h);
 });
 
 WebScreen::WebScreen() = default;
 
 bool WebScreen::Present(const Machine& machine) {
   const page::PageMark now = page::MarkOf(machine);
-  if (valid_ && now == shown_) return false;
+  const CanvasSize size{std::max(krox_canvas_width(), 1), std::max(krox_canvas_height(), 1)};
+  if (valid_ && now == shown_ && size == canvas_) return false;
+  if (!valid_ || !(size == canvas_)) {
+    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height, page::ScaleMode::Sharp);
+    pixels_.assign(static_cast<size_t>(size.width) * size.height, 0xFF000000);
+    image_->Invalidate();
+    canvas_ = size;
+  }
   page::Capture(machine, *frame_);
   image_->Update(*frame_, changed_);
   Put();
@@ -44,26 +53,19 @@ bool WebScreen::Present(const Machine& machine) {
 }
 
 void WebScreen::Put() {
-  // The changed rectangles come top to bottom: those a few rows apart join into one
-  // band over their widest columns, and many bands make one rectangle.
-  std::vector<page::Span> bands;
+  if (changed_.size() > kMaxPuts) {
+    page::Span all = changed_.front();
+    for (const page::Span& s : changed_)
+      all = {std::min(all.x0, s.x0), std::min(all.y0, s.y0), std::max(all.x1, s.x1), std::max(all.y1, s.y1)};
+    changed_.assign(1, all);
+  }
+  auto* pixels = reinterpret_cast<uint8_t*>(pixels_.data());
   for (const page::Span& s : changed_) {
-    if (!bands.empty() && s.y0 - bands.back().y1 <= kJoinRows) {
-      page::Span& b = bands.back();
-      b = {std::min(b.x0, s.x0), std::min(b.y0, s.y0), std::max(b.x1, s.x1), std::max(b.y1, s.y1)};
-    } else {
-      bands.push_back(s);
-    }
+    const page::Span out = scaler_.OutputOf(s);
+    if (out.empty()) continue;
+    scaler_.Scale(image_->pixels(), out, pixels, canvas_.width * 4);
+    krox_put_picture(pixels, canvas_.width, canvas_.height, out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0);
   }
-  if (bands.size() > kMaxPuts) {
-    page::Span all = bands.front();
-    for (const page::Span& b : bands)
-      all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
-    bands.assign(1, all);
-  }
-  const auto* pixels = reinterpret_cast<const uint8_t*>(image_->pixels());
-  for (const page::Span& b : bands)
-    if (!b.empty()) krox_put_picture(pixels, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   EM_ASM({ Module.kroxPictures = (Module.kroxPictures || 0) + 1; });  // for the benchmark
 }
 

@@ -1,11 +1,25 @@
-// The page around the program: its messages, the fullscreen switch, the keys the
-// browser must not act on, and the start of krox.js.
+// The page around the program: its messages and hints, the picture's size on the
+// page, fullscreen and the keys the browser must not act on, pausing (a Pause key,
+// the pause button, a hidden page), the offline copy, and the start of krox.js.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var screen = document.getElementById('screen');
-  var button = document.getElementById('fullscreen');
+  var picture = document.getElementById('picture');
+  var pad = document.getElementById('pad');
+  var hint = document.getElementById('hint');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var pauseButton = document.getElementById('pause');
+
+  // Every text of the hint line (the menu keys follow the language).
+  var HINTS = {
+    keys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit',
+    touch: 'Swipe: jump · long or two-finger swipe: jump two · tap: click',
+    fullscreenLocked: 'Fullscreen: hold Esc to leave it',
+    fullscreenUnlocked: 'Fullscreen: Esc leaves it (F11 too); the pad\'s Esc gives up',
+    paused: 'Paused: Pause key or the button goes on'
+  };
 
   function show(text, failure) {
     message.textContent = text;
@@ -43,8 +57,13 @@
   }
   var language = chooseLanguage();
   document.documentElement.lang = language;
-  // The menus' Alt keys of the language, as the menu bar shows their titles.
-  document.getElementById('menu-keys').textContent = language === 'en' ? 'Alt-F/O/H' : 'Alt-D/O/H';
+  // The menus' Alt keys of the language, as the menu bar shows their titles: the
+  // hint line and the pad name them.
+  var fileMenuKey = language === 'en' ? 'F' : 'D';
+  var fileMenuButton = pad.querySelector('[data-code=KeyD]');
+  fileMenuButton.dataset.code = 'Key' + fileMenuKey;
+  fileMenuButton.dataset.key = fileMenuKey.toLowerCase();
+  fileMenuButton.textContent = 'Alt-' + fileMenuKey;
   var languageButton = document.getElementById('language');
   languageButton.textContent = language === 'en' ? 'Deutsch' : 'English';
   languageButton.addEventListener('click', function () {
@@ -55,22 +74,105 @@
     location.assign(address.href);  // the hidden page saves the top ten on the way
   });
 
+  // ---- the hint line ----
+  var paused = false;
+  function updateHint() {
+    var text = KroxInput.touchDevice ? HINTS.touch : HINTS.keys.replace('@', fileMenuKey);
+    if (document.fullscreenElement) text = (keyboardLocked ? HINTS.fullscreenLocked : HINTS.fullscreenUnlocked) + ' · ' + text;
+    if (paused) text = HINTS.paused;
+    hint.textContent = text;
+  }
+
+  // ---- the picture's size ----
+  // The largest 4:3 box that the page has room for beside (landscape) or under
+  // (portrait) the pad; the canvas gets a pixel for each device pixel of it.
+  function layout() {
+    var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
+    var portrait = height > width;
+    screen.className = portrait ? 'portrait' : 'landscape';
+    var padW = pad.hidden ? 0 : pad.offsetWidth + 8, padH = pad.hidden ? 0 : pad.offsetHeight + 16;
+    var roomW = portrait ? width : width - padW, roomH = portrait ? height - padH : height;
+    var w = Math.max(64, Math.min(roomW, roomH * 4 / 3));
+    var ratio = window.devicePixelRatio || 1;
+    // Whole device pixels, 4:3 as near as they come.
+    var deviceW = Math.round(w * ratio), deviceH = Math.round(deviceW * 3 / 4);
+    picture.style.width = deviceW / ratio + 'px';
+    picture.style.height = deviceH / ratio + 'px';
+    if (canvas.width !== deviceW || canvas.height !== deviceH) {
+      canvas.width = deviceW;
+      canvas.height = deviceH;
+    }
+  }
+  window.addEventListener('resize', layout);
+  window.addEventListener('orientationchange', layout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+  // A new device pixel ratio (the page moved to another monitor, or zoomed) re-fits it.
+  (function watchRatio() {
+    if (!window.matchMedia) return;
+    var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function once() {
+      query.removeEventListener('change', once);
+      layout();
+      watchRatio();
+    });
+  })();
+  layout();
+  updateHint();
+
+  // ---- fullscreen ----
+  // Chromium's Keyboard Lock keeps Esc for the page in fullscreen (a held Esc leaves);
+  // other browsers leave fullscreen on Esc, as the hint line then says.
+  var keyboardLocked = false;
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (screen.requestFullscreen) {
-      screen.requestFullscreen().catch(function () {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
     }
   }
-  button.addEventListener('click', function () {
-    toggleFullscreen();
+  document.addEventListener('fullscreenchange', function () {
+    keyboardLocked = false;
+    if (document.fullscreenElement && navigator.keyboard && navigator.keyboard.lock) {
+      navigator.keyboard.lock(['Escape']).then(function () { keyboardLocked = true; updateHint(); },
+                                               function () { updateHint(); });
+    } else if (!document.fullscreenElement && navigator.keyboard && navigator.keyboard.unlock) {
+      navigator.keyboard.unlock();
+    }
+    updateHint();
+    layout();
+  });
+  function buttonDone(button) {
     button.blur();  // Enter and Space belong to the game
-    canvas.focus();
+    canvas.focus({ preventScroll: true });
+  }
+  fullscreenButton.addEventListener('click', function () {
+    toggleFullscreen();
+    buttonDone(fullscreenButton);
+  });
+
+  // ---- pausing ----
+  // The machine halts (time, sound and the game's timer stand still) while the player
+  // pauses it or the page is hidden; it goes on when neither holds.
+  var hidden = document.visibilityState === 'hidden';
+  function applyHalt() {
+    var m = window.Module;
+    if (m && m.kroxRunning && m.kroxExitCode === undefined && m._krox_set_halted) m._krox_set_halted(paused || hidden ? 1 : 0);
+    pauseButton.textContent = paused ? 'Go on' : 'Pause';
+    updateHint();
+  }
+  function togglePause() {
+    paused = !paused;
+    applyHalt();
+  }
+  pauseButton.addEventListener('click', function () {
+    togglePause();
+    buttonDone(pauseButton);
   });
 
   // Keys that the browser would act on (scrolling, find, menus, reload) go to the game
-  // only; F11 and Alt+Enter switch fullscreen. The game's own handler (SDL's) runs after
-  // this one; typed text still arrives, since only keys that type none are held back.
+  // only; F11 and Alt+Enter switch fullscreen, Pause pauses. The game's own handler
+  // (SDL's) runs after this one; typed text still arrives, since only keys that type
+  // none are held back.
   var held = /^(F\d+|Arrow\w+|Home|End|PageUp|PageDown|Insert|Delete|Tab|Backspace|Escape|Enter|NumpadEnter)$/;
   window.addEventListener('keydown', function (e) {
     if (e.code === 'F11' || (e.key === 'Enter' && e.altKey)) {
@@ -78,12 +180,26 @@
       if (!e.repeat) toggleFullscreen();
       return;
     }
+    if (e.code === 'Pause') {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) togglePause();
+      return;
+    }
     var altgr = e.getModifierState && e.getModifierState('AltGraph');
     if (held.test(e.key) || held.test(e.code) || (e.altKey && !altgr) || (e.ctrlKey && !altgr)) e.preventDefault();
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // The player's input wakes an idle game that sleeps (WebPacer).
+  ['keydown', 'mousedown', 'mousemove', 'pointerdown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (window.Module && window.Module.kroxWake) window.Module.kroxWake();
+    }, true);
+  });
+
   // A hidden page may be closed or reloaded without a further word: the program saves
-  // its top ten then, as closing its window does on the desktop, and plays on.
+  // its top ten then, as closing its window does on the desktop, and halts until the
+  // page is shown again.
   function pageHidden() {
     var m = window.Module;
     if (!m || !m.kroxRunning || m.kroxExitCode !== undefined || !m._krox_page_hidden) return;
@@ -91,10 +207,22 @@
     m.kroxFiles.flush();
   }
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') pageHidden();
+    hidden = document.visibilityState === 'hidden';
+    if (hidden) pageHidden();
+    applyHalt();
   });
   window.addEventListener('pagehide', pageHidden);
 
+  // ---- the offline copy ----
+  // After one visit the page, the program and its data come from the service
+  // worker's cache (sw.js, renewed by each build).
+  if (navigator.serviceWorker && window.isSecureContext) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('krox: no offline copy: ' + e); });
+    });
+  }
+
+  // ---- the program ----
   // The program's last lines on its console (a message before it ends).
   var consoleLines = [];
   window.Module = {
@@ -108,12 +236,21 @@
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) { if (text) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading Krox …'); },
     onAbort: function (what) { fail(String(what)); },
-    kroxStarted: function () { window.Module.kroxRunning = true; message.hidden = true; canvas.focus(); },
+    kroxStarted: function () {
+      window.Module.kroxRunning = true;
+      layout();  // the program made the canvas its own size
+      message.hidden = true;
+      canvas.focus({ preventScroll: true });
+      applyHalt();
+    },
     kroxEnded: function (code) {
       window.Module.kroxExitCode = code;
+      KroxInput.openKeyboard(false);
       var said = consoleLines.join(' ').trim();
       show((said ? said + ' — ' : '') + 'Krox has ended. Reload the page to play again.', code !== 0 || said !== '');
     },
+    // The program waits for typed text (a name, a file name) or no longer does.
+    kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); }
   };

@@ -1,10 +1,10 @@
 // The scaling tables of the two axes and the scaling of one output rectangle.
-#include "host/desktop/PageScaler.h"
+#include "host/page/PageScaler.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace krox::desktop {
+namespace krox::page {
 
 namespace {
 
@@ -147,4 +147,4 @@ void PageScaler::Scale(const uint32_t* src, const Span& out, uint8_t* dst, int d
   }
 }
 
-}  // namespace krox::desktop
+}  // namespace krox::page

@@ -1,4 +1,4 @@
-// Scaling the 640 x 350 page to the picture rectangle of the window, one rectangle
+// Scaling the 640 x 350 page to the picture rectangle of the window or the canvas, one rectangle
 // at a time: sharp (each page pixel a whole block, only the edges between two page
 // pixels blended) or plain nearest.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "host/page/PageFrame.h"
 
-namespace krox::desktop {
+namespace krox::page {
 
 enum class ScaleMode { Sharp, Nearest };
 
@@ -43,8 +43,6 @@ class ScaleAxis {
   std::vector<int> outBegin_, outEnd_;  // by source pixel
 };
 
-using page::Span;
-
 // Scales a 32-bit source picture (8 bits a channel) to an output picture of the
 // axes' output sizes.
 class PageScaler {
@@ -63,4 +61,4 @@ class PageScaler {
   std::vector<uint32_t> rowA_, rowB_;  // horizontally scaled source rows
 };
 
-}  // namespace krox::desktop
+}  // namespace krox::page
