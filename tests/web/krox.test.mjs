@@ -682,14 +682,18 @@ async function main() {
     {
       // A context of its own: no top ten saved by the games above.
       const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'de-DE' });
+      await fresh.addInitScript(pageHelpers);
       const p = await fresh.newPage();
       await p.goto(`${url}?skip-intro&no-sound&adapter=ega`);
       await waitForStart(p);
       const egaRef = headlessShot('ega', '', {}, { withIntro: false, args: ['--adapter', 'ega'] });
       await waitForMatch(p, egaRef, 'with ?skip-intro&no-sound&adapter=ega, the main screen at once', 5000);
       await canvasShot(p, 'canvas-options.png');
-      check(await p.evaluate(() => !(window.Module.SDL2 && window.Module.SDL2.audio)),
-            '?no-sound opens no sound device');
+      // A game's start clicks on the speaker; no sample of them goes out.
+      await p.keyboard.press('g');
+      await p.waitForTimeout(1500);
+      const loudest = await p.evaluate(() => window.kroxLoudest);
+      check(loudest === 0, `?no-sound sends no sound out (loudest sample ${loudest})`);
       await fresh.close();
     }
 
