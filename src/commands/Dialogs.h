@@ -22,6 +22,10 @@ inline constexpr uint8_t kEnter = 13, kEsc = 27;
 // The scan code of Alt-X; the character "-" has the same code and acts alike.
 inline constexpr uint8_t kAltX = 45;
 
+// The name the I/O error dialog shows for a failed save of the top ten, whatever
+// ScoreFileName holds.
+inline const std::string kScoreFileShownName = "Krox.Top";
+
 // Letters are compared in upper case; other bytes stay as they are.
 inline uint8_t UpperCase(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;

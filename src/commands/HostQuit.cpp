@@ -19,6 +19,9 @@ uint16_t Program::HostSaveCommand() {
 }
 
 void Program::HostQuitCommand() {
+  // Until start-up has read the top ten there is nothing to save, and a table not yet
+  // read must never replace the file: the program just ends.
+  if (!TopTenRead) ShutDown();
   const uint16_t result = HostSaveCommand();
   if (result == io::kOk) ShutDown();
   // ShutDown as ever (text mode, the keyboard flags), but the exit code tells.

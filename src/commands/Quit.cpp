@@ -4,11 +4,6 @@
 
 namespace krox {
 
-namespace {
-// The name the error dialog shows, whatever ScoreFileName holds.
-const std::string kScoreName = "Krox.Top";
-}  // namespace
-
 void Program::QuitCommand() {
   using namespace dialog;
   MouseHide();
@@ -45,7 +40,7 @@ void Program::QuitCommand() {
   // after a successful creation stops the program inside WriteTopTen.
   for (uint16_t result; (result = WriteTopTen()) != io::kOk;) {
     WaitButtonsReleased(*this);
-    if (IoErrorDialog(static_cast<int16_t>(result), kScoreName) == IoChoice::Abort) break;
+    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) break;
   }
   ShutDown();
 }

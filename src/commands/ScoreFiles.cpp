@@ -1,5 +1,6 @@
 // The score file commands: open another score file, start a new one (asking before
-// a name of an existing file is taken). Neither writes a file; quitting does.
+// a name of an existing file is taken). The table they replace is saved first
+// when it holds new results.
 #include "commands/Dialogs.h"
 
 namespace krox {
@@ -8,6 +9,7 @@ namespace {
 const std::string kScorePattern = "*.TOP";
 constexpr int kNameLength = 20;
 constexpr size_t kMaxCurrentDir = 80;
+
 }  // namespace
 
 void Program::SelectorStart(std::string& drive, std::string& dir) {
@@ -30,8 +32,17 @@ void Program::OpenScoreFile() {
     if (!ReadTopTenFile(name, table)) {
       ReadErrorDialog();
     } else {
-      ScoreFileName = name;  // the whole path, so that quitting writes the chosen file
-      TopTen = table;
+      SaveTopTenBeforeSwitch();
+      // Read again after the save: the chosen file may be the one just written.
+      uint16_t result = io::kOk;
+      auto bytes = ReadScoreFileBytes(name, result);
+      if (bytes && bytes->size() >= kScoreFileBytes && ReadTopTenFile(name, table)) {
+        ScoreFileName = name;  // the whole path, so that quitting writes the chosen file
+        TopTen = table;
+        TopTenFromFile(std::move(bytes));
+      } else {
+        ReadErrorDialog();
+      }
     }
   }
   DrawTopTen();  // on every way out, also after a cancel or an error
@@ -78,9 +89,25 @@ void Program::NewScoreFile() {
     window.Close();
     if (!overwrite) return;
   }
+  SaveTopTenBeforeSwitch();
   ScoreFileName = name;
   SetDefaultTopTen();
+  // The new table replaces whatever the file holds now, unless another program
+  // writes it meanwhile.
+  uint16_t result = io::kOk;
+  TopTenFromFile(ReadScoreFileBytes(name, result));
   DrawTopTen();
+}
+
+void Program::SaveTopTenBeforeSwitch() {
+  using namespace dialog;
+  if (!HasUnsavedResults()) return;  // nothing would be lost
+  for (uint16_t result; (result = SaveTopTen()) != io::kOk;) {
+    WaitButtonsReleased(*this);
+    const IoChoice choice = IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName);
+    MouseShow();
+    if (choice == IoChoice::Abort) return;
+  }
 }
 
 }  // namespace krox

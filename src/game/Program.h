@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ struct TopTenEntry {
   uint16_t score = 0;
 };
 inline constexpr int kTopTenRecordSize = 23;
+inline constexpr size_t kScoreFileBytes = 10 * kTopTenRecordSize;  // a score file: ten records
 
 struct StarPosition {
   int16_t x = 200, y = 200;
@@ -104,6 +106,9 @@ class Program : public Services {
   // hold some of them).
   bool ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table);
   int InsertScore(uint16_t score);  // rank 1-10, or 0 when it does not enter
+  // The ranking rule of InsertScore on any table: `entry` goes above the first entry
+  // with a lower score (below equal ones); its rank 1-10, or 0.
+  static int InsertEntry(std::array<TopTenEntry, 10>& table, const TopTenEntry& entry);
   void DrawTopTen();
   // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
   // (a failing write after a successful creation stops the program).
@@ -112,6 +117,22 @@ class Program : public Services {
   // the program; the old file stays as it was on every failure.
   uint16_t SaveTopTen();
   uint16_t WriteTopTenRecords(DosFile& file);
+  std::vector<uint8_t> TopTenBytes() const;  // TopTen as its score file holds it
+  // Both saves first take the score file's folder lock and re-read the file: where
+  // another program changed it since this one read it, this run's new results go
+  // into its current table by InsertEntry and that table is written (and becomes
+  // TopTen). A file that cannot be read back gives its I/O result and is left alone.
+  uint16_t MergeWithScoreFile();
+  // The score file's bytes as they are now (the first 231 at most), or nullopt when
+  // there is no such file; `result` gets the I/O result of a failed open or read.
+  std::optional<std::vector<uint8_t>> ReadScoreFileBytes(std::string_view name, uint16_t& result);
+  // TopTen now came from the score file (or replaced it): nothing of it is new.
+  void TopTenFromFile(std::optional<std::vector<uint8_t>> bytes);
+  // Whether TopTen holds results of this run that no score file holds yet.
+  bool HasUnsavedResults() const;
+  // "Scoredatei öffnen" and "Scoredatei neu": the table about to be replaced is saved
+  // first when it holds new results, with Retry and Abort on failure.
+  void SaveTopTenBeforeSwitch();
 
   // ---- settings (commands/Config.cpp) ----
   void LoadConfig();
@@ -221,8 +242,9 @@ class Program : public Services {
   // Points of the running or the last game; 0 at start and after Escape.
   uint16_t Score = 0;
   // Settings: from KROX.CFG or the defaults (string[20] each). ScoreFileName may
-  // hold a longer path, chosen in "Scoredatei öffnen": kept whole for loading and
-  // saving the top ten; KROX.CFG stores its first 20 characters.
+  // hold a longer path, chosen in "Scoredatei öffnen", and LevelFileName one from
+  // KROX.CFG: kept whole for loading and saving; KROX.CFG stores their first 20
+  // characters in its record and the whole path behind it.
   std::string ScoreFileName, LevelFileName, PlayerName;
   // 0 FM, 1 PC speaker, 2 silent.
   uint8_t SoundMode = kSoundSpeaker;
@@ -233,6 +255,17 @@ class Program : public Services {
   std::array<uint8_t, 5> MenuItemCounts{};
   // The ten best results, best first.
   std::array<TopTenEntry, 10> TopTen{};
+  // Where each entry of TopTen came from: 0 the score file (or the default table),
+  // n the n-th result this run entered (InsertScore counts them in ResultsEntered).
+  // The saves use it to merge this run's results into a file that changed meanwhile.
+  std::array<uint32_t, 10> TopTenOrigin{};
+  uint32_t ResultsEntered = 0;
+  // The score file as TopTen was last read from it or written to it (its first 231
+  // bytes), nullopt when there was no such file: a save that finds it otherwise
+  // knows that another program wrote it.
+  std::optional<std::vector<uint8_t>> ScoreFileSeen;
+  // Start-up has read the top ten: before, a host quit has nothing to save.
+  bool TopTenRead = false;
   // The level set: LevelCount levels, records 1-99 (index 0 unused).
   uint8_t LevelCount = 0;
   std::array<LevelRecord, 100> LevelSet{};

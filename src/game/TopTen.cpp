@@ -1,4 +1,6 @@
 // The top-ten table: the score file, inserting a result, drawing the table.
+#include <algorithm>
+
 #include "game/Program.h"
 
 namespace krox {
@@ -23,6 +25,13 @@ TopTenEntry Decode(const std::array<uint8_t, kTopTenRecordSize>& bytes) {
   return {std::string(bytes.begin() + 1, bytes.begin() + 1 + n),
           static_cast<uint16_t>(bytes[21] | bytes[22] << 8)};
 }
+// Record k (0-9) of a score file's bytes, which hold at least k + 1 records.
+std::array<uint8_t, kTopTenRecordSize> RecordAt(const std::vector<uint8_t>& bytes, size_t k) {
+  std::array<uint8_t, kTopTenRecordSize> record{};
+  std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(k * kTopTenRecordSize), kTopTenRecordSize,
+              record.begin());
+  return record;
+}
 }  // namespace
 
 void Program::SetDefaultTopTen() {
@@ -31,15 +40,77 @@ void Program::SetDefaultTopTen() {
 
 void Program::ReadTopTen() {
   SetDefaultTopTen();
-  DosFile file;
-  if (dos().Reset(file, ScoreFileName, kTopTenRecordSize) != io::kOk) return;
+  uint16_t result = io::kOk;
+  auto bytes = ReadScoreFileBytes(ScoreFileName, result);
   // A file shorter than ten records keeps the ones it holds; defaults for the rest.
-  for (auto& entry : TopTen) {
-    std::array<uint8_t, kTopTenRecordSize> bytes{};
-    if (dos().Read(file, bytes.data(), 1) != io::kOk) break;
-    entry = Decode(bytes);
+  if (bytes) {
+    for (size_t k = 0; k < TopTen.size() && (k + 1) * kTopTenRecordSize <= bytes->size(); ++k) {
+      TopTen[k] = Decode(RecordAt(*bytes, k));
+    }
   }
+  TopTenFromFile(std::move(bytes));
+  TopTenRead = true;
+}
+
+std::optional<std::vector<uint8_t>> Program::ReadScoreFileBytes(std::string_view name,
+                                                                uint16_t& result) {
+  result = io::kOk;
+  DosFile file;
+  const uint16_t opened = dos().Reset(file, name, 1);
+  if (opened == io::kFileNotFound || opened == io::kPathNotFound) return std::nullopt;
+  if (opened != io::kOk) {
+    result = opened;
+    return std::nullopt;
+  }
+  // One byte more than a table, so that a longer file differs from a table alone.
+  std::vector<uint8_t> bytes(kScoreFileBytes + 1);
+  uint32_t done = 0;
+  result = dos().BlockRead(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
   dos().Close(file);
+  if (result != io::kOk) return std::nullopt;
+  bytes.resize(done);
+  return bytes;
+}
+
+void Program::TopTenFromFile(std::optional<std::vector<uint8_t>> bytes) {
+  ScoreFileSeen = std::move(bytes);
+  TopTenOrigin = {};
+}
+
+bool Program::HasUnsavedResults() const {
+  return std::any_of(TopTenOrigin.begin(), TopTenOrigin.end(), [](uint32_t o) { return o != 0; });
+}
+
+uint16_t Program::MergeWithScoreFile() {
+  uint16_t result = io::kOk;
+  auto now = ReadScoreFileBytes(ScoreFileName, result);
+  if (result != io::kOk) return result;
+  // Unchanged since it was read, or gone: the table in memory is the one to write.
+  if (!now || now == ScoreFileSeen) return io::kOk;
+  if (now->size() < kScoreFileBytes) return io::kDiskReadError;  // left alone
+  std::array<TopTenEntry, 10> table{};
+  for (size_t k = 0; k < table.size(); ++k) table[k] = Decode(RecordAt(*now, k));
+  // This run's results in the order they were played, so that equal scores rank
+  // among themselves as they did here.
+  std::vector<size_t> mine;
+  for (size_t k = 0; k < TopTen.size(); ++k) {
+    if (TopTenOrigin[k] != 0) mine.push_back(k);
+  }
+  std::sort(mine.begin(), mine.end(),
+            [this](size_t a, size_t b) { return TopTenOrigin[a] < TopTenOrigin[b]; });
+  std::array<uint32_t, 10> origin{};
+  for (const size_t k : mine) {
+    if (const int rank = InsertEntry(table, TopTen[k])) {
+      std::copy_backward(origin.begin() + rank - 1, origin.end() - 1, origin.end());
+      origin[rank - 1] = TopTenOrigin[k];
+    }
+  }
+  // Until the merged table is written, its new results stay new and the file as
+  // found now is the one it was merged with.
+  TopTen = table;
+  TopTenOrigin = origin;
+  ScoreFileSeen = std::move(now);
+  return io::kOk;
 }
 
 bool Program::ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>& table) {
@@ -56,15 +127,24 @@ bool Program::ReadTopTenFile(std::string_view name, std::array<TopTenEntry, 10>&
   return whole;
 }
 
-int Program::InsertScore(uint16_t score) {
+int Program::InsertEntry(std::array<TopTenEntry, 10>& table, const TopTenEntry& entry) {
   for (int k = 1; k <= 10; ++k) {
-    if (TopTen[k - 1].score < score) {
-      for (int i = 9; i >= k; --i) TopTen[i] = TopTen[i - 1];
-      TopTen[k - 1] = {std::string(), score};
+    if (table[k - 1].score < entry.score) {
+      for (int i = 9; i >= k; --i) table[i] = table[i - 1];
+      table[k - 1] = entry;
       return k;
     }
   }
   return 0;
+}
+
+int Program::InsertScore(uint16_t score) {
+  const int rank = InsertEntry(TopTen, {std::string(), score});
+  if (rank != 0) {
+    std::copy_backward(TopTenOrigin.begin() + rank - 1, TopTenOrigin.end() - 1, TopTenOrigin.end());
+    TopTenOrigin[rank - 1] = ++ResultsEntered;
+  }
+  return rank;
 }
 
 void Program::DrawTopTen() {
@@ -90,18 +170,34 @@ uint16_t Program::WriteTopTenRecords(DosFile& file) {
   return dos().Close(file);
 }
 
+std::vector<uint8_t> Program::TopTenBytes() const {
+  std::vector<uint8_t> bytes;
+  for (const auto& entry : TopTen) {
+    const auto record = Encode(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
 uint16_t Program::WriteTopTen() {
+  const auto lock = dos().LockFolderOf(ScoreFileName);
+  if (const uint16_t e = MergeWithScoreFile()) return e;
   DosFile file;
   const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
   if (result != io::kOk) return result;
   if (const uint16_t e = WriteTopTenRecords(file)) RunError(e);
+  TopTenFromFile(TopTenBytes());
   return io::kOk;
 }
 
 uint16_t Program::SaveTopTen() {
+  const auto lock = dos().LockFolderOf(ScoreFileName);
+  if (const uint16_t e = MergeWithScoreFile()) return e;
   DosFile file;
-  const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
-  return result != io::kOk ? result : WriteTopTenRecords(file);
+  uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
+  if (result == io::kOk) result = WriteTopTenRecords(file);
+  if (result == io::kOk) TopTenFromFile(TopTenBytes());
+  return result;
 }
 
 }  // namespace krox

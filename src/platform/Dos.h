@@ -141,6 +141,15 @@ class Dos {
   uint16_t Close(DosFile& file);
   uint16_t Erase(std::string_view name);
 
+  // An advisory lock (flock) on the host folder that holds the file `name`, held
+  // until the returned handle goes: two programs that read, merge and write the same
+  // file take turns. The folder is locked, not the file, since a save puts a new
+  // file in the old one's place. Waits at most kLockWaitMs for another holder, then
+  // goes on unlocked (as where the host has no locks), so that a lock never left
+  // free cannot hang the program.
+  dosfs::HostFd LockFolderOf(std::string_view name) const;
+  static constexpr int kLockWaitMs = 5000;
+
   // --- directory search with attribute masks: entries with hidden, system, volume
   // or directory bits are found only when the mask asks for them ---
   uint16_t FindFirst(std::string_view pattern, uint8_t attributes, SearchRec& rec);

@@ -2,15 +2,18 @@
 // records, closing and erasing, each with its I/O result code; a file written is put
 // in place only by a successful Close.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "platform/DosHost.h"
@@ -185,8 +188,16 @@ uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::stri
     if (!fd.valid() && errno != EEXIST) break;
   }
   if (!fd.valid()) return dosfs::MapHostError(errno);
-  // The new file keeps the old one's permissions.
-  if (targetExists) fchmod(fd.get(), target.st_mode & 07777);
+  // The new file keeps the old one's permissions. A file DOS creates is never
+  // read-only, whatever the umask: the owner may always read and write it (the
+  // owner's write bit is the read-only attribute), or the program could not erase
+  // the file it just made.
+  struct stat made {};
+  if (targetExists) {
+    fchmod(fd.get(), target.st_mode & 07777);
+  } else if (fstat(fd.get(), &made) == 0 && (made.st_mode & 0600) != 0600) {
+    fchmod(fd.get(), (made.st_mode & 07777) | 0600);
+  }
   Attach(file, fd.release(), recordSize, true);
   file.replacement_ =
       DosFile::Replacement{dir.release(), std::move(tempName), targetName, targetExists, false};
@@ -304,6 +315,22 @@ uint16_t Dos::Erase(std::string_view name) {
     return dosfs::MapHostError(errno);
   }
   return io::kOk;
+}
+
+dosfs::HostFd Dos::LockFolderOf(std::string_view name) const {
+  Resolved resolved;
+  if (Resolve(name, PathKind::File, resolved) != io::kOk) return {};
+  // The folder handle of a resolved path is an O_PATH handle, which takes no lock.
+  dosfs::HostFd folder(openat(resolved.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return {};
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + std::chrono::milliseconds(kLockWaitMs);
+  for (;;) {
+    if (flock(folder.get(), LOCK_EX | LOCK_NB) == 0) return folder;
+    if (errno != EWOULDBLOCK && errno != EINTR) return {};  // no locks on this host
+    if (Clock::now() >= giveUp) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 }  // namespace krox

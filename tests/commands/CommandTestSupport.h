@@ -19,6 +19,18 @@ inline std::vector<uint8_t> String20(const std::string& cp437) {
   return s;
 }
 
+// A score file of ten entries named `name` with the scores top, top - 1, ...
+inline std::vector<uint8_t> TopFileBytes(const std::string& name, int top) {
+  std::vector<uint8_t> bytes;
+  for (int k = 0; k < 10; ++k) {
+    const auto s = String20(name);
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    bytes.push_back(static_cast<uint8_t>((top - k) & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((top - k) >> 8));
+  }
+  return bytes;
+}
+
 // The 65 bytes of KROX.CFG.
 inline std::vector<uint8_t> ConfigBytes(const std::string& scoreFile, const std::string& levelFile,
                                         const std::string& player, uint8_t soundMode,

@@ -16,17 +16,7 @@ using test::TextShows;
 
 constexpr int kPanelColour = 2;
 
-// Ten entries named `name` with the scores top, top - 1, ...
-std::vector<uint8_t> TopFile(const std::string& name, int top) {
-  std::vector<uint8_t> bytes;
-  for (int k = 0; k < 10; ++k) {
-    const auto s = test::String20(name);
-    bytes.insert(bytes.end(), s.begin(), s.end());
-    bytes.push_back(static_cast<uint8_t>((top - k) & 0xFF));
-    bytes.push_back(static_cast<uint8_t>((top - k) >> 8));
-  }
-  return bytes;
-}
+std::vector<uint8_t> TopFile(const std::string& name, int top) { return test::TopFileBytes(name, top); }
 
 // Rank 1 of the table on screen.
 ::testing::AssertionResult FirstRankShows(Game& game, const std::string& name, int score) {

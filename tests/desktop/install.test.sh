@@ -55,7 +55,7 @@ done
 [ -w "$play/SEED.TXT" ] || fail "the player's copy is not writable"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "installed krox wrote into the current directory"
 
-# Seeded once: what the player changed or deleted stays so.
+# Seeded once: what the player changed stays so.
 echo "mine" >"$play/SEED.TXT"
 : >"$play/extra"
 KROX_BIN="$prefix/games" start_krox

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Closing the window, SIGTERM and SIGINT end krox with exit code 0; without a display
-# it says so in one line and exits non-zero.
+# Closing the window, SIGTERM, SIGINT, SIGHUP (the terminal closed) and SIGQUIT end
+# krox with exit code 0, the top ten saved; without a display it says so in one line
+# and exits non-zero.
 source "$(dirname "$0")/xvfb.sh"
 cd "$work"
 
@@ -19,7 +20,7 @@ rm -f "$work/KROX.TOP"
 
 # Job control on, so that the background krox does not ignore SIGINT.
 set -m
-for signal in TERM INT; do
+for signal in TERM INT HUP QUIT; do
   start_krox
   sleep 1
   kill -"$signal" "$kroxPid"

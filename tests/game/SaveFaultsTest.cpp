@@ -42,6 +42,8 @@ TEST(SaveFaults, AFullDiskAtAnyByteOfTheTopTenKeepsTheOldFile) {
     machine.dos.SetCurrentDrive('C');
     Program program(machine);
     program.ScoreFileName = "KROX.TOP";
+    // The old file read, then a table that replaces it (as "Scoredatei neu" does).
+    program.ReadTopTen();
     program.SetDefaultTopTen();
     Dos::Faults full;
     full.bytesUntilFull = n;

@@ -120,7 +120,7 @@ std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/
 std::vector<uint8_t> Read(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(LoadFile(path, bytes, error)) << error;
+  EXPECT_EQ(LoadFile(path, kMaxLevelTextBytes, bytes, error), 0) << error;
   return bytes;
 }
 

@@ -26,7 +26,7 @@ TEST(ShippedSet, CheckPasses) {
 TEST(ShippedSet, EverySolutionOfSolvePlaysThrough) {
   std::vector<uint8_t> bytes;
   std::string error;
-  ASSERT_TRUE(LoadFile(kShipped, bytes, error)) << error;
+  ASSERT_EQ(LoadFile(kShipped, kMaxLevelFileBytes, bytes, error), 0) << error;
   ASSERT_EQ(bytes.size(), 1u + 99 * 10);
   for (int n = 1; n <= 99; ++n) {
     std::ostringstream out, err;

@@ -6,26 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolSupport.h"
 #include "host/headless/Script.h"
 
 namespace {
 
 void OnQuitSignal(int) { krox::RequestScriptQuit(); }
 
-// SIGINT and SIGTERM end the program as closing the desktop's window does; a file
-// size limit makes a write fail (reported as a disk full) instead of killing us.
+// SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT end the program as
+// closing the desktop's window does; a file size limit makes a write fail (reported
+// as a disk full) instead of killing us.
 void InstallSignalHandlers() {
   struct sigaction quit {};
   quit.sa_handler = OnQuitSignal;
   sigemptyset(&quit.sa_mask);
-  sigaction(SIGINT, &quit, nullptr);
-  sigaction(SIGTERM, &quit, nullptr);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &quit, nullptr);
   signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunRunner(int argc, char** argv) {
+  // First of all, so that a quit signal in the first moments is no kill either.
+  InstallSignalHandlers();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   bool help = false;
@@ -42,7 +45,6 @@ int main(int argc, char** argv) {
     std::cerr << "krox-headless: " << *missing << "\n";
     return 64;
   }
-  InstallSignalHandlers();
   if (options->scriptPath.empty()) return krox::RunScript(*options, std::cin, std::cout, std::cerr);
   std::ifstream script(options->scriptPath);
   if (!script) {
@@ -50,4 +52,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   return krox::RunScript(*options, script, std::cout, std::cerr);
+}
+
+int main(int argc, char** argv) {
+  return krox::tools::RunGuarded("krox-headless", [&] { return RunRunner(argc, argv); });
 }

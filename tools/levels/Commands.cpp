@@ -33,12 +33,12 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-// Reads a level file; says why on `err` when it cannot.
-bool LoadReporting(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err) {
+// Reads a level file; says why on `err` when it cannot. 0, or the exit code.
+int LoadReporting(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err) {
   std::string error;
-  if (LoadFile(path, bytes, error)) return true;
-  err << "error: " << error << "\n";
-  return false;
+  const int code = LoadFile(path, kMaxLevelFileBytes, bytes, error);
+  if (code != 0) err << "error: " << error << "\n";
+  return code;
 }
 
 std::string StartName(const LevelRecord& record) {
@@ -72,27 +72,36 @@ bool IsLevelFileName(const std::string& path) {
   return ext == ".xrl";
 }
 
-// Levels from a level file or a text source, with every problem on `err`.
-bool LoadLevels(const std::string& path, std::vector<Level>& levels, std::ostream& err) {
+// Levels from a level file or a text source, with every problem on `err`: 0, or
+// the exit code (65 for a file too large for its kind).
+int LoadLevels(const std::string& path, std::vector<Level>& levels, std::ostream& err) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!LoadFile(path, bytes, error)) {
+  const bool levelFile = IsLevelFileName(path);
+  if (const int code = LoadFile(path, levelFile ? kMaxLevelFileBytes : kMaxLevelTextBytes, bytes, error)) {
     err << "error: " << error << "\n";
-    return false;
+    return code;
   }
-  if (IsLevelFileName(path)) {
+  if (levelFile) {
     const LevelFileContents contents = ReadLevelFile(bytes);
     for (const std::string& problem : contents.fileProblems)
       err << "error: " << path << ": " << problem << "\n";
     for (size_t k = 0; k < contents.records.size(); ++k)
       levels.push_back(Level{"Level " + std::to_string(k + 1), contents.records[k]});
-    return contents.fileProblems.empty();
+    return contents.fileProblems.empty() ? 0 : 1;
   }
   const ParsedLevels parsed =
       ParseLevelText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   for (const std::string& e : parsed.errors) err << "error: " << e << "\n";
   levels.insert(levels.end(), parsed.levels.begin(), parsed.levels.end());
-  return parsed.errors.empty();
+  return parsed.errors.empty() ? 0 : 1;
+}
+
+// Levels from several files: the worst exit code of them.
+int LoadAllLevels(const std::vector<std::string>& paths, std::vector<Level>& levels, std::ostream& err) {
+  int worst = 0;
+  for (const std::string& path : paths) worst = std::max(worst, LoadLevels(path, levels, err));
+  return worst;
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -104,7 +113,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!LoadReporting(args[0], bytes, err)) return 1;
+  if (const int code = LoadReporting(args[0], bytes, err)) return code;
   return CheckLevelBytes(bytes, args[0], out, err, cap);
 }
 
@@ -115,7 +124,7 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!LoadReporting(args[0], bytes, err)) return 1;
+  if (const int code = LoadReporting(args[0], bytes, err)) return code;
   const LevelFileContents contents = ReadLevelFile(bytes);
   if (number < 1 || number > contents.records.size()) {
     err << "error: " << args[0] << ": no level " << args[1] << ", the file holds levels 1-"
@@ -163,9 +172,7 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     return 2;
   }
   std::vector<Level> levels;
-  bool ok = true;
-  for (const std::string& source : sources) ok = LoadLevels(source, levels, err) && ok;
-  if (!ok) return 1;
+  if (const int code = LoadAllLevels(sources, levels, err)) return code;
   if (levels.size() > kMaxLevels) {
     err << "error: the sources hold " << levels.size() << " levels, a level file at most 99\n";
     return 1;
@@ -191,7 +198,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!LoadReporting(args[0], bytes, err)) return 1;
+  if (const int code = LoadReporting(args[0], bytes, err)) return code;
   const LevelFileContents contents = ReadLevelFile(bytes);
   for (const std::string& problem : contents.fileProblems)
     err << "error: " << args[0] << ": " << problem << "\n";
@@ -250,9 +257,8 @@ int Rate(const std::vector<std::string>& args, bool order, std::ostream& out, st
     return 2;
   }
   std::vector<Level> levels;
+  if (const int code = LoadAllLevels(args, levels, err)) return code;
   bool ok = true;
-  for (const std::string& path : args) ok = LoadLevels(path, levels, err) && ok;
-  if (!ok) return 1;
   std::vector<std::pair<Rating, size_t>> rated;
   for (size_t i = 0; i < levels.size(); ++i) {
     const Rating rating = RateLevel(levels[i].record);

@@ -1,6 +1,8 @@
 // Reading and writing the binary level file, with messages that name the byte.
 #include "LevelFile.h"
 
+#include "../common/ToolSupport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -83,18 +85,14 @@ std::vector<uint8_t> WriteLevelFile(const std::vector<LevelRecord>& records) {
   return bytes;
 }
 
-bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open (" + std::strerror(errno) + ")";
-    return false;
+int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, std::string& error) {
+  const bool text = limit > kMaxLevelFileBytes;
+  switch (tools::ReadBounded(path, limit, text ? "a level text" : "a level file", bytes, error)) {
+    case tools::ReadStatus::Ok: return 0;
+    case tools::ReadStatus::Failed: error = path + ": " + error; return 1;
+    case tools::ReadStatus::TooLarge: error = path + ": " + error; return tools::kExitDataError;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read error";
-    return false;
-  }
-  return true;
+  return 1;
 }
 
 bool SaveFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {

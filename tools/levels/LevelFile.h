@@ -29,8 +29,15 @@ std::vector<std::string> LevelProblems(const LevelRecord& record, int number);
 
 std::vector<uint8_t> WriteLevelFile(const std::vector<LevelRecord>& records);
 
-// Whole-file access for the tool; false with a message when the host refuses.
-bool LoadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// The most a level file can hold: the count byte and 99 records of 10 bytes.
+inline constexpr uint64_t kMaxLevelFileBytes = 1 + 99 * 10;
+// The most a level text source is read to: far more than 99 levels with comments.
+inline constexpr uint64_t kMaxLevelTextBytes = 1 << 20;
+
+// Whole-file access for the tool, reading at most `limit` bytes: 0 when the bytes
+// came, else the tool's exit code (1 the host refused, 65 a file longer than
+// `limit`) and a message in `error`.
+int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, std::string& error);
 bool SaveFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace krox::levels

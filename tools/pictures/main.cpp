@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolSupport.h"
 #include "Convert.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return krox::pictures::RunPictureTool(args, std::cout, std::cerr);
+  return krox::tools::RunGuarded("krox-picture",
+                                 [&] { return krox::pictures::RunPictureTool(args, std::cout, std::cerr); });
 }

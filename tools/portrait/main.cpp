@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/ToolSupport.h"
 #include "PortraitText.h"
 
 namespace {
@@ -27,22 +28,41 @@ std::string Extension(const std::string& path) {
   return ext;
 }
 
-int Fail(const std::string& file, const std::string& why) {
+int Fail(const std::string& file, const std::string& why, int code = 1) {
   std::cerr << "krox-portrait: " << file << ": " << why << "\n";
+  return code;
+}
+
+// The most a portrait text is read to: a few lines of short texts, with room for
+// comments.
+constexpr uint64_t kMaxPortraitTextBytes = 64 * 1024;
+
+// Reads `path`, at most `limit` bytes: 0, or the exit code (1 the host refused, 65 a
+// longer file) with a message in `error`.
+int ReadAll(const std::string& path, uint64_t limit, const std::string& what,
+            std::vector<uint8_t>& bytes, std::string& error) {
+  switch (krox::tools::ReadBounded(path, limit, what, bytes, error)) {
+    case krox::tools::ReadStatus::Ok: return 0;
+    case krox::tools::ReadStatus::Failed: return 1;
+    case krox::tools::ReadStatus::TooLarge: return krox::tools::kExitDataError;
+  }
   return 1;
 }
 
-bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+// The first portrait record of `path` (fewer bytes when the file is shorter).
+bool ReadRecord(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = std::string("cannot open it: ") + std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  bytes.assign(krox::kPortraitRecordSize, 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), krox::kPortraitRecordSize);
   if (in.bad()) {
     error = "cannot read it";
     return false;
   }
+  bytes.resize(static_cast<size_t>(in.gcount()));
   return true;
 }
 
@@ -59,7 +79,7 @@ bool WriteAll(const std::string& path, const void* data, size_t size, std::strin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Convert(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << kUsage;
     return 1;
@@ -70,7 +90,9 @@ int main(int argc, char** argv) {
   std::string error;
   krox::PortraitInfo info;
   if (from == "txt" && to == "xri") {
-    if (!ReadAll(in, bytes, error)) return Fail(in, error);
+    if (const int code = ReadAll(in, kMaxPortraitTextBytes, "a portrait text", bytes, error)) {
+      return Fail(in, error, code);
+    }
     const std::string text(bytes.begin(), bytes.end());
     if (!krox::portrait::ParsePortraitText(text, info, error)) return Fail(in, error);
     const auto record = krox::EncodePortraitInfo(info);
@@ -78,7 +100,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (from == "xri" && to == "txt") {
-    if (!ReadAll(in, bytes, error)) return Fail(in, error);
+    // As the game reads it: the first record, whatever follows.
+    if (!ReadRecord(in, bytes, error)) return Fail(in, error);
     if (!krox::portrait::ReadPortraitRecord(bytes, info, error)) return Fail(in, error);
     const std::string text = krox::portrait::FormatPortraitText(info);
     if (!WriteAll(out, text.data(), text.size(), error)) return Fail(out, error);
@@ -86,4 +109,8 @@ int main(int argc, char** argv) {
   }
   std::cerr << "krox-portrait: cannot convert ." << from << " to ." << to << "\n" << kUsage;
   return 1;
+}
+
+int main(int argc, char** argv) {
+  return krox::tools::RunGuarded("krox-portrait", [&] { return Convert(argc, argv); });
 }

@@ -1,6 +1,8 @@
 // Host events to machine input, and frames to the window.
 #include "host/desktop/EventLoop.h"
 
+#include "host/desktop/QuitSignals.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -48,12 +50,13 @@ void EventLoop::Run() {
     if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
+    if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs)) timeout = kQuitSignalCheckMs;
     SDL_Event e;
-    const bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
-    if (got) {
+    if (SDL_WaitEventTimeout(&e, timeout)) {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
+    if (QuitSignalled()) RequestQuit();
     if (redraw_) {
       presenter_.Redraw();
       redraw_ = false;
@@ -86,13 +89,8 @@ void EventLoop::Handle(const SDL_Event& e) {
     return;
   }
   switch (e.type) {
-    case SDL_QUIT:  // the window's close button, SIGINT, SIGTERM
-      if (!quitRequested_) {
-        quitRequested_ = true;
-        hostKeys_.Release();  // a halted machine could not quit
-        quitTicks_ = SDL_GetTicks();
-        pacer_.RequestQuit();
-      }
+    case SDL_QUIT:  // the window's close button
+      RequestQuit();
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
@@ -116,6 +114,14 @@ void EventLoop::Handle(const SDL_Event& e) {
       for (const InputEvent& in : padInput_) Post(in);
       break;
   }
+}
+
+void EventLoop::RequestQuit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  hostKeys_.Release();  // a halted machine could not quit
+  quitTicks_ = SDL_GetTicks();
+  pacer_.RequestQuit();
 }
 
 void EventLoop::Post(const InputEvent& e) {

@@ -30,7 +30,7 @@ class EventLoop {
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
-  // Event types the game thread pushes (SDL_PushEvent is thread-safe).
+  // Event types the game thread pushes (through an EventPost).
   Uint32 frameEvent() const { return userEvents_; }
   Uint32 gameEndedEvent() const { return userEvents_ + 1; }
 
@@ -39,6 +39,8 @@ class EventLoop {
 
  private:
   void Handle(const SDL_Event& e);
+  // The window closed or a quit signal came: the game thread quits (once).
+  void RequestQuit();
   void Post(const InputEvent& e);
   void WriteStats();
 

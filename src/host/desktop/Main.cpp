@@ -17,13 +17,16 @@
 #include "game/Program.h"
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/EventLoop.h"
+#include "host/desktop/EventPost.h"
 #include "host/desktop/HostKeys.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
+#include "host/desktop/QuitSignals.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
+#include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
 
@@ -99,11 +102,8 @@ int RunDesktop(const DesktopOptions& options) {
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;
-  DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent] {
-    SDL_Event e{};
-    e.type = frameEvent;
-    SDL_PushEvent(&e);
-  });
+  EventPost post;
+  DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
@@ -127,11 +127,12 @@ int RunDesktop(const DesktopOptions& options) {
     } catch (...) {
       std::fprintf(stderr, "krox: the game thread ended unexpectedly\n");
     }
-    SDL_Event e{};
-    e.type = loop.gameEndedEvent();
-    SDL_PushEvent(&e);
+    post.Push(loop.gameEndedEvent());
   });
   loop.Run();
+  // The window goes from here on: nothing more is pushed to it, and what was sent
+  // before is handled by the X server while the window is still there.
+  post.Close();
   game.join();
   if (!settingsPath.empty()) {
     presenter.Remember(settings);
@@ -139,6 +140,7 @@ int RunDesktop(const DesktopOptions& options) {
     if (!SaveHostSettings(settingsPath, settings, error))
       std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath.c_str(), error.c_str());
   }
+  SettleX(presenter.window());
   return exitCode;
 }
 
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
     std::cout << DesktopVersion() << "\n";
     return 0;
   }
+  // From the first moment on a quit signal is a host quit, never a kill.
+  CatchQuitSignals();
   // A file size limit makes a write fail (a failed save, reported) instead of killing us.
   std::signal(SIGXFSZ, SIG_IGN);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -171,5 +175,6 @@ int main(int argc, char** argv) {
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
+  LogXErrors();
   return RunDesktop(*options);
 }

@@ -1,7 +1,16 @@
 // Finding, making and seeding the play folder.
 #include "host/desktop/PlayFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <system_error>
 
 #ifndef KROX_DATA_FROM_BIN
@@ -27,6 +36,91 @@ std::optional<fs::path> UserDataHome(const DesktopOptions& options) {
   if (!options.dataHome.empty()) return fs::path(options.dataHome);
   if (!options.home.empty()) return fs::path(options.home) / ".local" / "share";
   return std::nullopt;
+}
+
+// A name of this start's own beside `target`: two starts at once never write into
+// the same folder or file. The leading dot keeps a file of that name out of the
+// DOS drive's sight.
+fs::path OwnName(const fs::path& target) {
+  static std::random_device random;
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%d-%08x", static_cast<int>(getpid()),
+                static_cast<unsigned>(random()));
+  return target.parent_path() / ("." + target.filename().string() + suffix);
+}
+
+// Renames `from` to `to` unless `to` exists; false (errno EEXIST or ENOTEMPTY when
+// it does) otherwise.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // Without it: a folder renamed onto a folder fails unless that is empty; a file is
+  // linked, which fails when the name is taken.
+  if (fs::is_directory(from)) return rename(from.c_str(), to.c_str()) == 0;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
+// Copies a shipped file to `to`, writable by its player.
+bool CopyShipped(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  return !ec;
+}
+
+// Seeds a new play folder at `dir`: the shipped files copied into a folder of this
+// start's own, which then takes the name whole. A start that loses the race to
+// another removes its copy and plays in the winner's folder.
+bool Seed(const fs::path& shipped, const fs::path& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir.parent_path(), ec);
+  const fs::path seeding = OwnName(dir);
+  fs::create_directory(seeding, ec);
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
+    if (ec || !entry.is_regular_file()) continue;
+    if (!CopyShipped(entry.path(), seeding / entry.path().filename(), ec)) break;
+  }
+  if (!ec && !RenameNoReplace(seeding, dir)) {
+    if (errno != EEXIST && errno != ENOTEMPTY) ec.assign(errno, std::generic_category());
+  }
+  std::error_code ignored;
+  fs::remove_all(seeding, ignored);  // nothing there when the rename took it
+  if (ec) {
+    error = "cannot make the play folder " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Puts back the shipped files that the play folder lacks (an earlier seeding that
+// broke off, a level set deleted), each under a name of its own first and then
+// into place only while no file takes that name. A file the player has, in any
+// letter case (DOS sees one name), is never touched. Failures leave the file out:
+// the program then does without it as it would on a first start.
+void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
+  std::error_code ec;
+  std::set<std::string> present;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    present.insert(Lower(entry.path().filename().string()));
+  }
+  if (ec) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
+    if (ec || !entry.is_regular_file()) continue;
+    const fs::path name = entry.path().filename();
+    if (present.contains(Lower(name.string()))) continue;
+    const fs::path copy = OwnName(dir / name);
+    std::error_code copyError;
+    if (CopyShipped(entry.path(), copy, copyError) && RenameNoReplace(copy, dir / name)) continue;
+    fs::remove(copy, copyError);
+  }
 }
 
 }  // namespace
@@ -57,28 +151,12 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
     return std::nullopt;
   }
   const fs::path dir = *base / "krox";
-  if (!fs::exists(dir, ec)) {
-    // Seeded once, into a folder of its own that becomes the play folder only when
-    // complete; later runs keep what the player has (and has deleted).
-    const fs::path seeding = *base / "krox.seeding";
-    fs::remove_all(seeding, ec);
-    fs::create_directories(seeding, ec);
-    for (const fs::directory_entry& entry : fs::directory_iterator(*shipped, ec)) {
-      if (ec || !entry.is_regular_file()) continue;
-      const fs::path copy = seeding / entry.path().filename();
-      fs::copy_file(entry.path(), copy, ec);
-      if (!ec) fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-      if (ec) break;
-    }
-    if (!ec) fs::rename(seeding, dir, ec);
-    if (ec) {
-      error = "cannot make the play folder " + dir.string() + ": " + ec.message();
-      return std::nullopt;
-    }
-  } else if (!fs::is_directory(dir, ec)) {
+  if (!fs::exists(dir, ec) && !Seed(*shipped, dir, error)) return std::nullopt;
+  if (!fs::is_directory(dir, ec)) {
     error = dir.string() + " is not a folder";
     return std::nullopt;
   }
+  RestoreMissing(*shipped, dir);
   return PlayFolder{dir.string(), true};
 }
 

@@ -51,6 +51,7 @@ class Presenter {
   SDL_Point PagePosition(int windowX, int windowY) const;
   // The display's refresh period.
   uint64_t RefreshIntervalUs() const;
+  SDL_Window* window() const { return window_; }
 
   // Counts for the measurements: frames taken, updates sent to the window, and the
   // rectangles and pixels those carried.

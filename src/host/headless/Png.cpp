@@ -1,6 +1,8 @@
 // PNG output through libpng.
 #include "host/headless/Png.h"
 
+#include "host/headless/OutputFile.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -14,9 +16,9 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
     if (error) *error = "picture too small";
     return false;
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    if (error) *error = "cannot write " + path;
+  OutputFile file(path);
+  if (!file.get()) {
+    if (error) *error = file.OpenError();
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -47,7 +49,7 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return file.Finish(error);
 }
 
 }  // namespace krox

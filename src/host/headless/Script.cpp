@@ -73,6 +73,9 @@ std::optional<uint8_t> ButtonMask(const std::vector<std::string>& w, size_t at) 
 std::atomic<bool> scriptQuit{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Input events queued at most before the program runs on.
+constexpr size_t kMaxQueuedInput = 4096;
+
 // Machine time the program gets for its quit once asked.
 constexpr uint64_t kQuitMs = 10000;
 
@@ -232,37 +235,43 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   return o;
 }
 
+std::optional<ScriptLine> ParseScriptLine(const std::string& line, int number, std::string* error) {
+  error->clear();
+  auto words = Words(line);
+  if (words.empty() || words[0][0] == '#') return std::nullopt;  // blank or a comment
+  // `type` keeps the rest of the line as it stands, after one blank; a line end
+  // (CR of a DOS text file) is no part of it.
+  if (words[0] == "type") {
+    const size_t at = line.find_first_not_of(kBlanks) + 4;
+    std::string text = at < line.size() ? line.substr(at + 1) : std::string();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    words = {"type", std::move(text)};
+  }
+  const std::string& c = words[0];
+  bool ok = false;
+  if (c == "wait") ok = words.size() == 2 && Number(words[1], 0, 100'000'000);
+  else if (c == "key") ok = (words.size() == 2 || (words.size() == 3 && Number(words[2], 1, 100000))) && KeyByName(words[1]);
+  else if (c == "type") ok = Utf8ToCp437(words[1]).has_value();
+  else if (c == "mouse") ok = words.size() == 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000);
+  else if (c == "down" || c == "up") ok = ButtonMask(words, 1).has_value();
+  else if (c == "click") ok = words.size() >= 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000) && ButtonMask(words, 3);
+  else if (c == "shot") ok = words.size() == 2;
+  else if (c == "pixel") ok = words.size() == 3 && Number(words[1], 0, 639) && Number(words[2], 0, 349);
+  if (!ok) {
+    *error = "script line " + std::to_string(number) + ": cannot understand '" +
+             Printable(line) + "'";
+    return std::nullopt;
+  }
+  return ScriptLine{number, std::move(words)};
+}
+
 std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error) {
   std::vector<ScriptLine> lines;
   int number = 0;
   for (std::string line; std::getline(script, line);) {
-    ++number;
-    auto words = Words(line);
-    if (words.empty() || words[0][0] == '#') continue;  // blank or a comment
-    // `type` keeps the rest of the line as it stands, after one blank; a line end
-    // (CR of a DOS text file) is no part of it.
-    if (words[0] == "type") {
-      const size_t at = line.find_first_not_of(kBlanks) + 4;
-      std::string text = at < line.size() ? line.substr(at + 1) : std::string();
-      if (!text.empty() && text.back() == '\r') text.pop_back();
-      words = {"type", std::move(text)};
-    }
-    const std::string& c = words[0];
-    bool ok = false;
-    if (c == "wait") ok = words.size() == 2 && Number(words[1], 0, 100'000'000);
-    else if (c == "key") ok = (words.size() == 2 || (words.size() == 3 && Number(words[2], 1, 100000))) && KeyByName(words[1]);
-    else if (c == "type") ok = Utf8ToCp437(words[1]).has_value();
-    else if (c == "mouse") ok = words.size() == 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000);
-    else if (c == "down" || c == "up") ok = ButtonMask(words, 1).has_value();
-    else if (c == "click") ok = words.size() >= 3 && Number(words[1], -10000, 10000) && Number(words[2], -10000, 10000) && ButtonMask(words, 3);
-    else if (c == "shot") ok = words.size() == 2;
-    else if (c == "pixel") ok = words.size() == 3 && Number(words[1], 0, 639) && Number(words[2], 0, 349);
-    if (!ok) {
-      *error = "script line " + std::to_string(number) + ": cannot understand '" +
-               Printable(line) + "'";
-      return std::nullopt;
-    }
-    lines.push_back({number, std::move(words)});
+    auto parsed = ParseScriptLine(line, ++number, error);
+    if (!error->empty()) return std::nullopt;
+    if (parsed) lines.push_back(std::move(*parsed));
   }
   return lines;
 }
@@ -283,13 +292,22 @@ std::optional<std::string> MissingFolder(const RunnerOptions& options) {
 
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,
               std::ostream& err, uint64_t* endUs) {
-  // Read and check the whole script first, so that a bad line is reported before
-  // anything runs.
+  // The script is read line by line, never held whole. A script that can be read
+  // twice (a file) is checked whole first, so that a bad line is reported before
+  // anything runs; from a pipe, a bad line ends the script where it stands.
   std::string error;
-  const auto lines = ParseScript(script, &error);
-  if (!lines) {
+  auto reportBad = [&] {
     err << "krox-headless: " << error << "\n";
     return 64;
+  };
+  if (const auto start = script.tellg(); start != std::istream::pos_type(-1)) {
+    int number = 0;
+    for (std::string text; std::getline(script, text);) {
+      ParseScriptLine(text, ++number, &error);
+      if (!error.empty()) return reportBad();
+    }
+    script.clear();
+    script.seekg(start);
   }
 
   LockStep engine(options.machine);
@@ -300,9 +318,14 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
   engine.SetInterrupt(&scriptQuit);
   uint64_t at = engine.NowUs();
   uint8_t buttons = 0;
-  auto give = [&](const InputEvent& e) { engine.Schedule(at, e); };
+  size_t queued = 0;  // input scheduled since the program last ran
+  auto give = [&](const InputEvent& e) {
+    engine.Schedule(at, e);
+    ++queued;
+  };
   auto pass = [&](uint64_t ms) { at += ms * 1000; };
   auto runToHere = [&] {
+    queued = 0;
     engine.RunUntil(at);
     return engine.state() == LockStep::State::Running && !scriptQuit.load();
   };
@@ -317,8 +340,17 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
     give({InputEvent::Kind::MouseMove, {}, static_cast<int>(*Number(x, -10000, 10000)),
           static_cast<int>(*Number(y, -10000, 10000))});
   };
-  for (const auto& [line, w] : *lines) {
+  int number = 0;
+  for (std::string text; std::getline(script, text);) {
     if (engine.state() != LockStep::State::Running || scriptQuit.load()) break;
+    const auto parsed = ParseScriptLine(text, ++number, &error);
+    if (!error.empty()) return reportBad();
+    if (!parsed) continue;
+    // A long stretch without a shot runs the program now and then, so that the
+    // queued input stays small however long the script (the same run either way).
+    if (queued >= kMaxQueuedInput && !runToHere()) break;
+    const int line = parsed->number;
+    const std::vector<std::string>& w = parsed->words;
     const std::string& c = w[0];
     if (c == "wait") {
       pass(static_cast<uint64_t>(*Number(w[1], 0, 100'000'000)));
@@ -348,9 +380,11 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       give({InputEvent::Kind::MouseButtons, {}, buttons});
     } else if (c == "shot") {
       if (!runToHere()) break;
+      // A shot that cannot be written whole is an I/O error (74), and no part of it
+      // is left behind.
       if (!engine.Screenshot(w[1])) {
         err << "krox-headless: script line " << line << ": " << engine.failure() << "\n";
-        return 64;
+        return 74;
       }
     } else if (c == "pixel") {
       if (!runToHere()) break;

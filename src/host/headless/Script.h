@@ -51,14 +51,18 @@ struct ScriptLine {
 // are left out; on the first line that is no command, nullopt and `error` names the
 // line.
 std::optional<std::vector<ScriptLine>> ParseScript(std::istream& script, std::string* error);
+// One line of a script: its command, or nullopt for a blank or comment line (`error`
+// empty) and for a line that is no command (`error` names it).
+std::optional<ScriptLine> ParseScriptLine(const std::string& line, int number, std::string* error);
 
 // Asks a running script to end as the desktop's window close does (the program's
 // quit, the top ten saved); safe to call from a signal handler.
 void RequestScriptQuit();
 
-// Plays a script; prints what the script asks for to `out` and the program's end.
-// Returns the runner's exit code: the program's, 0 when the script ended first,
-// 64 for a bad script line, 70 when the program got stuck or crashed. After
+// Plays a script, read line by line; prints what the script asks for to `out` and
+// the program's end. Returns the runner's exit code: the program's, 0 when the
+// script ended first, 64 for a bad script line, 74 for a shot that cannot be
+// written, 70 when the program got stuck or crashed. After
 // RequestScriptQuit the program quits at once and its exit code is returned. `endUs`,
 // if given, gets the machine time where the program stood at the end.
 int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& out,

@@ -2,9 +2,10 @@
 #include "host/headless/Wav.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <vector>
 
+#include "host/headless/OutputFile.h"
 #include "platform/Audio.h"
 
 namespace krox {
@@ -43,10 +44,10 @@ bool WriteWav(const std::string& path, std::span<const int16_t> samples) {
   PutTag(out, "data");
   Put32(out, dataBytes);
   for (size_t i = 0; i < count; ++i) Put16(out, static_cast<uint16_t>(samples[i]));
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file.flush());
+  OutputFile file(path);
+  if (!file.get()) return false;
+  std::fwrite(out.data(), 1, out.size(), file.get());
+  return file.Finish(nullptr);
 }
 
 }  // namespace krox

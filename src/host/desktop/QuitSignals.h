@@ -1,0 +1,16 @@
+// The signals that end the program from outside: SIGINT, SIGTERM, SIGHUP (the
+// terminal closed) and SIGQUIT. Each asks for the host's quit, as closing the window
+// does (the top ten saved, exit 0), from the first moment of the program on.
+#pragma once
+
+namespace krox::desktop {
+
+// Takes the four signals (SDL is told to leave them alone). Call first thing.
+void CatchQuitSignals();
+// Whether one of them came. Any thread.
+bool QuitSignalled();
+// How often the event loop looks, at the latest, whether one came (a signal may be
+// taken by any thread, so it need not wake the loop's wait).
+inline constexpr int kQuitSignalCheckMs = 100;
+
+}  // namespace krox::desktop
