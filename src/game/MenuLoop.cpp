@@ -39,7 +39,10 @@ void Program::MenuLoop() {
   auto leftClick = [this] { return MouseButtons() == 1; };
   do {
     key = kNoKey;
-    while (!KeyPressed() && MouseButtons() == 0) TwinkleStar();
+    while (!KeyPressed() && MouseButtons() == 0) {
+      TwinkleStar();
+      SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+    }
     key = PollKey();
 
     // Quitting: Alt-X or "-", or a double click on the control box whose second

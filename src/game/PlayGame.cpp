@@ -82,6 +82,10 @@ void Program::PlayGame() {
           break;
         }
         if (JumpCount < StoneCount && !Fell) DrawFigure(FigureColumn, FigureRow, distance);
+      } else if (TimeLeft != 0) {
+        // Passes of GetTime, a twinkle and KeyPressed within this second change nothing
+        // but the stars.
+        SkipQuietPasses(2, true, NextSecondUs());
       }
     } while (!Fell && TimeLeft != 0 && JumpCount != StoneCount && level <= LevelCount);
 
@@ -148,6 +152,7 @@ void Program::WaitKeyTwinkling(bool twinkle) {
   FlushKeyboard();
   while (!KeyPressed()) {
     if (twinkle) TwinkleStar();
+    SkipQuietPasses(1, twinkle);
   }
 }
 
@@ -180,7 +185,7 @@ void Program::SweepSound() {
       break;
     case kSoundSpeaker:
       // A rising chirp without pauses: its length is how fast the tone can be set.
-      for (unsigned f = 100; f < 2000; ++f) Sound(f);
+      SoundSweep(100, 2000);  // Sound(f) for f = 100 .. 1999
       NoSound();
       break;
     default:

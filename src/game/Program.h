@@ -94,6 +94,12 @@ class Program : public Services {
   // ---- star field (game/StarField.cpp) ----
   void InitStars();
   void TwinkleStar();
+  // The same as `passes` calls of TwinkleStar (the headless fast path of a wait).
+  void TwinkleStars(uint64_t passes);
+  // After a pass of a waiting loop that polled `polls` times and twinkled (or not)
+  // and saw nothing: runs at once the passes that would see nothing either, up to
+  // the next sync point (and to `untilUs`); nothing where input may come any time.
+  void SkipQuietPasses(int polls, bool twinkle, uint64_t untilUs = UINT64_MAX);
 
   // ---- menu loop (game/MenuLoop.cpp) ----
   void MenuLoop();

@@ -2,10 +2,13 @@
 // colour at random while the program waits.
 #include "game/Program.h"
 
+#include "platform/RandomGenerator.h"
+
 namespace krox {
 
 namespace {
 constexpr std::array<int, 5> kStarColours = {7, 8, 14, 15, 2};
+constexpr int kStars = 100;
 }  // namespace
 
 void Program::InitStars() {
@@ -27,9 +30,47 @@ void Program::InitStars() {
 }
 
 void Program::TwinkleStar() {
-  const int k = Random(100) + 1;
+  const int k = Random(kStars) + 1;
   const int colour = kStarColours[Random(5)];
   putpixel(StarField[k].x, StarField[k].y, colour);
+}
+
+// Only the last twinkle of each star shows. The generator is stepped past all the
+// passes at once and then walked back, pass by pass, until every star has had its
+// last twinkle (some 500 passes, whatever the wait). The walk back finds the stars
+// latest first; they are drawn in the opposite order, as the passes came, so that
+// two stars on one pixel end as the later one left it.
+void Program::TwinkleStars(uint64_t passes) {
+  std::array<bool, kStars + 1> seen{};
+  std::array<uint8_t, kStars> found{};        // star numbers, latest twinkle first
+  std::array<uint8_t, kStars + 1> colour{};  // of each star's last twinkle
+  const uint32_t end = random::After(machine().randomSeed, 2 * passes);
+  uint32_t seed = end;
+  int count = 0;
+  for (uint64_t pass = passes; pass > 0 && count < kStars; --pass) {
+    const auto c = static_cast<uint8_t>(kStarColours[(seed >> 16) % kStarColours.size()]);
+    seed = random::Previous(seed);
+    const int k = static_cast<int>((seed >> 16) % kStars) + 1;
+    seed = random::Previous(seed);
+    // Without branches: whether a star is new is a coin toss for the predictor.
+    const bool fresh = !seen[k];
+    seen[k] = true;
+    colour[k] = fresh ? c : colour[k];
+    found[count] = static_cast<uint8_t>(k);
+    count += fresh;
+  }
+  for (int i = count - 1; i >= 0; --i) {
+    const StarPosition& star = StarField[found[i]];
+    putpixel(star.x, star.y, colour[found[i]]);
+  }
+  machine().randomSeed = end;
+}
+
+void Program::SkipQuietPasses(int polls, bool twinkle, uint64_t untilUs) {
+  const uint64_t passes = QuietPasses(polls, untilUs);
+  if (passes == 0) return;
+  if (twinkle) TwinkleStars(passes);
+  PassQuietly(passes * polls * speed::kPollUs);
 }
 
 }  // namespace krox

@@ -15,8 +15,7 @@ constexpr size_t kBlock = 512;  // samples synthesised at a time
 }
 
 Audio::Audio()
-    : opl_(std::make_unique<OplChip>()),
-      tone_(std::make_unique<SpeakerTone>()),
+    : tone_(std::make_unique<SpeakerTone>()),
       fmBuffer_(kBlock),
       mixBuffer_(kBlock) {}
 
@@ -45,8 +44,15 @@ void Audio::Apply(const Event& event) {
   if (event.speaker) {
     tone_->SetFrequency(Speaker::ToneFrequency(event.value));
   } else {
-    opl_->Write(event.reg, static_cast<uint8_t>(event.value));
+    Opl().Write(event.reg, static_cast<uint8_t>(event.value));
   }
+}
+
+// The emulator is made when it is first needed: a machine that nobody listens to
+// never builds it.
+OplChip& Audio::Opl() {
+  if (!opl_) opl_ = std::make_unique<OplChip>();
+  return *opl_;
 }
 
 void Audio::Render(int16_t* out, size_t frames) {
@@ -71,7 +77,7 @@ void Audio::Render(int16_t* out, size_t frames) {
 void Audio::Synthesize(int16_t* out, size_t n) {
   while (n > 0) {
     const size_t count = std::min(n, kBlock);
-    opl_->Render(fmBuffer_.data(), count);
+    Opl().Render(fmBuffer_.data(), count);
     std::fill_n(mixBuffer_.begin(), count, 0.0f);
     tone_->Render(mixBuffer_.data(), count);
     for (size_t i = 0; i < count; ++i) {

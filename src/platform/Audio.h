@@ -70,6 +70,7 @@ class Audio {
   void TakeInbox();
   void Apply(const Event& event);
   void Synthesize(int16_t* out, size_t n);
+  OplChip& Opl();
 
   bool heard_ = true;
   std::mutex inboxMutex_;

@@ -98,11 +98,10 @@ void Graphics::floodfill(int x, int y, int border) {
   const uint8_t paint = FillPaint();
   fillTaken_.resize(Video::kPageBytes);
   FillArea area(video_, activePage_, edge, fillTaken_);
-  struct Span {
-    int16_t y, left, right;
-  };
-  std::vector<Span> spans;  // the pixels taken, cleared again at the end
-  std::vector<std::pair<int16_t, int16_t>> stack;
+  std::vector<FillRun>& spans = fillRuns_;  // the pixels taken, cleared again at the end
+  std::vector<std::pair<int16_t, int16_t>>& stack = fillSeeds_;
+  spans.clear();
+  stack.clear();
   stack.emplace_back(static_cast<int16_t>(x), static_cast<int16_t>(y));
   while (!stack.empty()) {
     const auto [sx, sy] = stack.back();
@@ -121,7 +120,7 @@ void Graphics::floodfill(int x, int y, int border) {
       }
     }
   }
-  for (const Span& s : spans) area.Mark(s.y, s.left, s.right, false);
+  for (const FillRun& s : spans) area.Mark(s.y, s.left, s.right, false);
 }
 
 }  // namespace krox

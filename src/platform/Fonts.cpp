@@ -68,6 +68,17 @@ class Placer {
       sink_.Plot(x_ + u, y_ + v);
   }
 
+  // Eight pixels of a row at (u, v), bit 7 the first.
+  void PlotRow(int u, int v, uint8_t bits) {
+    if (vertical_) {
+      for (int i = 0; i < 8; ++i) {
+        if (bits & (0x80 >> i)) Plot(u + i, v);
+      }
+    } else {
+      sink_.PlotRow(x_ + u, y_ + v, bits);
+    }
+  }
+
   // A line with both end points, stepping one pixel at a time along its longer axis.
   void Line(int u1, int v1, int u2, int v2) {
     int du = std::abs(u2 - u1), dv = -std::abs(v2 - v1);
@@ -93,6 +104,10 @@ void DrawBitmap(const TextStyle& style, std::string_view text, Placer& placer) {
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* rows = kBitmapFont[static_cast<unsigned char>(text[i])];
     int left = static_cast<int>(i) * 8 * n;
+    if (n == 1) {
+      for (int row = 0; row < 8; ++row) placer.PlotRow(left, row, rows[row]);
+      continue;
+    }
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 8; ++col)
         if (rows[row] & (0x80 >> col))

@@ -20,6 +20,12 @@ class PixelSink {
  public:
   virtual ~PixelSink() = default;
   virtual void Plot(int x, int y) = 0;
+  // The pixels of `bits` in row y from x on (bit 7 at x): a glyph row of the 8 x 8 font.
+  virtual void PlotRow(int x, int y, uint8_t bits) {
+    for (int i = 0; i < 8; ++i) {
+      if (bits & (0x80 >> i)) Plot(x + i, y);
+    }
+  }
 };
 
 namespace fonts {

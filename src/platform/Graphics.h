@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Fonts.h"
@@ -118,6 +119,13 @@ class Graphics {
   // clear between fills (each fill clears the spans it marked), so a fill of a few
   // hundred pixels does not clear a whole page's worth first.
   std::vector<uint8_t> fillTaken_;
+  // The flood fill's runs taken (row, first and last pixel) and its stack of seeds,
+  // kept between fills so that the stones of a level cost no allocations.
+  struct FillRun {
+    int16_t y, left, right;
+  };
+  std::vector<FillRun> fillRuns_;
+  std::vector<std::pair<int16_t, int16_t>> fillSeeds_;
 };
 
 }  // namespace krox

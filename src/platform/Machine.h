@@ -1,6 +1,7 @@
 // The emulated PC: its chips and devices, the machine clock that every polling
 // service advances, and the inbox through which a host feeds keys and the mouse.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ class Pacer {
  public:
   virtual ~Pacer() = default;
   virtual uint64_t Sync(uint64_t nowUs) = 0;
+  // Whether input reaches the machine only inside Sync (headless lock-step), so that
+  // between two syncs nothing can change what a poll sees: waiting loops may then
+  // skip ahead (Machine::QuietSteps). A host whose input may come at any moment says no.
+  virtual bool InputOnlyAtSyncs() const { return false; }
   // Called at a sync again and again while the machine is halted (Machine::SetHalted):
   // the host waits there a little (taking input, showing the picture) and returns
   // true; machine time stands still meanwhile. A host that cannot wait returns false
@@ -86,6 +91,9 @@ class Machine {
   bool breakPending = false;
   // The generator behind Random: seed 0 at power-on.
   uint32_t randomSeed = 0;
+  // Machine time that waiting loops passed on their fast path (QuietSteps), for the
+  // tests and benchmarks that look at how much of a run was skipped.
+  uint64_t quietUs = 0;
 
   // --- the clock (game thread) ---
   uint64_t NowUs() const { return nowUs_; }
@@ -102,6 +110,17 @@ class Machine {
     if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
+  // How many steps of `stepUs` (each made of polls) can pass from now on without
+  // reaching a sync point or `untilUs` and without input waiting to be seen; 0
+  // unless the pacer's input comes only at syncs.
+  uint64_t QuietSteps(uint64_t stepUs, uint64_t untilUs = UINT64_MAX) const {
+    if (!pacer_ || !pacer_->InputOnlyAtSyncs() || heldUntilUs_ || breakPending ||
+        inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextSyncUs_ <= nowUs_)
+      return 0;
+    // A poll that reaches nextSyncUs_ syncs: every step must end before it.
+    const uint64_t end = std::min(nextSyncUs_ - 1, untilUs);
+    return end > nowUs_ ? (end - nowUs_) / stepUs : 0;
+  }
   // The machine's halt (a Pause key, a hidden browser page): from the next sync on,
   // machine time stands still, so the game's timer, its animations and the sound
   // (rendered up to machine time) stop; the pacer waits and takes input meanwhile.

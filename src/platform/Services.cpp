@@ -1,6 +1,7 @@
 // The keyboard, clock, sound, port and process services; each poll costs machine time.
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Speed.h"
@@ -42,19 +43,37 @@ void Services::Delay(unsigned ms) { pc_->Advance(static_cast<uint64_t>(ms) * 100
 
 DosTime Services::GetTime() {
   pc_->Advance(speed::kPollUs);
-  const uint64_t hundredths = pc_->config.clockStartSeconds * 100ull + pc_->NowUs() / 10000;
-  const uint64_t inDay = hundredths % (24ull * 3600 * 100);
-  DosTime t;
-  t.hour = static_cast<uint16_t>(inDay / 360000);
-  t.minute = static_cast<uint16_t>(inDay / 6000 % 60);
-  t.second = static_cast<uint16_t>(inDay / 100 % 60);
-  t.sec100 = static_cast<uint16_t>(inDay % 100);
+  const uint64_t now = pc_->NowUs();
+  if (now < second_.startUs || now - second_.startUs >= kSecondUs) {
+    const uint64_t intoSecond = now % kSecondUs;
+    const auto inDay = static_cast<uint32_t>((pc_->config.clockStartSeconds + now / kSecondUs) % (24 * 3600));
+    second_.startUs = now - intoSecond;
+    second_.time.hour = static_cast<uint16_t>(inDay / 3600);
+    second_.time.minute = static_cast<uint16_t>(inDay / 60 % 60);
+    second_.time.second = static_cast<uint16_t>(inDay % 60);
+  }
+  DosTime t = second_.time;
+  t.sec100 = static_cast<uint16_t>(static_cast<uint32_t>(now - second_.startUs) / 10000);
   return t;
 }
 
 void Services::Sound(unsigned hz) {
   pc_->Advance(speed::kSoundCallUs);
   pc_->speaker.Sound(static_cast<uint16_t>(hz), pc_->NowUs());
+}
+
+void Services::SoundSweep(unsigned fromHz, unsigned toHz) {
+  for (unsigned hz = fromHz; hz < toHz;) {
+    const uint64_t quiet = pc_->audio.heard() ? 0 : pc_->QuietSteps(speed::kSoundCallUs);
+    const auto calls = static_cast<unsigned>(std::min<uint64_t>(quiet, toHz - hz));
+    if (calls < 2) {
+      Sound(hz++);
+      continue;
+    }
+    hz += calls;
+    PassQuietly(calls * speed::kSoundCallUs);
+    pc_->speaker.Sound(static_cast<uint16_t>(hz - 1), pc_->NowUs());
+  }
 }
 
 void Services::NoSound() { pc_->speaker.NoSound(pc_->NowUs()); }

@@ -10,6 +10,7 @@
 
 #include "platform/Machine.h"
 #include "platform/ProgramExit.h"
+#include "platform/RandomGenerator.h"
 #include "platform/Registers.h"
 #include "platform/Speed.h"
 
@@ -82,14 +83,40 @@ class Services {
   // A short timed wait, for the waits that drivers make between port accesses.
   void WaitMicroseconds(uint64_t us) { pc_->Advance(us); }
   DosTime GetTime();
+  // The machine time at which the second that GetTime last read ends.
+  uint64_t NextSecondUs() const { return second_.startUs + kSecondUs; }
   void Sound(unsigned hz);
+  // Sound(hz) for hz = fromHz .. toHz - 1, one call after the other (a sweep). Where
+  // nobody listens, on the headless fast path, the calls between two sync points
+  // are one step: they change only the clock and the speaker's last tone.
+  void SoundSweep(unsigned fromHz, unsigned toHz);
   void NoSound();
   // 0 .. n-1 from the System unit's generator (n 0 gives 0). Inline: the stars call
   // it twice a twinkle, and a constant n turns the division into a multiplication.
   uint16_t Random(uint16_t n) {
-    pc_->randomSeed = pc_->randomSeed * 134775813u + 1u;
+    pc_->randomSeed = random::Next(pc_->randomSeed);
     if (n == 0) return 0;
     return static_cast<uint16_t>((pc_->randomSeed >> 16) % n);
+  }
+
+  // --- the headless fast path of waiting loops ---
+  // How many passes of a waiting loop that polls `polls` times a pass (for keys, and
+  // perhaps the mouse buttons) can run from now on with nothing to see them and
+  // nothing to end them: no sync point reached, no input waiting, the last pass
+  // ending by `untilUs`. 0 on hosts whose input may
+  // come at any moment. The caller runs that many passes at once, to the state the
+  // polls one by one would reach, and then polls again.
+  // Input drained by a later poll of the pass than the one that looks for it waits
+  // unseen: with a key or a button waiting, no pass is quiet.
+  uint64_t QuietPasses(int polls, uint64_t untilUs = UINT64_MAX) const {
+    const Keyboard& keys = pc_->keyboard;
+    if (keys.pendingScan >= 0 || !keys.Empty() || pc_->mouse.buttons() != 0) return 0;
+    return pc_->QuietSteps(static_cast<uint64_t>(polls) * speed::kPollUs, untilUs);
+  }
+  // Machine time passing without a poll's look at input: the passes QuietPasses gave.
+  void PassQuietly(uint64_t us) {
+    pc_->quietUs += us;
+    pc_->Advance(us);
   }
 
   // --- ports and interrupts ---
@@ -124,6 +151,16 @@ class Services {
 
  private:
   void CheckBreak();
+
+  static constexpr uint64_t kSecondUs = 1'000'000;
+  // The whole second of the time of day that GetTime last read: its start in machine
+  // time and its hour, minute and second, so that a read within it needs no 64-bit
+  // division. Seconds start at whole machine seconds (the clock starts at a whole one).
+  struct ClockSecond {
+    uint64_t startUs = UINT64_MAX;  // none read yet
+    DosTime time;
+  };
+  ClockSecond second_;
 
   Machine* pc_;
 };

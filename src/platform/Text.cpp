@@ -15,6 +15,13 @@ class PagePixelSink final : public PixelSink {
   void Plot(int x, int y) override {
     if (x >= 0 && x < Video::kWidth && y >= 0 && y < Video::kHeight) video_.SetPixel(page_, x, y, colour_);
   }
+  void PlotRow(int x, int y, uint8_t bits) override {
+    if (x >= 0 && x + 7 < Video::kWidth && y >= 0 && y < Video::kHeight) {
+      video_.SetRowPixels(page_, x, y, bits, colour_);
+    } else {
+      PixelSink::PlotRow(x, y, bits);  // partly off the screen: pixel by pixel, clipped
+    }
+  }
 
  private:
   Video& video_;

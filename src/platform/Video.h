@@ -45,6 +45,21 @@ class Video {
     }
     ++generation_;
   }
+  // Sets the pixels of `bits` (bit 7 at x) in row y, x..x+7, to `colour`. Unclipped:
+  // the caller keeps the eight pixels on the screen.
+  void SetRowPixels(int page, int x, int y, uint8_t bits, uint8_t colour) {
+    const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
+    const int shift = x & 7;
+    const auto first = static_cast<uint8_t>(bits >> shift);
+    const auto second = static_cast<uint8_t>(shift ? bits << (8 - shift) : 0);
+    for (int p = 0; p < 4; ++p) {
+      const bool on = colour >> p & 1;
+      uint8_t* d = &planes_[p][offset];
+      d[0] = on ? static_cast<uint8_t>(d[0] | first) : static_cast<uint8_t>(d[0] & ~first);
+      if (second) d[1] = on ? static_cast<uint8_t>(d[1] | second) : static_cast<uint8_t>(d[1] & ~second);
+    }
+    ++generation_;
+  }
   // Sets the pixels x1..x2 of row y to `colour`, clipped, a plane byte at a time.
   void FillSpan(int page, int y, int x1, int x2, uint8_t colour);
   // Fills the whole page with colour 0.

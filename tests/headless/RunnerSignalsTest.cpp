@@ -30,7 +30,11 @@ pid_t Start(const test::TempDir& dir, const std::string& script, const std::stri
 TEST(RunnerSignals, EveryQuitSignalSavesTheTopTenAndExits0) {
   test::TempDir scripts;
   const std::string script = scripts.str() + "/long.txt";
-  std::ofstream(script) << "wait 100000000\n";
+  {
+    // Long enough to outlast the signal however fast idle waits run (3 years of machine time).
+    std::ofstream out(script);
+    for (int i = 0; i < 1000; ++i) out << "wait 100000000\n";
+  }
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     test::TempDir dir;

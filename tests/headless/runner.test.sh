@@ -70,7 +70,8 @@ quiet=$(head -c $((44 + 96000)) "$work/a.wav" | tail -c 96000 | od -An -v -td2 -
 
 # SIGTERM ends the program as closing the desktop's window does: the top ten saved,
 # exit 0; a save that fails is told in one line naming the file, exit with its code.
-echo 'wait 100000000' >"$work/long.txt"
+# Long enough to outlast the signal however fast idle waits run (3 years of machine time).
+for _ in $(seq 1000); do echo 'wait 100000000'; done >"$work/long.txt"
 for case in saved failed; do
   mkdir -p "$work/sig-$case"
   [ $case = failed ] && mkdir "$work/sig-$case/KROX.TOP"

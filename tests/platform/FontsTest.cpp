@@ -138,6 +138,37 @@ TEST_F(FontsTest, TextOffTheScreenIsClipped) {
   }
 }
 
+// The 8 x 8 font at size 1 lands a glyph row at a time: at every offset within a plane
+// byte, over a background it must leave alone, and cut at each edge of the screen, it
+// gives exactly the glyph's bits, pixel by pixel.
+TEST_F(FontsTest, BitmapRowsLandAsTheGlyphBitsAtAnyPosition) {
+  const std::string text = "A\xDB\x01g";  // letters, a full block, a face, a descender
+  struct Case {
+    int x, y;
+  };
+  std::vector<Case> cases = {{-7, 10}, {-3, -5}, {0, 0}, {605, 342}, {609, 100}, {613, -2}, {300, 346}};
+  for (int x = 40; x < 48; ++x) cases.push_back({x, 60});
+  for (const Case& c : cases) {
+    for (const int colour : {15, 9, 0}) {
+      SCOPED_TRACE("at " + std::to_string(c.x) + "," + std::to_string(c.y) + " colour " + std::to_string(colour));
+      graphics.setfillstyle(1, 6);
+      graphics.bar(0, 0, Graphics::kMaxX, Graphics::kMaxY);
+      graphics.settextstyle(0, 0, 1);
+      graphics.setcolor(colour);
+      graphics.outtextxy(c.x, c.y, text);
+      for (int y = 0; y < Video::kHeight; ++y) {
+        for (int x = 0; x < Video::kWidth; ++x) {
+          const int u = x - c.x, v = y - c.y;
+          const int ch = u >= 0 ? u / 8 : -1;
+          const bool lit = ch >= 0 && ch < static_cast<int>(text.size()) && v >= 0 && v < 8 &&
+                           (fonts::kBitmapFont[static_cast<uint8_t>(text[ch])][v] & (0x80 >> (u % 8)));
+          ASSERT_EQ(video.Pixel(0, x, y), lit ? colour : 6) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 // textwidth bounds the drawing on the right with no more than a side bearing to
 // spare; capitals reach from the top of the box to the baseline at textheight, and
 // descenders stay inside the box a quarter taller that text fields paint.

@@ -2,6 +2,8 @@
 // in between, and frames travel from the game thread to the presenter.
 #include "host/desktop/DesktopPacer.h"
 
+#include <algorithm>
+
 #include "platform/ProgramExit.h"
 
 namespace krox::desktop {
@@ -18,15 +20,18 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   DeliverQuit();
   machineNowUs_.store(nowUs, std::memory_order_relaxed);
   if (arrivedFlag_.load(std::memory_order_acquire)) TakeArrivals(nowUs);
-  if (answer_.active && Answered(nowUs)) {
-    PublishFrame(Clock::now(), true);
-  } else if (frameWanted_.load(std::memory_order_acquire)) {
-    PublishFrame(Clock::now(), false);
-  }
+  const bool answered = answer_.active && Answered(nowUs);
+  if (answered) PublishFrame(Clock::now(), true);
   lastGeneration_ = machine_.video.generation();
   KeepPace(nowUs);
+  // After the sleep: the frame shows the machine at the moment it goes out.
+  if (!answered && frameWanted_.load(std::memory_order_acquire)) PublishFrame(Clock::now(), false);
   DeliverQuit();
-  return nowUs + kSyncUs;
+  // Nothing between two frames is seen (the audio has its own time stamps), so a
+  // machine with no input to answer syncs once a frame: it runs a frame ahead, then
+  // sleeps until the frame is due, instead of waking every few milliseconds.
+  if (answer_.active || arrivedFlag_.load(std::memory_order_acquire)) return nowUs + kSyncUs;
+  return nowUs + std::max(kSyncUs, frameIntervalUs_.load(std::memory_order_relaxed));
 }
 
 bool DesktopPacer::WhileHalted(uint64_t) {
@@ -96,8 +101,11 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
     answer_.active = false;  // published at once, in place of a frame not taken yet
   } else {
     if (now == published_) return;
-    if (wallNow - lastPublish_ < std::chrono::microseconds(frameIntervalUs_.load())) return;
+    // A sync a frame after the last one may wake a little sooner than the last woke.
+    const auto interval = std::chrono::microseconds(frameIntervalUs_.load()) - std::chrono::microseconds(kSyncUs);
+    if (wallNow - lastPublish_ < interval) return;
   }
+  bool call = false;
   {
     std::lock_guard lock(mutex_);
     page::Capture(machine_, *pending_);
@@ -109,11 +117,13 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
     }
     pendingReady_ = true;
     answerWaiting_.store(pending_->keyArrived != Clock::time_point{}, std::memory_order_release);
+    call = callOnFrame_ || answer;
+    callOnFrame_ = false;
   }
   published_ = now;
   lastPublish_ = wallNow;
   frameWanted_.store(false, std::memory_order_release);
-  if (frameReady_) frameReady_();
+  if (call && frameReady_) frameReady_();
 }
 
 void DesktopPacer::RequestQuit() {
@@ -140,6 +150,17 @@ void DesktopPacer::InputArrived(const InputEvent& input) {
 
 bool DesktopPacer::TakeFrame(std::unique_ptr<Frame>& frame) {
   std::lock_guard lock(mutex_);
+  return TakeLocked(frame);
+}
+
+bool DesktopPacer::TakeFrameOrCall(std::unique_ptr<Frame>& frame) {
+  std::lock_guard lock(mutex_);
+  if (TakeLocked(frame)) return true;
+  callOnFrame_ = true;
+  return false;
+}
+
+bool DesktopPacer::TakeLocked(std::unique_ptr<Frame>& frame) {
   if (!pendingReady_) return false;
   pending_.swap(frame);
   frame->taken = Clock::now();

@@ -26,6 +26,8 @@ struct Frame : page::PageFrame {
 
 class DesktopPacer : public Pacer {
  public:
+  // Machine time between two syncs while input is being answered; otherwise the
+  // game thread syncs once a frame (see Sync).
   static constexpr uint64_t kSyncUs = sdl::kSyncUs;
   // The machine may run this far ahead of the wall clock before the game thread sleeps.
   static constexpr std::chrono::microseconds kMaxLead{4000};
@@ -66,6 +68,10 @@ class DesktopPacer : public Pacer {
   bool AnswerWaiting() const { return answerWaiting_.load(std::memory_order_acquire); }
   // Presenter: takes the waiting frame (swapping buffers with `frame`); false if none.
   bool TakeFrame(std::unique_ptr<Frame>& frame);
+  // Presenter: as TakeFrame; when no frame waits, the next one published calls
+  // `frameReady` (otherwise only a frame that answers a key does, so that a presenter
+  // that waits for its refresh is not woken before it).
+  bool TakeFrameOrCall(std::unique_ptr<Frame>& frame);
   // Presenter: ready for the next frame, which comes no sooner than `intervalUs`
   // after the previous one.
   void WantFrame(uint64_t intervalUs);
@@ -73,6 +79,8 @@ class DesktopPacer : public Pacer {
  private:
   // Throws HostQuit once when a quit was requested.
   void DeliverQuit();
+  // TakeFrame with mutex_ held.
+  bool TakeLocked(std::unique_ptr<Frame>& frame);
   using Clock = std::chrono::steady_clock;
 
   // `answer`: the frame that shows the answered input, published whatever the interval.
@@ -119,6 +127,7 @@ class DesktopPacer : public Pacer {
   page::PageMark published_;
   std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
   bool pendingReady_ = false;
+  bool callOnFrame_ = true;  // the presenter waits for the next frame: call frameReady_
   std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key
 };
 

@@ -68,7 +68,9 @@ void EventLoop::Run() {
       SDL_GetMouseState(&x, &y);
       if (SDL_GetMouseFocus()) input_.MoveMouse(x, y);
     }
-    if ((SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs || pacer_.AnswerWaiting()) && pacer_.TakeFrame(frame_)) {
+    // Without a frame at its refresh, the presenter waits for the next one to come.
+    if ((SDL_GetTicks64() * 1000 >= lastShowUs + refreshUs || pacer_.AnswerWaiting()) &&
+        pacer_.TakeFrameOrCall(frame_)) {
       lastShowUs = SDL_GetTicks64() * 1000;
       presenter_.Show(*frame_);
       latency_.Presented(*frame_);

@@ -3,6 +3,7 @@
 #include "host/headless/LockStep.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
@@ -21,7 +22,7 @@ constexpr uint64_t kCheckInUs = 1'000'000;
 }  // namespace
 
 LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> program)
-    : captureAudio_(options.captureAudio), watchdog_(options.watchdogMs) {
+    : captureAudio_(options.captureAudio), fastWaits_(options.fastWaits), watchdog_(options.watchdogMs) {
   MachineConfig config;
   config.adapter = options.adapter;
   config.mouse = options.mouse;
@@ -214,8 +215,15 @@ std::vector<uint32_t> LockStep::Screen() const {
 }
 
 bool LockStep::Screenshot(const std::string& path) {
+  // The page's colour numbers and the 16 colours they show now: the same pixels as
+  // Screen(), a quarter of the bytes to pack.
+  const Video& video = machine_->video;
+  std::vector<uint8_t> indices(Video::kWidth * Video::kHeight);
+  video.VisualIndices(indices.data());
+  std::array<uint32_t, 16> palette{};
+  for (int i = 0; i < 16; ++i) palette[i] = video.textMode ? 0 : video.Rgb(i);
   std::string error;
-  if (WritePng(path, Screen(), Video::kWidth, Video::kHeight, &error)) return true;
+  if (WriteIndexedPng(path, indices, palette, Video::kWidth, Video::kHeight, &error)) return true;
   failure_ = error;
   return false;
 }

@@ -34,6 +34,9 @@ struct HeadlessOptions {
   // synthesised at all.
   bool captureAudio = false;
   bool skipIntro = false;                // leave the start screen out
+  // Waiting loops may run the passes that nothing sees up to the next point where
+  // the caller looks or input comes at once, to the same state (off: every poll runs).
+  bool fastWaits = true;
   // The program's language: only what the options say, never the locale, so that a
   // script gives the same pixels on every machine.
   Language language = Language::German;
@@ -95,6 +98,8 @@ class LockStep final : private Pacer {
 
  private:
   uint64_t Sync(uint64_t nowUs) override;
+  // Input comes only from the caller while the program is held in Sync.
+  bool InputOnlyAtSyncs() const override { return fastWaits_; }
   void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
   bool Interrupted() const { return interrupt_ && interrupt_->load(std::memory_order_relaxed); }
@@ -103,6 +108,7 @@ class LockStep final : private Pacer {
 
   std::unique_ptr<Machine> machine_;
   bool captureAudio_ = false;
+  bool fastWaits_ = true;
   std::chrono::milliseconds watchdog_;
   std::vector<int16_t> audio_;
 

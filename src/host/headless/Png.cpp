@@ -6,16 +6,18 @@
 #include <png.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace krox {
 
-bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
-              std::string* error) {
-  if (pixels.size() < static_cast<size_t>(width) * height) {
-    if (error) *error = "picture too small";
-    return false;
-  }
+namespace {
+
+// Opens `path` and runs libpng over it: `header` sets the image header, `rows` writes
+// the rows. Every failure becomes false and a message in `error`.
+bool WriteWithLibpng(const std::string& path, std::string* error,
+                     const std::function<void(png_structp, png_infop)>& header,
+                     const std::function<void(png_structp)>& rows) {
   OutputFile file(path);
   if (!file.get()) {
     if (error) *error = file.OpenError();
@@ -28,28 +30,82 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
     if (error) *error = "out of memory";
     return false;
   }
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     if (error) *error = "cannot write " + path;
     return false;
   }
   png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  header(png, info);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t c = pixels[static_cast<size_t>(y) * width + x];
-      row[x * 3] = static_cast<png_byte>(c >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, row.data());
-  }
+  rows(png);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return file.Finish(error);
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
+              std::string* error) {
+  if (pixels.size() < static_cast<size_t>(width) * height) {
+    if (error) *error = "picture too small";
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
+  return WriteWithLibpng(
+      path, error,
+      [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      },
+      [&](png_structp png) {
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            const uint32_t c = pixels[static_cast<size_t>(y) * width + x];
+            row[x * 3] = static_cast<png_byte>(c >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(c);
+          }
+          png_write_row(png, row.data());
+        }
+      });
+}
+
+bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& indices,
+                     const std::array<uint32_t, 16>& palette, int width, int height,
+                     std::string* error) {
+  if (indices.size() < static_cast<size_t>(width) * height) {
+    if (error) *error = "picture too small";
+    return false;
+  }
+  std::vector<png_byte> row((static_cast<size_t>(width) + 1) / 2);
+  return WriteWithLibpng(
+      path, error,
+      [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color colours[16];
+        for (int i = 0; i < 16; ++i) {
+          colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
+                        static_cast<png_byte>(palette[i])};
+        }
+        png_set_PLTE(png, info, colours, 16);
+        // Rows of a palette image gain nothing from filters; level 1 keeps the
+        // deflate pass short (the page's long runs of one colour still pack well).
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(png, 1);
+      },
+      [&](png_structp png) {
+        for (int y = 0; y < height; ++y) {
+          const uint8_t* line = indices.data() + static_cast<size_t>(y) * width;
+          std::fill(row.begin(), row.end(), 0);
+          for (int x = 0; x < width; ++x) {
+            row[x / 2] |= static_cast<png_byte>((line[x] & 15) << (x % 2 ? 0 : 4));
+          }
+          png_write_row(png, row.data());
+        }
+      });
 }
 
 }  // namespace krox
