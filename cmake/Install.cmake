@@ -1,23 +1,29 @@
-# What `cmake --install` puts where: the programs (the game, the headless runner, the
-# level tool and the picture tools where built), the shipped data files (from data/
-# and, when built, from the build tree's data/), the desktop entry and its icons.
+# What `cmake --install` puts where, laid out as Debian lays out games: the game, the
+# headless runner and the level tool in games/, the picture tools (no game) in bin/,
+# the shipped data files (from data/ and, when built, from the build tree's data/) in
+# share/games/krox, the man pages, the desktop entry, the AppStream metainfo, the
+# icons and the copyright file. cmake/Package.cmake packs the same files into a .deb.
 #
 # An installed krox tells itself from one in the build tree by the data folder at
 # KROX_DATA_FROM_BIN, relative to its own executable: present, it plays in the
 # player's $XDG_DATA_HOME/krox, seeded from there; absent, in the current directory.
-set(KROX_INSTALL_DATA ${CMAKE_INSTALL_DATADIR}/krox/data)
-file(RELATIVE_PATH KROX_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+set(KROX_INSTALL_GAMESDIR games CACHE STRING "Where the game's programs go, relative to the prefix")
+set(KROX_INSTALL_DATA share/games/krox CACHE STRING "Where the shipped data files go, relative to the prefix")
+file(RELATIVE_PATH KROX_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_DATA})
 
-install(TARGETS krox-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool krox-levels krox-picture krox-portrait)
+foreach(game krox krox-headless krox-levels)
+  if(TARGET ${game})
+    install(TARGETS ${game} RUNTIME DESTINATION ${KROX_INSTALL_GAMESDIR})
+  endif()
+endforeach()
+foreach(tool krox-picture krox-portrait)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
 if(TARGET krox)
   target_compile_definitions(krox PRIVATE KROX_DATA_FROM_BIN="${KROX_DATA_FROM_BIN}")
-  install(TARGETS krox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 file(GLOB KROX_SHIPPED_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.*)
@@ -29,9 +35,30 @@ install(FILES ${KROX_SHIPPED_FILES} DESTINATION ${KROX_INSTALL_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${KROX_INSTALL_DATA}
         OPTIONAL FILES_MATCHING PATTERN "*.*")
 
+# The man pages, gzipped as Debian keeps them: section 6 for the games, 1 for the tools.
+set(KROX_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(KROX_MAN_FILES)
+foreach(page krox.6 krox-headless.6 krox-levels.6 krox-picture.1 krox-portrait.1)
+  set(source ${CMAKE_SOURCE_DIR}/dist/man/${page})
+  add_custom_command(
+    OUTPUT ${KROX_MAN_DIR}/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KROX_MAN_DIR}
+    COMMAND gzip -9n -c ${source} > ${KROX_MAN_DIR}/${page}.gz
+    DEPENDS ${source}
+    VERBATIM)
+  list(APPEND KROX_MAN_FILES ${KROX_MAN_DIR}/${page}.gz)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${KROX_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(krox-man ALL DEPENDS ${KROX_MAN_FILES})
+
 install(FILES ${CMAKE_SOURCE_DIR}/data/krox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/org.krox.Krox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The icons krox-icon drew, one per size of the icon theme.
 foreach(size IN LISTS KROX_ICON_SIZES)
   install(FILES ${KROX_ICON_DIR}/krox-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME krox.png)
 endforeach()
+
+include(cmake/Package.cmake)

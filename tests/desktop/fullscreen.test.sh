@@ -63,12 +63,8 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
 if command -v openbox >/dev/null; then
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  trap 'kill $wmPid 2>/dev/null || true; cleanup' EXIT
-  wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
+  start_wm
   framed() { [[ "$(xprop -id "$window" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]]; }
-  wait_until "openbox did not start" wm_running
   cd desk
   start_krox
   cd ..

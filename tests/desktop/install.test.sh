@@ -1,11 +1,12 @@
 #!/bin/bash
 # `cmake --install` puts the programs, the data, the desktop entry and the icon in
-# place; the installed krox, started anywhere, plays in $XDG_DATA_HOME/krox, seeded
+# place, as Debian lays out games; the installed krox, started anywhere, plays in $XDG_DATA_HOME/krox, seeded
 # once with the shipped files; the shipped files stay as they were.
 source "$(dirname "$0")/xvfb.sh"
 prefix="$work/prefix"
 cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
-for f in bin/krox bin/krox-headless bin/krox-levels share/applications/krox.desktop \
+for f in games/krox games/krox-headless games/krox-levels share/applications/krox.desktop \
+  share/metainfo/org.krox.Krox.metainfo.xml share/doc/krox/copyright share/man/man6/krox.6.gz \
   share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/krox.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -20,9 +21,9 @@ for c in '#55FFFF' '#0000AA' '#000000'; do
   grep -qi "$c" <<<"$colours" || fail "the icon has no $c"
 done
 [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/128x128/apps/krox.png")" = 128x128 ] || fail "icon size"
-"$prefix/bin/krox-levels" --help >/dev/null 2>&1 || "$prefix/bin/krox-levels" help >/dev/null 2>&1 ||
+"$prefix/games/krox-levels" --help >/dev/null 2>&1 || "$prefix/games/krox-levels" help >/dev/null 2>&1 ||
   fail "the installed krox-levels does not run"
-shipped="$prefix/share/krox/data"
+shipped="$prefix/share/games/krox"
 [ -d "$shipped" ] || fail "no data folder"
 for f in "$KROX_SRC"/data/*.*; do
   case "$f" in *.desktop) continue ;; esac
@@ -40,7 +41,7 @@ chmod -R a-w "$shipped"
 start_xvfb
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 export XDG_DATA_HOME="$work/xdg"
-KROX_BIN="$prefix/bin" start_krox
+KROX_BIN="$prefix/games" start_krox
 wait_for_main_screen "$XDG_DATA_HOME/krox"
 close_window "$window"
 wait_krox
@@ -57,7 +58,7 @@ done
 # Seeded once: what the player changed stays so.
 echo "mine" >"$play/SEED.TXT"
 : >"$play/extra"
-KROX_BIN="$prefix/bin" start_krox
+KROX_BIN="$prefix/games" start_krox
 wait_for_main_screen "$XDG_DATA_HOME/krox"
 close_window "$window"
 wait_krox

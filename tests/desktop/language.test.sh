@@ -45,9 +45,9 @@ de|LANG=en_US.UTF-8|--lang de
 en|LANG=de_DE.UTF-8|--lang en
 CASES
 
-# A bad option: the usage line, exit 2, no window.
+# A bad option: a line saying what --lang takes, exit 64 (a wrong command line), no window.
 set +e
 "$KROX_BIN/krox" --lang fr >/dev/null 2>"$work/err"; rc=$?
 set -e
-[ "$rc" -eq 2 ] && grep -q -- "--lang de|en" "$work/err" || fail "--lang fr: exit $rc, $(cat "$work/err")"
+[ "$rc" -eq 64 ] && grep -q -- "--lang needs de or en" "$work/err" || fail "--lang fr: exit $rc, $(cat "$work/err")"
 echo "language: ok"

@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$KROX_BIN/krox" ] || { echo "SKIP: krox is not built (KROX_DESKTOP=OFF)"; exit 77; }
 prefix="$work/prefix"
 cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
-shipped="$prefix/share/krox/data"
+shipped="$prefix/share/games/krox"
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KROX_SKIP_INTRO=1
 
@@ -26,7 +26,7 @@ run_krox() {
   pids=()
   for i in $(seq "$count"); do
     XDG_DATA_HOME="$xdg" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-      "$prefix/bin/krox" >"$work/out$i" 2>&1 &
+      "$prefix/games/krox" >"$work/out$i" 2>&1 &
     pids+=($!)
   done
   sleep 1.5

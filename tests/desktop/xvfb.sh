@@ -3,15 +3,19 @@
 set -euo pipefail
 work=$(mktemp -d)
 xvfbPid=""
+wmPid=""
 kroxPid=""
 kroxArgs=()
 cleanup() {
   chmod -R u+w "$work" 2>/dev/null || true
   [ -n "$kroxPid" ] && kill "$kroxPid" 2>/dev/null || true
+  [ -n "$wmPid" ] && kill "$wmPid" 2>/dev/null || true
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The window's remembered settings (krox.ini) stay in the test's own folder.
+export XDG_CONFIG_HOME="$work/config"
 fail() { echo "FAIL: $*"; [ -n "${KROX_TEST_KEEP:-}" ] && cp -r "$work" "$KROX_TEST_KEEP"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 
@@ -39,9 +43,18 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
-# Starts krox (in the current directory, more environment as arguments, its own
-# arguments in the array kroxArgs) and waits for its window; sets kroxPid and window. The start screen is left out: these tests
-# run in folders without its picture files, and want the main screen at once.
+# Starts openbox, a window manager, on the display; sets wmPid.
+start_wm() {
+  openbox >"$work/openbox.log" 2>&1 &
+  wmPid=$!
+  wait_until "openbox did not start" wm_running
+}
+wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
+
+# Starts krox (in the current directory, more environment as arguments, krox's own
+# options in the array kroxArgs) and waits for its window; sets kroxPid and window.
+# The start screen is left out: these tests run in folders without its picture
+# files, and want the main screen at once.
 start_krox() {
   # In the sanitizer build the system's display, audio and bus libraries (dbus, Mesa,
   # ALSA, loaded and unloaded by SDL) leak at exit; the game's own code is checked for

@@ -59,14 +59,15 @@ function which(name) {
 let intro = false;
 
 // `withIntro` false: without the start screen, as the phone's page runs (its colours
-// after the start screen differ); `lang` the program's language.
-function headlessShot(name, script, extraFiles = {}, { withIntro = intro, lang = 'de' } = {}) {
+// after the start screen differ); `lang` the program's language; `args` more of
+// krox-headless's options.
+function headlessShot(name, script, extraFiles = {}, { withIntro = intro, lang = 'de', args = [] } = {}) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
   for (const [f, bytes] of Object.entries(extraFiles)) fs.writeFileSync(path.join(dir, f), bytes);
   const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), [...(withIntro ? [] : ['--skip-intro']), '--lang', lang, '--dir', dir],
+  execFileSync(path.join(nativeDir, 'krox-headless'), [...(withIntro ? [] : ['--skip-intro']), ...args, '--lang', lang, '--dir', dir],
                { input: `${withIntro ? 'wait 10000' : 'wait 1500'}\n${script}\nshot ${png}\n` });
   return `${name}.png`;
 }
@@ -675,6 +676,26 @@ async function main() {
 
     await phoneSession(browser, url, phoneRefs);
     await languages(browser, url);
+
+    // The page's address takes the desktop's options by their names: the start screen
+    // left out, no sound device opened, the EGA adapter; the game runs all the same.
+    {
+      // A context of its own: no top ten saved by the games above.
+      const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 }, locale: 'de-DE' });
+      await fresh.addInitScript(pageHelpers);
+      const p = await fresh.newPage();
+      await p.goto(`${url}?skip-intro&no-sound&adapter=ega`);
+      await waitForStart(p);
+      const egaRef = headlessShot('ega', '', {}, { withIntro: false, args: ['--adapter', 'ega'] });
+      await waitForMatch(p, egaRef, 'with ?skip-intro&no-sound&adapter=ega, the main screen at once', 5000);
+      await canvasShot(p, 'canvas-options.png');
+      // A game's start clicks on the speaker; no sample of them goes out.
+      await p.keyboard.press('g');
+      await p.waitForTimeout(1500);
+      const loudest = await p.evaluate(() => window.kroxLoudest);
+      check(loudest === 0, `?no-sound sends no sound out (loudest sample ${loudest})`);
+      await fresh.close();
+    }
 
     // What the page says when it cannot run: a message, not a blank canvas.
     const failures = [

@@ -34,6 +34,13 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   return nowUs + std::max(kSyncUs, frameIntervalUs_.load(std::memory_order_relaxed));
 }
 
+bool DesktopPacer::WhileHalted(uint64_t) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, kHaltedWait, [this] { return woken_ || quit_.load(); });
+  woken_ = false;
+  return !quit_.load();
+}
+
 void DesktopPacer::TakeArrivals(uint64_t nowUs) {
   std::lock_guard lock(mutex_);
   if (!answer_.active) {

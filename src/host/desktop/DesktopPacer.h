@@ -40,6 +40,8 @@ class DesktopPacer : public Pacer {
   // When the machine falls this far behind (a slow host, a suspended process), the
   // lost time is dropped instead of caught up in a burst.
   static constexpr std::chrono::microseconds kMaxLag{100000};
+  // How long a halted machine's game thread sleeps before it looks again.
+  static constexpr std::chrono::milliseconds kHaltedWait{50};
 
   // `sleeping` false keeps the game thread spinning instead of sleeping (the
   // benchmark's busy loop). `frameReady` is called on the game thread when a new
@@ -48,6 +50,10 @@ class DesktopPacer : public Pacer {
 
   // Game thread.
   uint64_t Sync(uint64_t nowUs) override;
+  // Game thread, while the machine is halted (the Pause key, a minimised window):
+  // sleeps a little, woken by input or a quit; false once a quit is asked for, so
+  // that the next sync can deliver it.
+  bool WhileHalted(uint64_t nowUs) override;
 
   // Any thread: ends the program at the next sync (HostQuit).
   void RequestQuit();

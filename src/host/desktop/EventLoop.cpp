@@ -18,21 +18,21 @@ constexpr int kStatsIntervalMs = 250;
 
 }  // namespace
 
-EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter)
-    : machine_(machine), pacer_(pacer), presenter_(presenter),
+EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
+                     const DesktopOptions& options)
+    : machine_(machine), pacer_(pacer), presenter_(presenter), hostKeys_(hostKeys),
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
-      pads_(TextsOf(machine.config.language).fileMenuKey.code) {
+      pads_(TextsOf(machine.config.language).fileMenuKey.code),
+      latency_(options.latencyLog), statsFile_(options.statsFile) {
   userEvents_ = SDL_RegisterEvents(2);
-  if (const char* path = std::getenv("KROX_INPUT_LOG"); path && *path)
-    inputLog_ = std::fopen(path, "a");
-  if (const char* path = std::getenv("KROX_STATS"); path && *path) statsPath_ = path;
+  if (!options.inputLog.empty()) inputLog_ = std::fopen(options.inputLog.c_str(), "a");
   SDL_StartTextInput();
 }
 
 EventLoop::~EventLoop() {
-  if (statsPath_) WriteStats();
+  if (!statsFile_.empty()) WriteStats();
   if (inputLog_) std::fclose(inputLog_);
 }
 
@@ -47,7 +47,7 @@ void EventLoop::Run() {
     // A frame that shows what a key did goes out at once, whatever the refresh.
     const bool early = nowUs < lastShowUs + refreshUs && !pacer_.AnswerWaiting();
     int timeout = -1;
-    if (statsPath_) timeout = kStatsIntervalMs;
+    if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
     if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs)) timeout = kQuitSignalCheckMs;
@@ -76,7 +76,7 @@ void EventLoop::Run() {
       latency_.Presented(*frame_);
       pacer_.WantFrame(refreshUs * 9 / 10);
     }
-    if (statsPath_ && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
+    if (!statsFile_.empty() && SDL_GetTicks() - statsTicks_ >= kStatsIntervalMs) WriteStats();
     if (quitRequested_ && running_ && SDL_GetTicks() - quitTicks_ > kQuitTimeoutMs) {
       std::fprintf(stderr, "krox: the game did not end after the window was closed\n");
       std::_Exit(1);
@@ -97,6 +97,17 @@ void EventLoop::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) redraw_ = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw_ = remapMouse_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) hostKeys_.Minimised(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        hostKeys_.Minimised(false);
+      break;
+    case SDL_KEYDOWN:
+      // The window's own keys first (PrintScreen, Pause, the volume).
+      if (hostKeys_.Handle(e.key)) {
+        input_.KeyTaken();
+        break;
+      }
+      input_.Handle(e);
       break;
     default:
       if (input_.Handle(e)) break;
@@ -110,6 +121,7 @@ void EventLoop::Handle(const SDL_Event& e) {
 void EventLoop::RequestQuit() {
   if (quitRequested_) return;
   quitRequested_ = true;
+  hostKeys_.Release();  // a halted machine could not quit
   quitTicks_ = SDL_GetTicks();
   pacer_.RequestQuit();
 }
@@ -130,7 +142,7 @@ void EventLoop::Post(const InputEvent& e) {
 
 void EventLoop::WriteStats() {
   statsTicks_ = SDL_GetTicks();
-  const std::string tmp = std::string(statsPath_) + ".tmp";
+  const std::string tmp = statsFile_ + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return;
   std::fprintf(f, "presented %llu\nconverted %llu\nrects %llu\npixels %llu\n",
@@ -139,7 +151,7 @@ void EventLoop::WriteStats() {
                static_cast<unsigned long long>(presenter_.sentRects()),
                static_cast<unsigned long long>(presenter_.sentPixels()));
   std::fclose(f);
-  std::rename(tmp.c_str(), statsPath_);
+  std::rename(tmp.c_str(), statsFile_.c_str());
 }
 
 }  // namespace krox::desktop

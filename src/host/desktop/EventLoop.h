@@ -10,7 +10,9 @@
 
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/GamePads.h"
+#include "host/desktop/HostKeys.h"
 #include "host/desktop/LatencyLog.h"
+#include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
 #include "host/sdl/Input.h"
 
@@ -18,11 +20,12 @@ namespace krox::desktop {
 
 class EventLoop {
  public:
-  // Debugging and measuring aids, from the environment: KROX_INPUT_LOG names a file
-  // that gets one line appended per piece of input posted to the machine; KROX_STATS names a
-  // file rewritten a few times a second with the frame counts and the rectangles and
-  // pixels sent to the window.
-  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter);
+  // Debugging and measuring aids, from the options: --test-input-log names a file
+  // that gets one line appended per piece of input posted to the machine; --test-stats
+  // names a file rewritten a few times a second with the frame counts and the
+  // rectangles and pixels sent to the window.
+  EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
+            const DesktopOptions& options);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -44,6 +47,7 @@ class EventLoop {
   Machine& machine_;
   DesktopPacer& pacer_;
   Presenter& presenter_;
+  HostKeys& hostKeys_;
   sdl::Input input_;
   GamePads pads_;
   std::vector<InputEvent> padInput_;
@@ -56,7 +60,7 @@ class EventLoop {
   Uint32 quitTicks_ = 0;
   std::FILE* inputLog_ = nullptr;
   LatencyLog latency_;
-  const char* statsPath_ = nullptr;
+  std::string statsFile_;
   Uint32 statsTicks_ = 0;
 };
 

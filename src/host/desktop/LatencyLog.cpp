@@ -2,12 +2,10 @@
 // microseconds from the key's arrival.
 #include "host/desktop/LatencyLog.h"
 
-#include <cstdlib>
-
 namespace krox::desktop {
 
-LatencyLog::LatencyLog() {
-  if (const char* path = std::getenv("KROX_LATENCY_LOG"); path && *path) file_ = std::fopen(path, "a");
+LatencyLog::LatencyLog(const std::string& path) {
+  if (!path.empty()) file_ = std::fopen(path.c_str(), "a");
 }
 
 LatencyLog::~LatencyLog() {

@@ -1,10 +1,11 @@
-// The key-to-screen log, a measuring aid: with KROX_LATENCY_LOG=FILE, one line per
+// The key-to-screen log, a measuring aid: with --test-latency-log FILE, one line per
 // frame that is the first to show what a key did, "key PUBLISHED TAKEN PRESENTED":
 // the microseconds from the key's arrival in the host to the frame's publication by
 // the game thread, to the presenter taking it and to its present on the screen.
-// Without the variable it does nothing.
+// Without it does nothing.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "host/desktop/DesktopPacer.h"
 
@@ -12,7 +13,8 @@ namespace krox::desktop {
 
 class LatencyLog {
  public:
-  LatencyLog();
+  // Appends to `path`; an empty path logs nothing.
+  explicit LatencyLog(const std::string& path);
   ~LatencyLog();
   LatencyLog(const LatencyLog&) = delete;
   LatencyLog& operator=(const LatencyLog&) = delete;

@@ -1,8 +1,6 @@
 // krox, the game in a desktop window: the game thread runs the program on the
 // emulated PC, the main thread is its monitor, keyboard, mouse and loudspeaker.
-//
-// KROX_BUSY_LOOP=1 (a benchmark switch) keeps the game thread spinning instead of
-// sleeping while the machine is ahead of the wall clock, as a plain port would run.
+// The options (Options.h) are parsed here once and handed to the parts that use them.
 #include <SDL.h>
 #include <pthread.h>
 
@@ -10,17 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/Program.h"
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/EventLoop.h"
 #include "host/desktop/EventPost.h"
+#include "host/desktop/HostKeys.h"
+#include "host/desktop/HostSettings.h"
+#include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
 #include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
@@ -30,11 +34,6 @@ namespace {
 
 using namespace krox;
 using namespace krox::desktop;
-
-bool BusyLoopRequested() {
-  const char* v = std::getenv("KROX_BUSY_LOOP");
-  return v && *v && std::string(v) != "0";
-}
 
 // Whether the environment names a display (or picks a video driver itself).
 bool DisplayNamed() {
@@ -52,30 +51,41 @@ int NoDisplay() {
   return 1;
 }
 
-// The language the locale names: the first of LC_ALL, LC_MESSAGES and LANG that is
-// set decides, as for any program's messages; English where it names English.
-Language LocaleLanguage() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) return LocaleNamesEnglish(v) ? Language::English : Language::German;
-  }
-  return Language::German;
-}
-
 // Owns SDL from a successful SDL_Init on.
 struct SdlSession {
   ~SdlSession() { SDL_Quit(); }
 };
 
-int RunDesktop(Language language) {
+// $XDG_CONFIG_HOME/krox/krox.ini (~/.config/krox/krox.ini); empty without a home.
+std::string SettingsPath(const DesktopOptions& options) {
+  if (!options.configHome.empty()) return options.configHome + "/krox/krox.ini";
+  if (!options.home.empty()) return options.home + "/.config/krox/krox.ini";
+  return {};
+}
+
+HostSettings ReadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  std::string problem;
+  const HostSettings settings = LoadHostSettings(path, problem);
+  if (problem.empty()) return settings;
+  std::fprintf(stderr, "krox: %s: %s; the defaults replace it\n", path.c_str(), problem.c_str());
   std::string error;
-  const std::optional<PlayFolder> folder = FindPlayFolder(error);
+  if (!SaveHostSettings(path, settings, error))
+    std::fprintf(stderr, "krox: cannot write %s: %s\n", path.c_str(), error.c_str());
+  return settings;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  std::string error;
+  const std::optional<PlayFolder> folder = FindPlayFolder(options, error);
   if (!folder) {
     std::fprintf(stderr, "krox: %s\n", error.c_str());
     return 1;
   }
+  const std::string settingsPath = SettingsPath(options);
+  HostSettings settings = ReadSettings(settingsPath);
 
-  Presenter presenter;
+  Presenter presenter(options, settings);
   if (!presenter.Open(error)) {
     std::fprintf(stderr, "krox: cannot open the window: %s\n", error.c_str());
     return 1;
@@ -84,26 +94,28 @@ int RunDesktop(Language language) {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  config.language = language;
-  if (const char* v = std::getenv("KROX_SKIP_INTRO")) config.skipIntro = *v && std::string(v) != "0";
+  config.skipIntro = options.skipIntro;
+  config.adapter = options.adapter;
+  config.language = options.language;
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;
   EventPost post;
-  DesktopPacer pacer(machine, !BusyLoopRequested(), [&frameEvent, &post] { post.Push(frameEvent); });
+  DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  EventLoop loop(machine, pacer, presenter);
-  VirtualPad virtualPad;
-  frameEvent = loop.frameEvent();
-  machine.SetPacer(&pacer, 0);
-
   sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (!audio.Start()) machine.audio.SetHeard(false);
+  const bool sounding = options.sound && audio.Start();
+  if (!sounding) machine.audio.SetHeard(false);
+  HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr, ShotFolder(options, folder->dir), settings);
+  EventLoop loop(machine, pacer, presenter, hostKeys, options);
+  VirtualPad virtualPad(options.virtualPad);
+  frameEvent = loop.frameEvent();
+  machine.SetPacer(&pacer, 0);
 
   int exitCode = 1;
   std::thread game([&] {
@@ -122,6 +134,12 @@ int RunDesktop(Language language) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
+  if (!settingsPath.empty()) {
+    presenter.Remember(settings);
+    hostKeys.Remember(settings);
+    if (!SaveHostSettings(settingsPath, settings, error))
+      std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath.c_str(), error.c_str());
+  }
   SettleX(presenter.window());
   return exitCode;
 }
@@ -129,13 +147,20 @@ int RunDesktop(Language language) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The one option: --lang de|en, which wins over the locale.
-  Language language = LocaleLanguage();
-  if (argc == 3 && std::string(argv[1]) == "--lang" && LanguageByName(argv[2])) {
-    language = *LanguageByName(argv[2]);
-  } else if (argc > 1) {
-    std::fprintf(stderr, "usage: krox [--lang de|en] (krox-headless runs scripts)\n");
-    return 2;
+  std::string error;
+  const std::optional<DesktopOptions> options =
+      ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); }, error);
+  if (!options) {
+    std::cerr << "krox: " << error << "\n";
+    return kUsageExitCode;
+  }
+  if (options->action == DesktopOptions::Action::Help) {
+    std::cout << kDesktopUsage;
+    return 0;
+  }
+  if (options->action == DesktopOptions::Action::Version) {
+    std::cout << DesktopVersion() << "\n";
+    return 0;
   }
   // From the first moment on a quit signal is a host quit, never a kill.
   CatchQuitSignals();
@@ -151,5 +176,5 @@ int main(int argc, char** argv) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
   LogXErrors();
-  return RunDesktop(language);
+  return RunDesktop(*options);
 }

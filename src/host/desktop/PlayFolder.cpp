@@ -14,7 +14,7 @@
 #include <system_error>
 
 #ifndef KROX_DATA_FROM_BIN
-#define KROX_DATA_FROM_BIN "../share/krox/data"
+#define KROX_DATA_FROM_BIN "../share/games/krox"
 #endif
 
 namespace krox::desktop {
@@ -32,11 +32,9 @@ std::optional<fs::path> ShippedData() {
   return data;
 }
 
-std::optional<fs::path> UserDataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return fs::path(xdg);
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return fs::path(home) / ".local" / "share";
+std::optional<fs::path> UserDataHome(const DesktopOptions& options) {
+  if (!options.dataHome.empty()) return fs::path(options.dataHome);
+  if (!options.home.empty()) return fs::path(options.home) / ".local" / "share";
   return std::nullopt;
 }
 
@@ -127,8 +125,17 @@ void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
 
 }  // namespace
 
-std::optional<PlayFolder> FindPlayFolder(std::string& error) {
+std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::string& error) {
   std::error_code ec;
+  if (!options.dir.empty()) {
+    // The player's own folder, used as it is: neither made nor seeded.
+    const fs::path dir = fs::absolute(options.dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+      error = "--dir " + options.dir + ": no such folder";
+      return std::nullopt;
+    }
+    return PlayFolder{dir.lexically_normal().string(), false};
+  }
   const std::optional<fs::path> shipped = ShippedData();
   if (!shipped) {
     const fs::path cwd = fs::current_path(ec);
@@ -138,7 +145,7 @@ std::optional<PlayFolder> FindPlayFolder(std::string& error) {
     }
     return PlayFolder{cwd.string(), false};
   }
-  const std::optional<fs::path> base = UserDataHome();
+  const std::optional<fs::path> base = UserDataHome(options);
   if (!base) {
     error = "neither XDG_DATA_HOME nor HOME is set to an absolute path";
     return std::nullopt;

@@ -15,11 +15,8 @@ namespace {
 
 // The page is shown as on a 4:3 monitor: 640 x 350 pixels fill a 640 x 480 area.
 constexpr int kAspectWidth = 640, kAspectHeight = 480;
-
-bool EnvIs(const char* name, const char* value) {
-  const char* v = std::getenv(name);
-  return v && std::strcmp(v, value) == 0;
-}
+// How long the first window waits for the window manager to tell its frame's size.
+constexpr Uint64 kFrameWaitMs = 500;
 
 // Whether the surface's pixels take 0xAARRGGBB words as they are.
 bool TakesArgb(const SDL_Surface* s) {
@@ -28,25 +25,44 @@ bool TakesArgb(const SDL_Surface* s) {
 
 }  // namespace
 
-Presenter::Presenter() {
-  if (EnvIs("KROX_PRESENT", "gl")) path_ = Path::Texture;
-  if (EnvIs("KROX_SCALE", "nearest")) scaleMode_ = ScaleMode::Nearest;
+Presenter::Presenter(const DesktopOptions& options, const HostSettings& remembered) : start_(remembered) {
+  if (options.presentTexture) path_ = Path::Texture;
+  scaleMode_ = options.scale.value_or(remembered.scale);
+  if (options.size) {
+    start_.width = options.size->width;
+    start_.height = options.size->height;
+    sizeAsked_ = true;
+  }
+  if (options.fullscreen) start_.fullscreen = *options.fullscreen;
 }
 
 bool Presenter::Open(std::string& error) {
-  // The largest whole multiple of 640 x 480 that fits the desktop.
-  int scale = 1;
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (kAspectWidth * (scale + 1) <= usable.w && kAspectHeight * (scale + 1) <= usable.h) ++scale;
+  // A remembered place counts only while it lies on a display (one may be gone),
+  // and a remembered size only while it fits that display (or the first one).
+  bool placed = false;
+  int display = 0;
+  if (start_.x && start_.y) {
+    const SDL_Point corner{*start_.x, *start_.y};
+    for (int d = 0, n = SDL_GetNumVideoDisplays(); d < n && !placed; ++d) {
+      SDL_Rect bounds{};
+      placed = SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&corner, &bounds);
+      if (placed) display = d;
+    }
   }
-  window_ = SDL_CreateWindow("Krox", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kAspectWidth * scale, kAspectHeight * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  bool sized = start_.width > 0 && start_.height > 0;
+  SDL_Rect usable{};
+  if (sized && !sizeAsked_ && SDL_GetDisplayUsableBounds(display, &usable) == 0)
+    sized = start_.width <= usable.w && start_.height <= usable.h;
+  if (!sized) placed = false;
+  window_ = SDL_CreateWindow("Krox", placed ? *start_.x : SDL_WINDOWPOS_CENTERED,
+                             placed ? *start_.y : SDL_WINDOWPOS_CENTERED, sized ? start_.width : kAspectWidth,
+                             sized ? start_.height : kAspectHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (sized ? 0 : SDL_WINDOW_HIDDEN));
   if (!window_) {
     error = SDL_GetError();
     return false;
   }
+  if (!sized) FitToDisplay();
   SDL_SetWindowMinimumSize(window_, kAspectWidth / 2, kAspectHeight / 2);
   SetWindowIcon(window_);
   SDL_ShowCursor(SDL_DISABLE);  // the program's own pointer is drawn instead
@@ -59,7 +75,67 @@ bool Presenter::Open(std::string& error) {
     return false;
   }
   RepaintSurface();
+  if (start_.fullscreen) ToggleFullscreen();
   return true;
+}
+
+void Presenter::FitToDisplay() {
+  // The frame (title bar, borders) is known once the window manager has framed the
+  // shown window; without one there is none.
+  SDL_ShowWindow(window_);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool managed = FullscreenManaged(window_);
+  for (Uint64 start = SDL_GetTicks64(); managed && SDL_GetTicks64() - start < kFrameWaitMs; SDL_Delay(10)) {
+    SDL_PumpEvents();  // the frame's size comes as a property change
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0) break;
+    top = left = bottom = right = 0;
+  }
+  int scale = 1;
+  SDL_Rect usable{};
+  const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    const int w = usable.w - left - right, h = usable.h - top - bottom;
+    while (kAspectWidth * (scale + 1) <= w && kAspectHeight * (scale + 1) <= h) ++scale;
+  }
+  SDL_SetWindowSize(window_, kAspectWidth * scale, kAspectHeight * scale);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+bool Presenter::Fullscreen() const {
+  return coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Presenter::ShowPaused(bool paused) { SDL_SetWindowTitle(window_, paused ? "Krox (Pause)" : "Krox"); }
+
+std::vector<uint32_t> Presenter::Shot(int width, int height) const {
+  PageScaler scaler;
+  scaler.Configure(Video::kWidth, Video::kHeight, width, height, scaleMode_);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  scaler.Scale(image_.pixels(), {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()), width * 4);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+void Presenter::Remember(HostSettings& s) const {
+  s.fullscreen = Fullscreen();
+  s.scale = scaleMode_;
+  SDL_Rect r = windowed_;
+  if (!coveringDisplay_) {
+    if (s.fullscreen) return;  // the windowed size is not known: keep the one read
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    // The place of the frame, where a window manager puts a new window's frame (the
+    // window's own place would move it down by the title bar at every start).
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+      r.x -= left;
+      r.y -= top;
+    }
+  }
+  s.width = r.w;
+  s.height = r.h;
+  s.x = r.x;
+  s.y = r.y;
 }
 
 Presenter::~Presenter() {

@@ -3,10 +3,9 @@
 //
 // By default the page is scaled into the window's own surface and only what changed
 // since the last frame is sent to the X server (a frame that changes nothing sends
-// nothing). From the environment:
-//   KROX_SCALE=nearest   plain nearest scaling instead of the sharp scaling
-//   KROX_PRESENT=gl      the whole page uploaded to a texture and drawn by the
-//                        renderer every frame (the older path, kept for comparison)
+// nothing). With the options: --scale nearest gives plain nearest scaling instead of
+// the sharp scaling; --test-present gl uploads the whole page to a texture drawn by
+// the renderer every frame (the older path, kept for comparison).
 #pragma once
 #include <SDL.h>
 
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "host/desktop/DesktopPacer.h"
+#include "host/desktop/HostSettings.h"
+#include "host/desktop/Options.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
 
@@ -26,7 +27,8 @@ using page::Span;
 
 class Presenter {
  public:
-  Presenter();
+  // The window's size, place and fullscreen as the options say, else as `remembered`.
+  Presenter(const DesktopOptions& options, const HostSettings& remembered);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -39,6 +41,12 @@ class Presenter {
   // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
+  // The title: "Krox (Pause)" while the machine is halted by the Pause key, else "Krox".
+  void ShowPaused(bool paused);
+  // The page as the window shows it, scaled to `width` x `height` (0xRRGGBB, row by row).
+  std::vector<uint32_t> Shot(int width, int height) const;
+  // The window's settings to remember: the windowed size and place, fullscreen, scaling.
+  void Remember(HostSettings& settings) const;
   // The page pixel under a point of the window, clamped to the page.
   SDL_Point PagePosition(int windowX, int windowY) const;
   // The display's refresh period.
@@ -77,7 +85,14 @@ class Presenter {
   // Scales an output span of the picture into the surface (or the staging surface).
   SDL_Rect ScaleSpan(const Span& out);
 
+  // The largest whole multiple of 640 x 480 that fits the display's usable area
+  // with the window's frame.
+  void FitToDisplay();
+  bool Fullscreen() const;
+
   Path path_ = Path::Surface;
+  HostSettings start_;     // the size, place and fullscreen to open with
+  bool sizeAsked_ = false;  // the size is the player's --size, not a remembered one
   // Fullscreen without a window manager: the window covers the display, and goes
   // back to `windowed_` (position and size) after.
   bool coveringDisplay_ = false;

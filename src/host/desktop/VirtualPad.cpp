@@ -13,11 +13,10 @@
 
 namespace krox::desktop {
 
-VirtualPad::VirtualPad() {
-  const char* path = std::getenv("KROX_VIRTUAL_PAD");
-  if (!path || !*path) return;
+VirtualPad::VirtualPad(const std::string& path) {
+  if (path.empty()) return;
   wakeEvent_ = SDL_RegisterEvents(1);
-  thread_ = std::thread(&VirtualPad::Run, this, std::string(path));
+  thread_ = std::thread(&VirtualPad::Run, this, path);
 }
 
 VirtualPad::~VirtualPad() {

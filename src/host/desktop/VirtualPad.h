@@ -1,4 +1,4 @@
-// A test aid: KROX_VIRTUAL_PAD names a file (a FIFO) of commands that plug in an SDL
+// A test aid: --test-virtual-pad names a file (a FIFO) of commands that plug in an SDL
 // virtual game controller and work its buttons and sticks, so that a test drives the
 // real program through exactly the path of a real pad. One command a line:
 //   attach | detach            plug the controller in, pull it out
@@ -15,8 +15,8 @@ namespace krox::desktop {
 
 class VirtualPad {
  public:
-  // Starts reading the commands of KROX_VIRTUAL_PAD, if set; does nothing otherwise.
-  VirtualPad();
+  // Starts reading the commands of `path`; an empty path does nothing.
+  explicit VirtualPad(const std::string& path);
   ~VirtualPad();
   VirtualPad(const VirtualPad&) = delete;
   VirtualPad& operator=(const VirtualPad&) = delete;

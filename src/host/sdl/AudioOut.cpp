@@ -27,8 +27,12 @@ AudioOut::~AudioOut() {
 
 void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
   AudioOut& out = *static_cast<AudioOut*>(self);
-  FillBehind(out.audio_, out.machineNowUs_(), out.buffering_, reinterpret_cast<int16_t*>(stream),
-             static_cast<size_t>(bytes) / sizeof(int16_t));
+  auto* samples = reinterpret_cast<int16_t*>(stream);
+  const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t);
+  FillBehind(out.audio_, out.machineNowUs_(), out.buffering_, samples, frames);
+  if (const int volume = out.volume_.load(std::memory_order_relaxed); volume < 100) {
+    for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
+  }
 }
 
 void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,

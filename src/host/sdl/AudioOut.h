@@ -4,6 +4,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -39,6 +41,8 @@ class AudioOut {
 
   // Opens and starts the device; false when there is none (the game runs silent).
   bool Start();
+  // Any thread: the loudness, 0 (silent) to 100 (as rendered).
+  void SetVolume(int percent) { volume_.store(percent < 0 ? 0 : percent > 100 ? 100 : percent); }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes);
@@ -47,6 +51,7 @@ class AudioOut {
   std::function<uint64_t()> machineNowUs_;
   Buffering buffering_;
   SDL_AudioDeviceID device_ = 0;
+  std::atomic<int> volume_{100};
 };
 
 }  // namespace krox::sdl

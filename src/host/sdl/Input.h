@@ -29,6 +29,8 @@ class Input {
   bool Handle(const SDL_Event& e);
   // The pointer at this window point (also when the picture moved under it).
   void MoveMouse(int x, int y);
+  // The host took a key itself: the text event that may follow it is dropped too.
+  void KeyTaken() { suppressText_ = true; }
   // A batch of events is taken: a key's text comes in the same batch as the key (a
   // browser sends both in one go), so text after it (a phone's keyboard sends text
   // without keys) is typed.

@@ -27,10 +27,14 @@ EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
-// The page's address asks to leave the start screen out (krox.html?skip-intro), as
-// krox-headless --skip-intro does.
-EM_JS(int, krox_page_skips_intro, (), {
-  return new URLSearchParams(location.search).has('skip-intro') ? 1 : 0;
+// The page's address takes the desktop's options by the same names:
+// krox.html?skip-intro&no-sound&adapter=ega. Whether it names `key` (with `value`,
+// if one is given).
+EM_JS(int, krox_page_option, (const char* key, const char* value), {
+  const params = new URLSearchParams(location.search);
+  const k = UTF8ToString(key);
+  if (!params.has(k)) return 0;
+  return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
 });
 
 // The language the page chose (page.js: ?lang=, its switch, the browser's language).
@@ -59,7 +63,8 @@ int RunPage() {
 
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
-  config.skipIntro = krox_page_skips_intro() != 0;
+  config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
+  if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
   config.language = krox_page_wants_english() ? Language::English : Language::German;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
@@ -74,7 +79,7 @@ int RunPage() {
   WebAudio audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
   // Without an AudioWorklet the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (audio.Start()) {
+  if (!krox_page_option("no-sound", nullptr) && audio.Start()) {
     pacer.SetAudio(&audio);
   } else {
     machine.audio.SetHeard(false);

@@ -1,0 +1,45 @@
+// The keys every port has, handled by the window and never passed to the game:
+// PrintScreen writes a screenshot, Pause halts the machine until the next key (which
+// is swallowed), Ctrl+Alt+Up/Down/M and the keyboard's volume keys set the volume.
+// The machine also halts while the window is minimised.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+#include "host/sdl/AudioOut.h"
+#include "host/desktop/HostSettings.h"
+#include "host/desktop/Presenter.h"
+#include "platform/Machine.h"
+
+namespace krox::desktop {
+
+class HostKeys {
+ public:
+  // Screenshots go to `shotFolder`; the volume starts as `settings` say.
+  HostKeys(Machine& machine, Presenter& presenter, sdl::AudioOut* audio, std::string shotFolder,
+           const HostSettings& settings);
+
+  // A key press; true when it was the host's (or swallowed), not the game's.
+  bool Handle(const SDL_KeyboardEvent& key);
+  void Minimised(bool minimised);
+  // Lets the machine go on whatever halted it (the window is being closed).
+  void Release();
+  void Remember(HostSettings& settings) const;
+
+ private:
+  void UpdateHalt();
+  void ChangeVolume(int step);
+  void ToggleMute();
+  void WriteShot();
+
+  Machine& machine_;
+  Presenter& presenter_;
+  sdl::AudioOut* audio_;
+  const std::string shotFolder_;
+  bool paused_ = false, minimised_ = false;
+  int volume_ = 100;  // percent
+  bool muted_ = false;
+};
+
+}  // namespace krox::desktop
