@@ -109,7 +109,8 @@ int Script(const std::string& file, const fs::path& folder, int runs) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "idle") return Idle(args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 7);
+  if (!args.empty() && args[0] == "idle")
+    return Idle(args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 7);
   if (args.size() >= 3 && args[0] == "script")
     return Script(args[1], args[2], args.size() > 3 ? std::max(1, std::atoi(args[3].c_str())) : 7);
   std::fprintf(stderr, "usage: bench-headless_speed idle [RUNS] | script FILE FOLDER [RUNS]\n");

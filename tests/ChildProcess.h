@@ -23,7 +23,8 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
     if (inChild) inChild();
     const char* out = outFile.empty() ? "/dev/null" : outFile.c_str();
     const char* err = errFile.empty() ? "/dev/null" : errFile.c_str();
-    if (std::freopen(out, "w", stdout) == nullptr || std::freopen(err, "w", stderr) == nullptr) _exit(126);
+    if (std::freopen(out, "w", stdout) == nullptr || std::freopen(err, "w", stderr) == nullptr)
+      _exit(126);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (program.SoundMode > kSoundNone) fuzz::Broken("a sound mode that does not exist");
   if (program.StartLevel == 0) fuzz::Broken("start level 0");
   // What is saved is read back as it was, long names included.
-  const auto score = program.ScoreFileName, level = program.LevelFileName, player = program.PlayerName;
+  const auto score = program.ScoreFileName, level = program.LevelFileName,
+             player = program.PlayerName;
   const uint8_t sound = program.SoundMode, start = program.StartLevel;
   program.SaveConfig();
   program.SoundMode = kSoundSpeaker;  // no FM set-up on the second reading
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program.SoundMode = sound;
   program.ReadTopTen();
   DosFile levels;
-  if (program.dos().Reset(levels, program.LevelFileName, 1) == io::kOk) program.ReadLevelSet(levels);
+  if (program.dos().Reset(levels, program.LevelFileName, 1) == io::kOk)
+    program.ReadLevelSet(levels);
   if (const auto path = program.dos().HostPath(program.ScoreFileName)) {
     if (path->rfind(host.folder() + "/", 0) != 0) fuzz::Broken("a score file outside the drive");
   }

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     dos.Rewrite(file, name, 1);  // dropped unclosed: nothing stays
     SearchRec rec;
-    for (uint16_t r = dos.FindFirst(name, attr::kAnyFile, rec); r == io::kOk; r = dos.FindNext(rec)) {
+    for (uint16_t r = dos.FindFirst(name, attr::kAnyFile, rec); r == io::kOk;
+         r = dos.FindNext(rec)) {
     }
     dos.ChDir(name);
   }

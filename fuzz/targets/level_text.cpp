@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const levels::Level& level : parsed.levels) again += levels::FormatLevel(level) + "\n";
   const levels::ParsedLevels reparsed = levels::ParseLevelText(again, "again");
   if (!reparsed.errors.empty()) fuzz::Broken("written levels do not parse: " + reparsed.errors[0]);
-  if (reparsed.levels.size() != parsed.levels.size()) fuzz::Broken("written levels count differently");
+  if (reparsed.levels.size() != parsed.levels.size())
+    fuzz::Broken("written levels count differently");
   for (size_t i = 0; i < parsed.levels.size(); ++i) {
     if (!(reparsed.levels[i].record == parsed.levels[i].record)) fuzz::Broken("a level changed");
   }

@@ -82,7 +82,8 @@ void TakeLongNames(const std::vector<uint8_t>& bytes, std::string& score, std::s
                     bytes.begin() + static_cast<ptrdiff_t>(at + n));
     at += n;
     // The record's field must be this name's beginning, cut as the writer cuts it.
-    if (names[i]->size() != kStringLength || found[i].compare(0, kStringLength, *names[i]) != 0) return;
+    if (names[i]->size() != kStringLength || found[i].compare(0, kStringLength, *names[i]) != 0)
+      return;
   }
   for (int i = 0; i < 2; ++i) {
     if (!found[i].empty()) *names[i] = found[i];
@@ -110,7 +111,8 @@ void Program::LoadConfig() {
   if (result == io::kOk) {
     // Whatever stands behind the record is only a longer name's rest: a failure here
     // leaves the record's names as they are.
-    if (dos().BlockRead(file, longNames.data(), kLongNamesMax, &longBytes) != io::kOk) longBytes = 0;
+    if (dos().BlockRead(file, longNames.data(), kLongNamesMax, &longBytes) != io::kOk)
+      longBytes = 0;
   }
   if (file.IsOpen()) dos().Close(file);
   if (result != io::kOk) {
@@ -154,7 +156,8 @@ void Program::SaveConfig() {
   auto attempt = [&] {
     DosFile file;
     uint16_t result = dos().Rewrite(file, kConfigFile, 1);
-    if (result == io::kOk) result = dos().Write(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (result == io::kOk)
+      result = dos().Write(file, bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (result == io::kOk) result = dos().Close(file);
     return result;
   };

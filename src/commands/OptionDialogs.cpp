@@ -18,7 +18,7 @@ constexpr int kRowHeight = 11;
 constexpr uint8_t kFmDetected = 2;  // the FM bit of DetectSoundHardware's result
 
 // The start level dialog.
-constexpr unsigned kStepDelayMs = 198;  // a held step button repeats at this pace
+constexpr unsigned kStepDelayMs = 198;         // a held step button repeats at this pace
 constexpr uint8_t kUpKey = 72, kDownKey = 80;  // Up and Down arrows; also "H" and "P"
 
 // The player name dialog.
@@ -29,7 +29,7 @@ void Program::RadioMark(uint8_t mode) {
   using namespace dialog;
   setfillstyle(kSolidFill, kWhite);
   for (const int y : kCircleY) floodfill(kCircleX, y, kWhite);  // a black mark turns white
-  if (mode >= kCircleY.size()) return;  // no mark for a mode without a row
+  if (mode >= kCircleY.size()) return;                          // no mark for a mode without a row
   const int y = kCircleY[mode];
   setcolor(kBlack);
   circle(kCircleX, y, kMarkRadius);

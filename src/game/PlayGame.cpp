@@ -18,9 +18,10 @@ struct Jump {
   int dColumn, dRow, distance;
 };
 constexpr Jump kJumps[] = {
-    {'8', 0, -1, 1}, {'2', 0, 1, 1}, {'6', 1, 0, 1}, {'4', -1, 0, 1},  // the keypad digits
-    {scan::kUp, 0, -2, 2},    {scan::kDown, 0, 2, 2},                 // the cursor keys
-    {scan::kRight, 2, 0, 2},  {scan::kLeft, -2, 0, 2},
+    {'8', 0, -1, 1},         {'2', 0, 1, 1},
+    {'6', 1, 0, 1},          {'4', -1, 0, 1},         // the keypad digits
+    {scan::kUp, 0, -2, 2},   {scan::kDown, 0, 2, 2},  // the cursor keys
+    {scan::kRight, 2, 0, 2}, {scan::kLeft, -2, 0, 2},
 };
 }  // namespace
 
@@ -160,9 +161,7 @@ void Program::WaitKeyTwinkling(bool twinkle) {
 
 void Program::ClickSound() {
   switch (SoundMode) {
-    case kSoundFm:
-      fm.FmNoteOn(0, 55, 255);
-      break;
+    case kSoundFm: fm.FmNoteOn(0, 55, 255); break;
     case kSoundSpeaker:
       Sound(150);
       Delay(1);
@@ -182,16 +181,13 @@ void Program::ClickSound() {
 
 void Program::SweepSound() {
   switch (SoundMode) {
-    case kSoundFm:
-      fm.FmNoteOn(1, 55, 255);
-      break;
+    case kSoundFm: fm.FmNoteOn(1, 55, 255); break;
     case kSoundSpeaker:
       // A rising chirp without pauses: its length is how fast the tone can be set.
       SoundSweep(100, 2000);  // Sound(f) for f = 100 .. 1999
       NoSound();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

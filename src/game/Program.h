@@ -35,7 +35,7 @@ static_assert(sizeof(LevelRecord) == 10);
 inline constexpr int kStoneOutlineColour = 3, kStoneFillColour = 11;
 
 // Column masks of columns 1 to 8.
-inline constexpr std::array<uint8_t, 9> kColumnMask = {0, 0x80, 0x40, 0x20, 0x10,
+inline constexpr std::array<uint8_t, 9> kColumnMask = {0,    0x80, 0x40, 0x20, 0x10,
                                                        0x08, 0x04, 0x02, 0x01};
 
 // Top-ten entry, 23 bytes, the same in memory and in the file:
@@ -78,7 +78,9 @@ class Program : public Services {
   void BuildFigureSprite();
   uint8_t DrawLevel(uint8_t level);
   // CellOrigin of cell (column, row): x = 25c - 13r + 88, y = 12r + 138.
-  static int CellX(int column, int row) { return static_cast<int16_t>(25 * column - 13 * row + 88); }
+  static int CellX(int column, int row) {
+    return static_cast<int16_t>(25 * column - 13 * row + 88);
+  }
   static int CellY(int row) { return static_cast<int16_t>(12 * row + 138); }
 
   // ---- game play (game/PlayGame.cpp) ----

@@ -42,7 +42,7 @@ void Program::TwinkleStar() {
 // two stars on one pixel end as the later one left it.
 void Program::TwinkleStars(uint64_t passes) {
   std::array<bool, kStars + 1> seen{};
-  std::array<uint8_t, kStars> found{};        // star numbers, latest twinkle first
+  std::array<uint8_t, kStars> found{};       // star numbers, latest twinkle first
   std::array<uint8_t, kStars + 1> colour{};  // of each star's last twinkle
   const uint32_t end = random::After(machine().randomSeed, 2 * passes);
   uint32_t seed = end;

@@ -46,10 +46,10 @@ void Program::StartUp() {
 
   // The menus, the menu bar, the game window and the top-ten window.
   Menus = {};
-  Menus[0] = {Texts.fileMenu,         Texts.playItem,        Texts.openScoreFileItem,
+  Menus[0] = {Texts.fileMenu,         Texts.playItem,          Texts.openScoreFileItem,
               Texts.newScoreFileItem, Texts.openLevelFileItem, Texts.quitItem};
-  Menus[1] = {Texts.optionsMenu,    Texts.soundItem, Texts.startLevelItem,
-              Texts.playerNameItem, Texts.saveConfigItem};
+  Menus[1] = {Texts.optionsMenu, Texts.soundItem, Texts.startLevelItem, Texts.playerNameItem,
+              Texts.saveConfigItem};
   Menus[2] = {Texts.helpMenu, Texts.rulesItem, Texts.infoItem};
   MenuItemCounts = {5, 4, 2, 0, 0};
   window.InitMenuBar(kBarTitle, 15, 15, 7, 7, 3, 3, Menus, MenuItemCounts);

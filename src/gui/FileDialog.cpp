@@ -53,8 +53,9 @@ void FileSelector::DrawLayout() {
   p_.outtextxy(X(14), Y(82), texts.selectorListUnderlines);
   p_.rectangle(X(14), Y(94), X(133), Y(182));
   p_.rectangle(X(135), Y(94), X(254), Y(182));
-  for (const auto& [box, label, isDefault] : {std::tuple{kOkButton, texts.okButton, true},
-                                               std::tuple{kCancelButton, texts.cancelButtonWide, false}}) {
+  for (const auto& [box, label, isDefault] :
+       {std::tuple{kOkButton, texts.okButton, true},
+        std::tuple{kCancelButton, texts.cancelButtonWide, false}}) {
     p_.DrawButton(X(box.x1), Y(box.y1), X(box.x2), Y(box.y2), label, isDefault);
   }
 }

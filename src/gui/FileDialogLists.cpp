@@ -137,7 +137,8 @@ FileSelector::Step FileSelector::Press(const List& list, bool isDirList, Step st
                                        bool& okClicked) {
   using namespace action;
   const ListLayout& at = list.at;
-  if (In(at.boxLeft + 1, 95, at.rowRight, 181)) step.cursor = PressRow(list, step.cursor, step.action);
+  if (In(at.boxLeft + 1, 95, at.rowRight, 181))
+    step.cursor = PressRow(list, step.cursor, step.action);
   const Hit hit = HitTest(list);
   if (hit.leaves) step.action = isDirList ? kCancel : kLeftFileList;
   switch (hit.area) {
@@ -188,10 +189,10 @@ FileSelector::Hit FileSelector::HitTest(const List& list) {
   const bool cancel = In(kCancelButton);
   const bool up = In(at.barX + 1, 95, at.barX + 18, 109);
   const bool down = In(at.barX + 1, 167, at.barX + 18, 181);
-  const Area area = down     ? Area::ScrollDown
-                    : up     ? Area::ScrollUp
-                    : cancel ? Area::CancelButton
-                    : ok     ? Area::OkButton
+  const Area area = down       ? Area::ScrollDown
+                    : up       ? Area::ScrollUp
+                    : cancel   ? Area::CancelButton
+                    : ok       ? Area::OkButton
                     : closeBox ? Area::CloseBox
                                : Area::None;
   return {area, !stays};

@@ -11,8 +11,8 @@ constexpr int kSmallFont = 2, kSmallFontSize = 5, kBitmapFont = 0, kHorizontal =
 constexpr int kEmptyFill = 0, kSolidFill = 1;
 constexpr int kBlack = 0, kWhite = 15;
 constexpr uint8_t kNoKey = 255;
-constexpr uint8_t kEsc = 27, kEnter = 13, kDown = 80, kUp = 72, kHome = 71, kEnd = 79,
-                  kRight = 77, kLeft = 75;
+constexpr uint8_t kEsc = 27, kEnter = 13, kDown = 80, kUp = 72, kHome = 71, kEnd = 79, kRight = 77,
+                  kLeft = 75;
 constexpr int kMaxMenus = 5, kMaxItems = 10;
 
 int MenuCountOf(const Window& bar) { return std::clamp<int>(bar.MenuCount, 1, kMaxMenus); }

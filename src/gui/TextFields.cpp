@@ -28,14 +28,11 @@ uint8_t FoldUmlaut(uint8_t c) {
 }
 
 bool IsFileNameChar(uint8_t c) {
-  return c == ' ' || c == '*' || c == '.' || (c >= '0' && c <= '9') || c == ':' ||
-         c == '?' || (c >= 'A' && c <= 'Z') || c == '\\' || c == 142 || c == 153 ||
-         c == 154 || c == 225;
+  return c == ' ' || c == '*' || c == '.' || (c >= '0' && c <= '9') || c == ':' || c == '?' ||
+         (c >= 'A' && c <= 'Z') || c == '\\' || c == 142 || c == 153 || c == 154 || c == 225;
 }
 
-bool IsTextChar(uint8_t c) {
-  return c != kBackspace && c != kEnter && c != kEsc && c != kExtended;
-}
+bool IsTextChar(uint8_t c) { return c != kBackspace && c != kEnter && c != kEsc && c != kExtended; }
 
 enum class Editor { FileName, Text };
 

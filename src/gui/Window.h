@@ -41,8 +41,7 @@ class Window {
 
   int16_t X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
   std::string Title;
-  uint8_t ClientColour = 0, FrameColour = 0, DitherColour1 = 0, DitherColour2 = 0,
-          AccentColour = 0;
+  uint8_t ClientColour = 0, FrameColour = 0, DitherColour1 = 0, DitherColour2 = 0, AccentColour = 0;
   // The saved screen rectangle, owned by the window from Open to Close (or by the
   // open pull-down during RunMenu).
   uint16_t SaveSize = 0;

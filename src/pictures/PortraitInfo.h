@@ -38,7 +38,9 @@ inline constexpr uint8_t kLastStorableChar = kScrambleOffset + 255 / kScrambleDi
 inline constexpr uint8_t Unscramble(uint8_t stored) {
   return static_cast<uint8_t>(stored / kScrambleDivisor + kScrambleOffset);
 }
-inline constexpr bool Storable(uint8_t c) { return c >= kFirstStorableChar && c <= kLastStorableChar; }
+inline constexpr bool Storable(uint8_t c) {
+  return c >= kFirstStorableChar && c <= kLastStorableChar;
+}
 // Only for storable characters.
 inline constexpr uint8_t Scramble(uint8_t c) {
   return static_cast<uint8_t>((c - kScrambleOffset) * kScrambleDivisor + 1);
@@ -67,7 +69,8 @@ inline PortraitInfo DecodePortraitInfo(std::span<const uint8_t, kPortraitRecordS
   int at = 1;
   for (std::string* text : info.Texts()) {
     const int length = record[at] > kPortraitTextLength ? kPortraitTextLength : record[at];
-    for (int i = 0; i < length; ++i) text->push_back(static_cast<char>(Unscramble(record[at + 1 + i])));
+    for (int i = 0; i < length; ++i)
+      text->push_back(static_cast<char>(Unscramble(record[at + 1 + i])));
     at += 1 + kPortraitTextLength;
   }
   return info;

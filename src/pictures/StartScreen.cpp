@@ -121,7 +121,8 @@ void DrawPortraitPage(Program& p, int portrait, const PortraitInfo& info) {
   p.outtextxy(265, 60, p.Texts.dayOfBirthLabel + info.dayOfBirth);
   p.outtextxy(265, 180, p.Texts.masterOfLabel);
   p.setcolor(kLightBlue);
-  for (int i = 0; i < kPortraitSkillLines; ++i) p.outtextxy(66, 200 + 30 * i, kBullet + info.skills[i]);
+  for (int i = 0; i < kPortraitSkillLines; ++i)
+    p.outtextxy(66, 200 + 30 * i, kBullet + info.skills[i]);
   if (portrait == kPortraitCount) {
     p.setcolor(kDarkGrey);
     p.line(0, 348, 640, 348);

@@ -14,10 +14,7 @@ namespace {
 constexpr size_t kBlock = 512;  // samples synthesised at a time
 }
 
-Audio::Audio()
-    : tone_(std::make_unique<SpeakerTone>()),
-      fmBuffer_(kBlock),
-      mixBuffer_(kBlock) {}
+Audio::Audio() : tone_(std::make_unique<SpeakerTone>()), fmBuffer_(kBlock), mixBuffer_(kBlock) {}
 
 Audio::~Audio() = default;
 

@@ -42,10 +42,9 @@ namespace krox {
 namespace io {
 inline constexpr uint16_t kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4,
                           kAccessDenied = 5, kInvalidHandle = 6, kInvalidAccessMode = 12,
-                          kInvalidDrive = 15,
-                          kNoMoreFiles = 18, kDiskReadError = 100, kDiskWriteError = 101,
-                          kFileNotOpen = 103, kNotOpenForInput = 104, kNotOpenForOutput = 105,
-                          kWriteProtected = 150, kDriveNotReady = 152;
+                          kInvalidDrive = 15, kNoMoreFiles = 18, kDiskReadError = 100,
+                          kDiskWriteError = 101, kFileNotOpen = 103, kNotOpenForInput = 104,
+                          kNotOpenForOutput = 105, kWriteProtected = 150, kDriveNotReady = 152;
 }
 
 // File attribute bits.
@@ -72,9 +71,9 @@ class DosFile {
   friend class Dos;
   // Where a file opened by Rewrite goes once it is closed.
   struct Replacement {
-    int dirFd = -1;            // the host folder of both names, open while the file is
-    std::string tempName;      // the host name being written
-    std::string targetName;    // the host name it replaces or takes at Close
+    int dirFd = -1;             // the host folder of both names, open while the file is
+    std::string tempName;       // the host name being written
+    std::string targetName;     // the host name it replaces or takes at Close
     bool targetExists = false;  // an old file is replaced; else the name must stay free
     bool writeFailed = false;   // a write failed: Close keeps the old file
   };
@@ -195,9 +194,9 @@ class Dos {
   void Attach(DosFile& file, int fd, uint16_t recordSize, bool forOutput);
 
   std::vector<std::optional<Drive>> drives_;  // 26, A to Z; empty: not in the drive map
-  char currentDrive_ = 'C';  // changed by SetCurrentDrive and ChDir
-  std::shared_ptr<int> openCount_;  // files open now, shared with each open DosFile
-  Faults faults_;  // none unless a test injects some
+  char currentDrive_ = 'C';                   // changed by SetCurrentDrive and ChDir
+  std::shared_ptr<int> openCount_;            // files open now, shared with each open DosFile
+  Faults faults_;                             // none unless a test injects some
 };
 
 }  // namespace krox

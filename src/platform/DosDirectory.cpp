@@ -160,11 +160,10 @@ std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const
   std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
     return a.dosName != b.dosName ? a.dosName < b.dosName : a.hostName < b.hostName;
   });
-  entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const HostEntry& a, const HostEntry& b) {
-                              return a.dosName == b.dosName;
-                            }),
-                entries.end());
+  entries.erase(
+      std::unique(entries.begin(), entries.end(),
+                  [](const HostEntry& a, const HostEntry& b) { return a.dosName == b.dosName; }),
+      entries.end());
   return entries;
 }
 

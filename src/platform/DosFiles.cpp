@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -42,9 +42,8 @@ constexpr uint64_t kReadChunkBytes = 64 * 1024;
 // and the random part keeps two programs (or two files) apart.
 std::string TemporaryName(const std::string& target) {
   static std::atomic<uint64_t> serial{0};
-  static const uint64_t seed =
-      (uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^
-      (uint64_t{static_cast<uint32_t>(getpid())} << 40);
+  static const uint64_t seed = (uint64_t{std::random_device{}()} << 32 | std::random_device{}()) ^
+                               (uint64_t{static_cast<uint32_t>(getpid())} << 40);
   // The serial, spread by an odd multiplier, keeps names apart within one process.
   const uint64_t mixed = seed ^ (++serial * 0x9E3779B97F4A7C15ull);
   char suffix[20];
@@ -284,11 +283,12 @@ uint16_t Dos::Close(DosFile& file) {
     // A new name must still be free: whatever took it since Rewrite is left alone.
     const char* from = r.tempName.c_str();
     const char* to = r.targetName.c_str();
-    const int renamed = r.targetExists ? renameat(r.dirFd, from, r.dirFd, to)
-                                       : RenameNoReplace(r.dirFd, from, to);
+    const int renamed =
+        r.targetExists ? renameat(r.dirFd, from, r.dirFd, to) : RenameNoReplace(r.dirFd, from, to);
     if (renamed == 0) {
       // The rename on the disk too, where the folder can be flushed.
-      if (const int folder = openat(r.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+      if (const int folder = openat(r.dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          folder >= 0) {
         fsync(folder);
         close(folder);
       }

@@ -77,12 +77,12 @@ namespace krox {
 
 // A DOS path resolved inside its drive.
 struct Dos::Resolved {
-  int drive = -1;                   // 0-25 for A-Z
-  dosfs::DrivePath hostDir;         // the host folder that holds `last`
-  dosfs::HostFd folder;             // ... opened (an O_PATH handle)
-  std::vector<std::string> dosDir;  // DOS names of that directory below the root
+  int drive = -1;                         // 0-25 for A-Z
+  dosfs::DrivePath hostDir;               // the host folder that holds `last`
+  dosfs::HostFd folder;                   // ... opened (an O_PATH handle)
+  std::vector<std::string> dosDir;        // DOS names of that directory below the root
   std::vector<dosfs::HostEntry> listing;  // what that directory holds
-  std::string last;                 // File: the 8.3 name; Pattern: the pattern as typed
+  std::string last;                       // File: the 8.3 name; Pattern: the pattern as typed
   std::optional<dosfs::HostEntry> entry;  // File: the host entry named `last`, if any
 };
 

@@ -41,7 +41,9 @@ bool SplitName(std::string_view name, std::string_view& base, std::string_view& 
   return true;
 }
 
-bool AllNameChars(std::string_view text) { return std::all_of(text.begin(), text.end(), IsNameChar); }
+bool AllNameChars(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsNameChar);
+}
 
 // One part of a pattern padded to `width`: "*" fills the rest with "?", and what
 // follows a "*" in the same part counts for nothing, as in DOS.
@@ -127,7 +129,7 @@ uint32_t PackTime(std::time_t time) {
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr) return (1u << 5 | 1u) << 16;
   if (local.tm_year < 80) return (1u << 5 | 1u) << 16;  // 1 January 1980, 0:00
-  if (local.tm_year > 207) {                             // 31 December 2107, 23:59:58
+  if (local.tm_year > 207) {                            // 31 December 2107, 23:59:58
     return (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u);
   }
   const uint32_t date = static_cast<uint32_t>(local.tm_year - 80) << 9 |

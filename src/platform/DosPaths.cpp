@@ -138,8 +138,9 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   for (const std::string& component : dir) {
     auto listing = dosfs::ListDirectory(root, out.hostDir, out.folder.get());
     if (!listing) return io::kPathNotFound;
-    const auto entry = std::find_if(listing->begin(), listing->end(),
-                                    [&](const dosfs::HostEntry& e) { return e.dosName == component; });
+    const auto entry =
+        std::find_if(listing->begin(), listing->end(),
+                     [&](const dosfs::HostEntry& e) { return e.dosName == component; });
     if (entry == listing->end() || !entry->isDirectory) return io::kPathNotFound;
     out.hostDir = entry->target;
     out.folder = dosfs::OpenFolder(root, out.hostDir);

@@ -12,8 +12,8 @@ namespace {
 
 // Entries with these bits are found only when the mask asks for them; plain files,
 // read-only or not, are always found.
-constexpr uint8_t kSpecialBits = attr::kHidden | attr::kSystem | attr::kVolumeLabel |
-                                 attr::kDirectory;
+constexpr uint8_t kSpecialBits =
+    attr::kHidden | attr::kSystem | attr::kVolumeLabel | attr::kDirectory;
 
 SearchRec MakeRec(std::string name, uint8_t attributes, uint64_t size, std::time_t modified) {
   SearchRec rec;
@@ -47,10 +47,10 @@ uint16_t Dos::FindFirst(std::string_view pattern, uint8_t attributes, SearchRec&
     }
   }
   for (const dosfs::HostEntry& entry : resolved.listing) {
-    const uint8_t bits = entry.isDirectory
-                             ? attr::kDirectory
-                             : static_cast<uint8_t>(attr::kArchive |
-                                                    (entry.readOnly ? attr::kReadOnly : 0));
+    const uint8_t bits =
+        entry.isDirectory
+            ? attr::kDirectory
+            : static_cast<uint8_t>(attr::kArchive | (entry.readOnly ? attr::kReadOnly : 0));
     if ((bits & kSpecialBits & ~attributes) != 0) continue;
     if (!dosfs::MatchesFcb(entry.dosName, *fcb)) continue;
     found.push_back(MakeRec(entry.dosName, bits, entry.size, entry.modified));

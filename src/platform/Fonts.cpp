@@ -45,7 +45,9 @@ double SubUnitScale(const StrokedFont& f, int size) {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
-const StrokeGlyph& GlyphOf(const StrokeFace& face, char c) { return face.glyphs[static_cast<unsigned char>(c)]; }
+const StrokeGlyph& GlyphOf(const StrokeFace& face, char c) {
+  return face.glyphs[static_cast<unsigned char>(c)];
+}
 
 long AdvanceOf(const StrokeFace& face, std::string_view text) {
   long sum = 0;
@@ -62,10 +64,8 @@ class Placer {
       : vertical_(style.direction == 1), x_(x), y_(y), width_(width), sink_(sink) {}
 
   void Plot(int u, int v) {
-    if (vertical_)
-      sink_.Plot(x_ + v, y_ + width_ - u);
-    else
-      sink_.Plot(x_ + u, y_ + v);
+    if (vertical_) sink_.Plot(x_ + v, y_ + width_ - u);
+    else sink_.Plot(x_ + u, y_ + v);
   }
 
   // Eight pixels of a row at (u, v), bit 7 the first.
@@ -116,7 +116,8 @@ void DrawBitmap(const TextStyle& style, std::string_view text, Placer& placer) {
   }
 }
 
-void DrawStroked(const StrokedFont& font, const TextStyle& style, std::string_view text, Placer& placer) {
+void DrawStroked(const StrokedFont& font, const TextStyle& style, std::string_view text,
+                 Placer& placer) {
   const StrokeFace& face = *font.face;
   double scale = SubUnitScale(font, style.size);
   int height = Round(face.capHeight * scale);
@@ -139,10 +140,8 @@ void DrawStroked(const StrokedFont& font, const TextStyle& style, std::string_vi
         continue;
       }
       int pu = u(p.x), pv = v(p.y);
-      if (penDown)
-        placer.Line(lastU, lastV, pu, pv);
-      else
-        placer.Plot(pu, pv);  // a stroke of one point is a dot
+      if (penDown) placer.Line(lastU, lastV, pu, pv);
+      else placer.Plot(pu, pv);  // a stroke of one point is a dot
       lastU = pu, lastV = pv, penDown = true;
     }
     if (g.fill[0] <= g.fill[2])
@@ -157,12 +156,14 @@ void DrawStroked(const StrokedFont& font, const TextStyle& style, std::string_vi
 bool IsStrokedFont(int font) { return FindStroked(font) != nullptr; }
 
 int TextWidth(const TextStyle& style, std::string_view text) {
-  if (const StrokedFont* f = FindStroked(style.font)) return Round(AdvanceOf(*f->face, text) * SubUnitScale(*f, style.size));
+  if (const StrokedFont* f = FindStroked(style.font))
+    return Round(AdvanceOf(*f->face, text) * SubUnitScale(*f, style.size));
   return 8 * ClampedSize(style.size) * static_cast<int>(text.size());
 }
 
 int TextHeight(const TextStyle& style, std::string_view) {
-  if (const StrokedFont* f = FindStroked(style.font)) return Round(f->face->capHeight * SubUnitScale(*f, style.size));
+  if (const StrokedFont* f = FindStroked(style.font))
+    return Round(f->face->capHeight * SubUnitScale(*f, style.size));
   return 8 * ClampedSize(style.size);
 }
 
@@ -171,10 +172,8 @@ void DrawText(const TextStyle& style, int x, int y, std::string_view text, Pixel
   // A vertical bitmap text's last column of pixels is one short of its width.
   int turnWidth = TextWidth(style, text) - (f ? 0 : 1);
   Placer placer(style, x, y, turnWidth, sink);
-  if (f)
-    DrawStroked(*f, style, text, placer);
-  else
-    DrawBitmap(style, text, placer);
+  if (f) DrawStroked(*f, style, text, placer);
+  else DrawBitmap(style, text, placer);
 }
 
 }  // namespace krox::fonts

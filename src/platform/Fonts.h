@@ -64,7 +64,7 @@ struct StrokeGlyph {
 struct StrokeFace {
   const StrokeGlyph* glyphs;  // 256, by code page 437 code
   const StrokePoint* points;
-  int capHeight;              // cap line to baseline, in sub-units
+  int capHeight;  // cap line to baseline, in sub-units
   // When not 0: the deepest descender below the baseline, in sub-units. Such a face
   // draws its descenders squeezed into the box a quarter taller than the capitals
   // that text fields paint behind their text, so that rewriting a field wipes them.

@@ -46,7 +46,9 @@ class Graphics {
   }
   int fillPattern() const { return fillPattern_; }
   int fillColour() const { return fillColour_; }
-  void setpalette(int index, int value) { video_.SetPaletteEntry(index, static_cast<uint8_t>(value)); }
+  void setpalette(int index, int value) {
+    video_.SetPaletteEntry(index, static_cast<uint8_t>(value));
+  }
   // Sets a VGA colour register (red, green, blue 0-63); does nothing on an EGA.
   void setrgbpalette(int reg, int r, int g, int b);
 

@@ -52,8 +52,10 @@ void Graphics::getimage(int x1, int y1, int x2, int y2, std::span<uint8_t> buffe
   uint8_t* pixels = buffer.data() + kHeaderBytes;
   std::memset(pixels, 0, size - kHeaderBytes);  // off the screen reads as 0
   const int64_t rowBytes = (width + 1) / 2;
-  const int64_t row0 = std::max<int64_t>(0, -top), row1 = std::min<int64_t>(height - 1, kMaxY - top);
-  const int64_t col0 = std::max<int64_t>(0, -left), col1 = std::min<int64_t>(width - 1, kMaxX - left);
+  const int64_t row0 = std::max<int64_t>(0, -top),
+                row1 = std::min<int64_t>(height - 1, kMaxY - top);
+  const int64_t col0 = std::max<int64_t>(0, -left),
+                col1 = std::min<int64_t>(width - 1, kMaxX - left);
   for (int64_t r = row0; r <= row1; ++r) {
     uint8_t* row = pixels + r * rowBytes;
     for (int64_t c = col0; c <= col1; ++c) {
@@ -69,8 +71,10 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
   if (width == 0 || height == 0 || buffer.size() < ImageBytes(width, height)) return;
   const uint8_t* pixels = buffer.data() + kHeaderBytes;
   const int64_t rowBytes = (width + 1) / 2;
-  const int64_t row0 = std::max<int64_t>(0, -int64_t{y}), row1 = std::min<int64_t>(height - 1, kMaxY - int64_t{y});
-  const int64_t col0 = std::max<int64_t>(0, -int64_t{x}), col1 = std::min<int64_t>(width - 1, kMaxX - int64_t{x});
+  const int64_t row0 = std::max<int64_t>(0, -int64_t{y}),
+                row1 = std::min<int64_t>(height - 1, kMaxY - int64_t{y});
+  const int64_t col0 = std::max<int64_t>(0, -int64_t{x}),
+                col1 = std::min<int64_t>(width - 1, kMaxX - int64_t{x});
   // A byte of display memory at a time: the new pixels that fall into it as plane
   // bits, combined in one go.
   const int combine = op == 4 ? 0 : op;  // NOT copies the inverted image
@@ -80,7 +84,7 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
     for (int64_t c = col0; c <= col1;) {
       const int64_t px = x + c;
       const int64_t last = std::min(col1, c + 7 - (px & 7));  // the last column in this byte
-      uint32_t planeBits = 0;  // byte p: plane p's bits
+      uint32_t planeBits = 0;                                 // byte p: plane p's bits
       uint8_t mask = 0;
       for (; c <= last; ++c) {
         const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
@@ -88,8 +92,9 @@ void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
         mask |= bit;
         planeBits |= kNibblePlanes[op == 4 ? ~src & 15 : src] & (bit * 0x01010101u);
       }
-      const std::array<uint8_t, 4> bits = {static_cast<uint8_t>(planeBits), static_cast<uint8_t>(planeBits >> 8),
-                                           static_cast<uint8_t>(planeBits >> 16), static_cast<uint8_t>(planeBits >> 24)};
+      const std::array<uint8_t, 4> bits = {
+          static_cast<uint8_t>(planeBits), static_cast<uint8_t>(planeBits >> 8),
+          static_cast<uint8_t>(planeBits >> 16), static_cast<uint8_t>(planeBits >> 24)};
       video_.CombineByte(activePage_, py, static_cast<int>(px >> 3), mask, bits, combine);
     }
   }

@@ -25,10 +25,10 @@ namespace krox {
 
 // What the host tells the machine about the hardware it has.
 struct MachineConfig {
-  int adapter = Graphics::kVga;  // what detectgraph finds
-  bool mouse = true;             // a mouse driver is installed
-  bool soundCard = true;         // a Sound Blaster sits at 220h
-  bool numLockOn = false;        // the host's Num Lock when the program starts
+  int adapter = Graphics::kVga;            // what detectgraph finds
+  bool mouse = true;                       // a mouse driver is installed
+  bool soundCard = true;                   // a Sound Blaster sits at 220h
+  bool numLockOn = false;                  // the host's Num Lock when the program starts
   uint32_t clockStartSeconds = 12 * 3600;  // time of day at machine time 0
   // The start screen is left out (a host option for tests and impatient players;
   // the program then needs none of its picture files).

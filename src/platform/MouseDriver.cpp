@@ -35,8 +35,7 @@ void MouseDriver::Call(Registers& regs) {
       regs.cx = static_cast<uint16_t>(x_);
       regs.dx = static_cast<uint16_t>(y_);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

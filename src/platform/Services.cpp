@@ -46,7 +46,8 @@ DosTime Services::GetTime() {
   const uint64_t now = pc_->NowUs();
   if (now < second_.startUs || now - second_.startUs >= kSecondUs) {
     const uint64_t intoSecond = now % kSecondUs;
-    const auto inDay = static_cast<uint32_t>((pc_->config.clockStartSeconds + now / kSecondUs) % (24 * 3600));
+    const auto inDay =
+        static_cast<uint32_t>((pc_->config.clockStartSeconds + now / kSecondUs) % (24 * 3600));
     second_.startUs = now - intoSecond;
     second_.time.hour = static_cast<uint16_t>(inDay / 3600);
     second_.time.minute = static_cast<uint16_t>(inDay / 60 % 60);

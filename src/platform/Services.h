@@ -51,12 +51,18 @@ class Services {
   void floodfill(int x, int y, int border) { gfx().floodfill(x, y, border); }
   int getpixel(int x, int y) const { return gfx().getpixel(x, y); }
   void putpixel(int x, int y, int c) { gfx().putpixel(x, y, c); }
-  unsigned imagesize(int x1, int y1, int x2, int y2) const { return gfx().imagesize(x1, y1, x2, y2); }
+  unsigned imagesize(int x1, int y1, int x2, int y2) const {
+    return gfx().imagesize(x1, y1, x2, y2);
+  }
   void getimage(int x1, int y1, int x2, int y2, std::span<uint8_t> buf) const {
     gfx().getimage(x1, y1, x2, y2, buf);
   }
-  void putimage(int x, int y, std::span<const uint8_t> buf, int op) { gfx().putimage(x, y, buf, op); }
-  void settextstyle(int font, int direction, int size) { gfx().settextstyle(font, direction, size); }
+  void putimage(int x, int y, std::span<const uint8_t> buf, int op) {
+    gfx().putimage(x, y, buf, op);
+  }
+  void settextstyle(int font, int direction, int size) {
+    gfx().settextstyle(font, direction, size);
+  }
   void settextjustify(int h, int v) { gfx().settextjustify(h, v); }
   void outtextxy(int x, int y, std::string_view text) { gfx().outtextxy(x, y, text); }
   int textwidth(std::string_view text) const { return gfx().textwidth(text); }
@@ -128,7 +134,9 @@ class Services {
   uint8_t ReadDisplayMemory(uint16_t offset) { return pc_->video.CpuRead(offset); }
   void WriteDisplayMemory(uint16_t offset, uint8_t value) { pc_->video.CpuWrite(offset, value); }
   // Moves `count` bytes within display memory, each read then written (Move).
-  void MoveDisplayMemory(uint16_t from, uint16_t to, uint16_t count) { pc_->video.CpuCopy(from, to, count); }
+  void MoveDisplayMemory(uint16_t from, uint16_t to, uint16_t count) {
+    pc_->video.CpuCopy(from, to, count);
+  }
   // The mouse driver, interrupt 33h; costs a poll of machine time.
   void MouseInterrupt(Registers& regs);
   // The DOS drive map, interrupt 21h function 440Eh for drive `number` (1 = A):

@@ -25,7 +25,8 @@ constexpr int kFadeSteps = 4096;
 const std::array<double, kFadeSteps + 2>& FadeTable() {
   static const auto table = [] {
     std::array<double, kFadeSteps + 2> t{};
-    for (int i = 0; i <= kFadeSteps; ++i) t[i] = 0.5 * (1 + std::cos(std::numbers::pi * i / kFadeSteps));
+    for (int i = 0; i <= kFadeSteps; ++i)
+      t[i] = 0.5 * (1 + std::cos(std::numbers::pi * i / kFadeSteps));
     t[kFadeSteps + 1] = t[kFadeSteps];
     return t;
   }();

@@ -51,8 +51,8 @@ class SpeakerTone {
 
  private:
   double frequency_ = 0;
-  double phase_ = 0;  // in cycles, 0..1
-  double step_ = 0;   // cycles per sample
+  double phase_ = 0;           // in cycles, 0..1
+  double step_ = 0;            // cycles per sample
   std::vector<double> gains_;  // of harmonics 1, 3, 5, ...
 };
 

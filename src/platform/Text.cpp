@@ -11,9 +11,11 @@ constexpr int kInvalidFontNumber = -13;  // registerbgifont's failure result
 // Puts text pixels on a page in one colour; pixels off the screen are dropped.
 class PagePixelSink final : public PixelSink {
  public:
-  PagePixelSink(Video& video, int page, uint8_t colour) : video_(video), page_(page), colour_(colour) {}
+  PagePixelSink(Video& video, int page, uint8_t colour)
+      : video_(video), page_(page), colour_(colour) {}
   void Plot(int x, int y) override {
-    if (x >= 0 && x < Video::kWidth && y >= 0 && y < Video::kHeight) video_.SetPixel(page_, x, y, colour_);
+    if (x >= 0 && x < Video::kWidth && y >= 0 && y < Video::kHeight)
+      video_.SetPixel(page_, x, y, colour_);
   }
   void PlotRow(int x, int y, uint8_t bits) override {
     if (x >= 0 && x + 7 < Video::kWidth && y >= 0 && y < Video::kHeight) {
@@ -55,6 +57,8 @@ void Graphics::outtextxy(int x, int y, std::string_view text) {
 }
 
 int Graphics::textwidth(std::string_view text) const { return fonts::TextWidth(textStyle_, text); }
-int Graphics::textheight(std::string_view text) const { return fonts::TextHeight(textStyle_, text); }
+int Graphics::textheight(std::string_view text) const {
+  return fonts::TextHeight(textStyle_, text);
+}
 
 }  // namespace krox

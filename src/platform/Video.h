@@ -32,7 +32,8 @@ class Video {
   // combines them with new pixels given as plane bits (`bits[p]`: plane p's bits of
   // the new colours), by putimage's operations 0 copy, 1 XOR, 2 OR, 3 AND. Unclipped:
   // the caller clips.
-  void CombineByte(int page, int y, int b, uint8_t mask, const std::array<uint8_t, 4>& bits, int op) {
+  void CombineByte(int page, int y, int b, uint8_t mask, const std::array<uint8_t, 4>& bits,
+                   int op) {
     const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + b;
     for (int p = 0; p < 4; ++p) {
       uint8_t& d = planes_[p][offset];
@@ -56,7 +57,8 @@ class Video {
       const bool on = colour >> p & 1;
       uint8_t* d = &planes_[p][offset];
       d[0] = on ? static_cast<uint8_t>(d[0] | first) : static_cast<uint8_t>(d[0] & ~first);
-      if (second) d[1] = on ? static_cast<uint8_t>(d[1] | second) : static_cast<uint8_t>(d[1] & ~second);
+      if (second)
+        d[1] = on ? static_cast<uint8_t>(d[1] | second) : static_cast<uint8_t>(d[1] & ~second);
     }
     ++generation_;
   }
@@ -119,8 +121,9 @@ inline uint8_t Video::Pixel(int page, int x, int y) const {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
   const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
   const int bit = 7 - (x & 7);
-  return static_cast<uint8_t>(((planes_[0][offset] >> bit) & 1) | ((planes_[1][offset] >> bit) & 1) << 1 |
-                              ((planes_[2][offset] >> bit) & 1) << 2 | ((planes_[3][offset] >> bit) & 1) << 3);
+  return static_cast<uint8_t>(
+      ((planes_[0][offset] >> bit) & 1) | ((planes_[1][offset] >> bit) & 1) << 1 |
+      ((planes_[2][offset] >> bit) & 1) << 2 | ((planes_[3][offset] >> bit) & 1) << 3);
 }
 
 inline void Video::SetPixel(int page, int x, int y, uint8_t colour) {

@@ -166,7 +166,8 @@ void FmMusic::MelodicNoteOn(uint8_t channel, uint8_t note, uint8_t velocity) {
   if (voice.channel != channel || voice.instrument != &instrument) {
     LoadInstrument(v, instrument, velocity);
   } else {
-    WriteRegister(static_cast<uint8_t>(0x40 + kModulator[v] + 3), ScaledLevel(instrument[3], velocity));
+    WriteRegister(static_cast<uint8_t>(0x40 + kModulator[v] + 3),
+                  ScaledLevel(instrument[3], velocity));
   }
   const NotePitch pitch = PitchOfNote(note);
   voice.channel = static_cast<int8_t>(channel);

@@ -44,7 +44,7 @@ class FmMusic : public Services {
     int8_t channel = -1;  // the channel it last served; -1: free since the reset
     uint8_t note = 0;
     uint8_t velocity = 0;
-    bool sounding = false;  // keyed on
+    bool sounding = false;                               // keyed on
     const Instrument* instrument = &kDefaultInstrument;  // loaded into the voice
     uint32_t age = 0;  // when it was last keyed on or off (a running count)
     uint8_t b0 = 0;    // block and frequency bits of the note, without key-on
@@ -61,7 +61,9 @@ class FmMusic : public Services {
   void MelodicNoteOff(uint8_t channel, uint8_t note);
   void PercussionNote(int drum, uint8_t note, uint8_t velocity);
   int MelodicVoices() const { return rhythm_ ? 6 : kVoices; }
-  uint8_t RhythmRegister() const { return static_cast<uint8_t>(0xC0 | (rhythm_ ? 0x20 : 0) | drums_); }
+  uint8_t RhythmRegister() const {
+    return static_cast<uint8_t>(0xC0 | (rhythm_ ? 0x20 : 0) | drums_);
+  }
 
   // Marks an FM operation as running while it lives; refused() when one already was.
   class Busy {

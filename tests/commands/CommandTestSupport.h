@@ -45,7 +45,9 @@ inline std::vector<uint8_t> ConfigBytes(const std::string& scoreFile, const std:
   return bytes;
 }
 
-inline std::vector<uint8_t> DefaultConfigBytes() { return ConfigBytes("KROX.TOP", "KROX.XRL", "", 1, 1); }
+inline std::vector<uint8_t> DefaultConfigBytes() {
+  return ConfigBytes("KROX.TOP", "KROX.XRL", "", 1, 1);
+}
 
 // A level file of `count` levels, each a full board with the figure on (1, 1).
 inline std::vector<uint8_t> LevelFileBytes(uint8_t count) {

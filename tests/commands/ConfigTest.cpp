@@ -81,8 +81,8 @@ TEST(Config, SoundModeZeroPreparesTheFmSynthesiserAtStartUp) {
       writes.emplace_back(reg, value);
     };
     game.Run(500);
-    const bool reset = std::find(writes.begin(), writes.end(), std::pair<uint8_t, uint8_t>{0x01, 0x20}) !=
-                       writes.end();
+    const bool reset = std::find(writes.begin(), writes.end(),
+                                 std::pair<uint8_t, uint8_t>{0x01, 0x20}) != writes.end();
     EXPECT_EQ(reset, mode == 0);
     if (mode != 0) {
       EXPECT_TRUE(writes.empty());
@@ -138,7 +138,8 @@ TEST(Config, ReadOnlyFileOffersRetryAndAbort) {
     }
     game.Run(300);
     EXPECT_FALSE(TextShows(game, 220, 172, "File access denied"));  // the dialog is gone
-    EXPECT_EQ(game.dir().Read("KROX.CFG"), retry ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
+    EXPECT_EQ(game.dir().Read("KROX.CFG"),
+              retry ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
     EXPECT_FALSE(game.engine().exitCode().has_value());
   }
 }
@@ -173,8 +174,10 @@ TEST(Config, AFailedWriteAtAnyByteKeepsTheOldFile) {
     EXPECT_EQ(TextShows(game, 220, 172, "Disk write error"), !fits);
     game.Key("a");
     game.Run(300);
-    EXPECT_EQ(game.dir().Read("KROX.CFG"), fits ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(game.dir().path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(game.dir().Read("KROX.CFG"),
+              fits ? ConfigBytes("OLD.TOP", "KROX.XRL", "N", 1, 1) : old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(game.dir().path()), fs::directory_iterator()),
+              1);
   }
 }
 
@@ -212,17 +215,17 @@ TEST_P(ConfigLoad, SettingsReadAtStartUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ConfigLoad,
-    ::testing::Values(
-        LoadCase{"Missing", {}, test::DefaultConfigBytes()},
-        LoadCase{"Whole", kOwn, kOwn},
-        LoadCase{"ShortByOne", Cut(kOwn, 64), test::DefaultConfigBytes()},
-        LoadCase{"LongerReadsTheFirstRecord", Plus(kOwn, {1, 2, 3}), kOwn},
-        // A hand-made sound mode above 2 or a start level of 0: that field's default.
-        LoadCase{"SoundModeAboveTwo", WithByte(kOwn, 63, 3), WithByte(kOwn, 63, 1)},
-        LoadCase{"StartLevelZero", WithByte(kOwn, 64, 0), WithByte(kOwn, 64, 1)},
-        LoadCase{"StartLevelAboveTheLevelCountKept", WithByte(kOwn, 64, 200), WithByte(kOwn, 64, 200)},
-        // A length byte above 20 counts as 20.
-        LoadCase{"LengthByte255", WithByte(kTwenty, 0, 255), kTwenty}),
+    ::testing::Values(LoadCase{"Missing", {}, test::DefaultConfigBytes()},
+                      LoadCase{"Whole", kOwn, kOwn},
+                      LoadCase{"ShortByOne", Cut(kOwn, 64), test::DefaultConfigBytes()},
+                      LoadCase{"LongerReadsTheFirstRecord", Plus(kOwn, {1, 2, 3}), kOwn},
+                      // A hand-made sound mode above 2 or a start level of 0: that field's default.
+                      LoadCase{"SoundModeAboveTwo", WithByte(kOwn, 63, 3), WithByte(kOwn, 63, 1)},
+                      LoadCase{"StartLevelZero", WithByte(kOwn, 64, 0), WithByte(kOwn, 64, 1)},
+                      LoadCase{"StartLevelAboveTheLevelCountKept", WithByte(kOwn, 64, 200),
+                               WithByte(kOwn, 64, 200)},
+                      // A length byte above 20 counts as 20.
+                      LoadCase{"LengthByte255", WithByte(kTwenty, 0, 255), kTwenty}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

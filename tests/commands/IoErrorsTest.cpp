@@ -71,17 +71,18 @@ TEST_F(IoErrorDialogTest, KeysAndClicksChooseRetryOrAbort) {
     Choice choice;
   };
   const Case cases[] = {
-      {"\r", 0, 0, Choice::Retry},     {"r", 0, 0, Choice::Retry},
-      {"R", 0, 0, Choice::Retry},      {"xq r", 0, 0, Choice::Retry},  // other keys wait
-      {"a", 0, 0, Choice::Abort},      {"A", 0, 0, Choice::Abort},
-      {"\x1b", 0, 0, Choice::Abort},   {"-", 0, 0, Choice::Abort},
-      {"", 220, 200, Choice::Retry},   {"", 305, 214, Choice::Retry},  // corners count
-      {"", 335, 207, Choice::Abort},   {"", 420, 214, Choice::Abort},
+      {"\r", 0, 0, Choice::Retry},   {"r", 0, 0, Choice::Retry},
+      {"R", 0, 0, Choice::Retry},    {"xq r", 0, 0, Choice::Retry},  // other keys wait
+      {"a", 0, 0, Choice::Abort},    {"A", 0, 0, Choice::Abort},
+      {"\x1b", 0, 0, Choice::Abort}, {"-", 0, 0, Choice::Abort},
+      {"", 220, 200, Choice::Retry}, {"", 305, 214, Choice::Retry},  // corners count
+      {"", 335, 207, Choice::Abort}, {"", 420, 214, Choice::Abort},
       {"", 215, 132, Choice::Abort},  // the close box
   };
   const auto before = test::Planes(machine);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys.empty() ? "click " + std::to_string(c.x) + "," + std::to_string(c.y) : c.keys);
+    SCOPED_TRACE(c.keys.empty() ? "click " + std::to_string(c.x) + "," + std::to_string(c.y)
+                                : c.keys);
     const auto choice = Run(5, [&] {
       if (c.keys.empty()) {
         machine.mouse.SetPosition(c.x, c.y);
@@ -91,7 +92,7 @@ TEST_F(IoErrorDialogTest, KeysAndClicksChooseRetryOrAbort) {
     });
     EXPECT_EQ(choice, c.choice);
     EXPECT_FALSE(machine.mouse.PointerVisible());  // the caller shows it again
-    EXPECT_EQ(test::Planes(machine), before);        // the screen beneath is back
+    EXPECT_EQ(test::Planes(machine), before);      // the screen beneath is back
   }
   // Alt-X: 0, then its scan code 45.
   EXPECT_EQ(Run(5, [&] { Push(ExtendedKey(45)); }), Choice::Abort);

@@ -15,7 +15,9 @@ using test::Game;
 
 constexpr int kPanelColour = 2;
 
-std::vector<uint8_t> TopFile(const std::string& name, int top) { return test::TopFileBytes(name, top); }
+std::vector<uint8_t> TopFile(const std::string& name, int top) {
+  return test::TopFileBytes(name, top);
+}
 
 Game SecondOn(const Game& first) {
   HeadlessOptions o = test::TestOptions();

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"MinusConfirms", 1, true, {"n"}, 2, {"-"}, 2},
         SoundCase{"ClickRowThenOk", 1, true, {"click 300 186"}, 2, {"click 250 207"}, 2},
         // y = 170 lies in two rows: the upper one wins. The close box confirms.
-        SoundCase{"ClickBorderRowThenCloseBox", 1, true, {"click 300 170"}, 0, {"click 215 137"}, 0},
+        SoundCase{
+            "ClickBorderRowThenCloseBox", 1, true, {"click 300 170"}, 0, {"click 215 137"}, 0},
         SoundCase{"ClickAbbrechenKeeps", 1, true, {"click 300 186"}, 2, {"click 360 207"}, 1},
         // The check runs whenever the mode is 0 afterwards, even after a cancel.
         SoundCase{"CancelInModeZeroWithoutCard", 0, false, {}, 0, {"Esc"}, 1},
@@ -142,7 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"EscRestores", 5, 2, {"Up", "Up", "Esc"}, 2},
         LevelCase{"AbbrechenRestores", 5, 2, {"Up", "Up", "click 370 207"}, 2},
         LevelCase{"CloseBoxConfirms", 5, 2, {"Up", "Up", "click 215 132"}, 4},
-        LevelCase{"ClicksOnTheStepButtons", 5, 1, {"click 292 177", "click 292 177", "click 347 177", "click 260 207"}, 2},
+        LevelCase{"ClicksOnTheStepButtons",
+                  5,
+                  1,
+                  {"click 292 177", "click 292 177", "click 347 177", "click 260 207"},
+                  2},
         LevelCase{"OneLevelStaysOne", 1, 1, {"Up", "click 292 177", "Down", "Enter"}, 1},
         // A start level above the level count (left by a smaller set) can only go down.
         LevelCase{"AboveTheCountOnlyDown", 5, 12, {"Up", "Enter"}, 12},

@@ -61,12 +61,15 @@ TEST_P(QuitDialog, ConfirmsOrCancels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, QuitDialog,
-    ::testing::Values(Answer{"b", {"b"}, -1, -1, Outcome::Quits}, Answer{"B", {"B"}, -1, -1, Outcome::Quits},
+    ::testing::Values(Answer{"b", {"b"}, -1, -1, Outcome::Quits},
+                      Answer{"B", {"B"}, -1, -1, Outcome::Quits},
                       Answer{"Enter", {"Enter"}, -1, -1, Outcome::Quits},
                       Answer{"ClickBeenden", {}, 260, 207, Outcome::Quits},
                       // Alt-X twice from the menu loop keeps the program running.
-                      Answer{"AltX", {"Alt-X"}, -1, -1, Outcome::Cancels}, Answer{"Minus", {"-"}, -1, -1, Outcome::Cancels},
-                      Answer{"a", {"a"}, -1, -1, Outcome::Cancels}, Answer{"Esc", {"Esc"}, -1, -1, Outcome::Cancels},
+                      Answer{"AltX", {"Alt-X"}, -1, -1, Outcome::Cancels},
+                      Answer{"Minus", {"-"}, -1, -1, Outcome::Cancels},
+                      Answer{"a", {"a"}, -1, -1, Outcome::Cancels},
+                      Answer{"Esc", {"Esc"}, -1, -1, Outcome::Cancels},
                       Answer{"ClickAbbrechen", {}, 380, 207, Outcome::Cancels},
                       Answer{"ClickCloseBox", {}, 215, 132, Outcome::Cancels},
                       Answer{"OtherKeysWait", {"x", "Space", "1"}, -1, -1, Outcome::Waits}),

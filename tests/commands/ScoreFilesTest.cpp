@@ -16,7 +16,9 @@ using test::TextShows;
 
 constexpr int kPanelColour = 2;
 
-std::vector<uint8_t> TopFile(const std::string& name, int top) { return test::TopFileBytes(name, top); }
+std::vector<uint8_t> TopFile(const std::string& name, int top) {
+  return test::TopFileBytes(name, top);
+}
 
 // Rank 1 of the table on screen.
 ::testing::AssertionResult FirstRankShows(Game& game, const std::string& name, int score) {
@@ -61,7 +63,7 @@ TEST(OpenScoreFile, AChosenFileReplacesTheTableAndIsWrittenOnQuitting) {
   game.Key("Enter");
   game.Run(200);
   EXPECT_TRUE(FirstRankShows(game, "Good", 500));
-  EXPECT_EQ(SavedScoreFileName(game), "C:\\GOOD.TOP");  // the full path
+  EXPECT_EQ(SavedScoreFileName(game), "C:\\GOOD.TOP");   // the full path
   fs::resize_file(game.dir().path() / "GOOD.TOP", 231);  // the quit rewrites it whole
   game.Quit();
   game.Run(300);
@@ -147,7 +149,7 @@ TEST(OpenScoreFile, CancelChangesNothing) {
 
 struct NewCase {
   const char* what;
-  std::string typed;               // the name typed, then Enter
+  std::string typed;                // the name typed, then Enter
   std::vector<std::string> answer;  // keys or "click X Y" in the overwrite question
   bool asked;                       // the question came
   std::string scoreFile;            // ScoreFileName afterwards

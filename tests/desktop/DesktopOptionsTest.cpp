@@ -14,10 +14,13 @@ using Env = std::map<std::string, std::string>;
 std::optional<DesktopOptions> Parse(const std::vector<std::string>& args, const Env& env = {},
                                     std::string* error = nullptr) {
   std::string e;
-  auto o = ParseDesktopOptions(args, [&](const char* name) -> const char* {
-    const auto it = env.find(name);
-    return it == env.end() ? nullptr : it->second.c_str();
-  }, e);
+  auto o = ParseDesktopOptions(
+      args,
+      [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+      },
+      e);
   if (error) *error = e;
   return o;
 }
@@ -46,8 +49,10 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
       {{"--version", "--help"}, [](auto& o) { return o.action == DesktopOptions::Action::Help; }},
       {{"--fullscreen"}, [](auto& o) { return o.fullscreen == true; }},
       {{"--fullscreen", "--window"}, [](auto& o) { return o.fullscreen == false; }},
-      {{"--size", "800x600"}, [](auto& o) { return o.size && o.size->width == 800 && o.size->height == 600; }},
-      {{"--size=1920x1440"}, [](auto& o) { return o.size && o.size->width == 1920 && o.size->height == 1440; }},
+      {{"--size", "800x600"},
+       [](auto& o) { return o.size && o.size->width == 800 && o.size->height == 600; }},
+      {{"--size=1920x1440"},
+       [](auto& o) { return o.size && o.size->width == 1920 && o.size->height == 1440; }},
       {{"--scale", "nearest"}, [](auto& o) { return o.scale == ScaleMode::Nearest; }},
       {{"--scale=sharp"}, [](auto& o) { return o.scale == ScaleMode::Sharp; }},
       {{"--dir", "/tmp/play"}, [](auto& o) { return o.dir == "/tmp/play"; }},
@@ -72,10 +77,11 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
 }
 
 TEST(DesktopOptions, TheEnvironmentsNamesAreAliasesThatAnOptionOverrides) {
-  const Env env{{"KROX_SKIP_INTRO", "1"},        {"KROX_SCALE", "nearest"},    {"KROX_PRESENT", "gl"},
-                {"KROX_BUSY_LOOP", "1"},         {"KROX_INPUT_LOG", "i"},      {"KROX_STATS", "s"},
-                {"KROX_LATENCY_LOG", "l"},       {"KROX_VIRTUAL_PAD", "p"},    {"HOME", "/home/p"},
-                {"XDG_DATA_HOME", "/d"},         {"XDG_CONFIG_HOME", "/c"},    {"XDG_PICTURES_DIR", "/pics"}};
+  const Env env{
+      {"KROX_SKIP_INTRO", "1"},  {"KROX_SCALE", "nearest"}, {"KROX_PRESENT", "gl"},
+      {"KROX_BUSY_LOOP", "1"},   {"KROX_INPUT_LOG", "i"},   {"KROX_STATS", "s"},
+      {"KROX_LATENCY_LOG", "l"}, {"KROX_VIRTUAL_PAD", "p"}, {"HOME", "/home/p"},
+      {"XDG_DATA_HOME", "/d"},   {"XDG_CONFIG_HOME", "/c"}, {"XDG_PICTURES_DIR", "/pics"}};
   auto o = Parse({}, env);
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->skipIntro);
@@ -119,8 +125,11 @@ TEST(DesktopOptions, TheLocaleChoosesTheLanguageUnlessLangDoes) {
 }
 
 TEST(DesktopOptions, SwitchesSetToZeroAndRelativeFoldersCountAsUnset) {
-  const auto o = Parse({}, {{"KROX_SKIP_INTRO", "0"}, {"KROX_BUSY_LOOP", ""}, {"KROX_SCALE", "blurry"},
-                            {"XDG_CONFIG_HOME", "relative/config"}, {"HOME", "~"}});
+  const auto o = Parse({}, {{"KROX_SKIP_INTRO", "0"},
+                            {"KROX_BUSY_LOOP", ""},
+                            {"KROX_SCALE", "blurry"},
+                            {"XDG_CONFIG_HOME", "relative/config"},
+                            {"HOME", "~"}});
   ASSERT_TRUE(o);
   EXPECT_FALSE(o->skipIntro || o->busyLoop || o->scale);
   EXPECT_TRUE(o->configHome.empty());
@@ -129,11 +138,27 @@ TEST(DesktopOptions, SwitchesSetToZeroAndRelativeFoldersCountAsUnset) {
 
 TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"},          {"game.xrl"},          {"--size"},           {"--size", "800"},
-      {"--size", "800x"},   {"--size", "10x10"},   {"--size", "99999x600"}, {"--size", "800x600x2"},
-      {"--size", "-800x600"}, {"--scale", "blurry"}, {"--scale"},        {"--adapter", "cga"},
-      {"--adapter"},        {"--dir"},             {"--dir="},           {"--fullscreen=1"},
-      {"--test-present", "vulkan"}, {"--test-stats"}, {"--help=me"}, {"--lang", "fr"}, {"--lang"},
+      {"--bogus"},
+      {"game.xrl"},
+      {"--size"},
+      {"--size", "800"},
+      {"--size", "800x"},
+      {"--size", "10x10"},
+      {"--size", "99999x600"},
+      {"--size", "800x600x2"},
+      {"--size", "-800x600"},
+      {"--scale", "blurry"},
+      {"--scale"},
+      {"--adapter", "cga"},
+      {"--adapter"},
+      {"--dir"},
+      {"--dir="},
+      {"--fullscreen=1"},
+      {"--test-present", "vulkan"},
+      {"--test-stats"},
+      {"--help=me"},
+      {"--lang", "fr"},
+      {"--lang"},
   };
   for (const auto& args : wrong) {
     std::string error;
@@ -144,9 +169,10 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
 
 TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
   const std::string help = kDesktopUsage;
-  for (const char* option : {"--help", "--version", "--fullscreen", "--window", "--size", "--scale", "--dir",
-                             "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
-                             "--test-input-log", "--test-stats", "--test-latency-log", "--test-virtual-pad"}) {
+  for (const char* option :
+       {"--help", "--version", "--fullscreen", "--window", "--size", "--scale", "--dir",
+        "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
+        "--test-input-log", "--test-stats", "--test-latency-log", "--test-virtual-pad"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     // Every option the help names is one the parser takes.
     std::vector<std::string> args{option};

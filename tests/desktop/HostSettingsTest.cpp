@@ -35,7 +35,8 @@ TEST(HostSettings, ARoundTripKeepsEveryField) {
 TEST(HostSettings, CommentsBlanksAndAnotherVersionsKeysAreSkipped) {
   std::string error;
   const auto s = ParseHostSettings(
-      "# mine\r\n\n; also a comment\n[window]\n  width = 800 \nheight=600\nshader=crt\n[network]\nport=9\n"
+      "# mine\r\n\n; also a comment\n[window]\n  width = 800 "
+      "\nheight=600\nshader=crt\n[network]\nport=9\n"
       "[sound]\nvolume=70\n",
       error);
   ASSERT_TRUE(s) << error;
@@ -49,8 +50,8 @@ TEST(HostSettings, BrokenTextIsRefusedWithTheLine) {
   const char* broken[] = {
       "garbage",
       "[window]\nwidth=wide\nheight=600\n",
-      "[window]\nwidth=800\n",                  // half a size
-      "[window]\nx=5\n",                        // half a place
+      "[window]\nwidth=800\n",  // half a size
+      "[window]\nx=5\n",        // half a place
       "[window]\nwidth=0\nheight=600\n",
       "[window]\nwidth=800\nheight=99999\n",
       "[window]\nfullscreen=2\n",
@@ -74,8 +75,9 @@ TEST(HostSettings, BrokenTextIsRefusedWithTheLine) {
 class HostSettingsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("krox-ini-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("krox-ini-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -108,7 +110,8 @@ TEST_F(HostSettingsFile, SavingMakesTheFolderAndLoadsBack) {
 
 TEST_F(HostSettingsFile, GarbageBinaryAndHugeFilesGiveTheDefaultsAndAReason) {
   const std::string files[] = {
-      "\x7f" "ELF\x02\x01\x01",
+      "\x7f"
+      "ELF\x02\x01\x01",
       std::string("[window]\nwidth=800\0height=600\n", 29),
       std::string(200 * 1024, '#'),
       "[window]\nwidth=800\nheight=600\nx=1\n",

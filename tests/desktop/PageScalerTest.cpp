@@ -28,7 +28,7 @@ TEST(PageScalerTest, WholeMultiplesCopyEveryPixel) {
 struct Case {
   int source, output;
 };
-const Case kUpscales[] = {{350, 480}, {350, 700}, {350, 960}, {350, 1079}, {350, 1050},
+const Case kUpscales[] = {{350, 480}, {350, 700},  {350, 960}, {350, 1079}, {350, 1050},
                           {640, 933}, {640, 1438}, {640, 641}, {640, 1279}, {350, 351}};
 
 TEST(PageScalerTest, EveryPixelKeepsAnOutputPixelAndBlendsOnlyAtItsEdges) {
@@ -39,15 +39,18 @@ TEST(PageScalerTest, EveryPixelKeepsAnOutputPixelAndBlendsOnlyAtItsEdges) {
       share[axis.first(out)] += 256 - axis.weight(out);
       share[axis.second(out)] += axis.weight(out);
       EXPECT_LE(axis.first(out), axis.second(out));
-      EXPECT_LE(axis.second(out) - axis.first(out), 1) << "an output pixel blends two neighbours at most";
+      EXPECT_LE(axis.second(out) - axis.first(out), 1)
+          << "an output pixel blends two neighbours at most";
       if (axis.weight(out) == 0) ++own[axis.first(out)];
       if (axis.weight(out) != 0) ++blended[axis.first(out)];
     }
     const double size = double(c.output) / c.source;
     for (int s = 0; s < c.source; ++s) {
-      EXPECT_GE(own[s], 1) << c.source << "->" << c.output << " pixel " << s << " has no output pixel of its own";
+      EXPECT_GE(own[s], 1) << c.source << "->" << c.output << " pixel " << s
+                           << " has no output pixel of its own";
       // Its own pixels and its shares of the blended ones keep its size within one pixel.
-      EXPECT_LT(std::abs(share[s] / 256.0 - size), 1.0) << c.source << "->" << c.output << " pixel " << s;
+      EXPECT_LT(std::abs(share[s] / 256.0 - size), 1.0)
+          << c.source << "->" << c.output << " pixel " << s;
       EXPECT_LE(blended[s], 1) << "one blended edge after each pixel at most";
     }
   }
@@ -84,8 +87,10 @@ TEST(PageScalerTest, ScalingAChangedRectangleEqualsScalingAll) {
       changed.x1 = changed.x0 + 1 + int(random() % (640 - changed.x0));
       changed.y1 = changed.y0 + 1 + int(random() % std::min(8, 350 - changed.y0));
       for (int y = changed.y0; y < changed.y1; ++y)
-        for (int x = changed.x0; x < changed.x1; ++x) page[y * 640 + x] = 0xFF000000 | (random() & 0xFFFFFF);
-      scaler.Scale(page.data(), scaler.OutputOf(changed), reinterpret_cast<uint8_t*>(kept.data()), w * 4);
+        for (int x = changed.x0; x < changed.x1; ++x)
+          page[y * 640 + x] = 0xFF000000 | (random() & 0xFFFFFF);
+      scaler.Scale(page.data(), scaler.OutputOf(changed), reinterpret_cast<uint8_t*>(kept.data()),
+                   w * 4);
     }
     scaler.Scale(page.data(), {0, 0, w, h}, reinterpret_cast<uint8_t*>(fresh.data()), w * 4);
     EXPECT_EQ(kept, fresh) << w << "x" << h;

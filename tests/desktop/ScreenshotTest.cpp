@@ -35,8 +35,8 @@ TEST(ShotFolder, PicturesDirThenUserDirsThenThePlayFolder) {
   EXPECT_EQ(ShotFolder(o, "/play"), "/play");  // no user-dirs.dirs
 
   std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
-                                                      << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                      << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+                                                     << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                     << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
   EXPECT_EQ(ShotFolder(o, "/play"), (home / "Bilder").string());
 
   o.picturesDir = (home / "env-pictures").string();

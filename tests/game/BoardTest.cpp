@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "game/Program.h"
 #include "TestGame.h"
+#include "game/Program.h"
 
 namespace krox {
 namespace {
@@ -18,7 +18,8 @@ struct BoardTest : ::testing::Test {
   }
   std::array<std::vector<uint8_t>, 4> Page0() const {
     std::array<std::vector<uint8_t>, 4> planes;
-    for (int p = 0; p < 4; ++p) planes[p].assign(machine.video.Plane(p), machine.video.Plane(p) + 0x8000);
+    for (int p = 0; p < 4; ++p)
+      planes[p].assign(machine.video.Plane(p), machine.video.Plane(p) + 0x8000);
     return planes;
   }
   int CountColour(int x1, int y1, int x2, int y2, int colour) const {
@@ -33,8 +34,8 @@ TEST_F(BoardTest, CellOriginsOfTheCorners) {
   struct Case {
     int c, r, x, y;
   };
-  for (const Case& k : {Case{1, 1, 100, 150}, Case{8, 1, 275, 150}, Case{1, 8, 9, 234},
-                        Case{8, 8, 184, 234}}) {
+  for (const Case& k :
+       {Case{1, 1, 100, 150}, Case{8, 1, 275, 150}, Case{1, 8, 9, 234}, Case{8, 8, 184, 234}}) {
     EXPECT_EQ(Program::CellX(k.c, k.r), k.x);
     EXPECT_EQ(Program::CellY(k.r), k.y);
   }
@@ -85,8 +86,9 @@ TEST_F(BoardTest, FigureSpriteIsAGreenSlabOutlinedInColourTwo) {
   program.putimage(0, 0, program.FigureSprite, 0);
   EXPECT_GT(CountColour(0, 0, 16, 8, 10), 20);
   EXPECT_GT(CountColour(0, 0, 16, 8, 2), 20);
-  EXPECT_EQ(CountColour(0, 0, 16, 8, 0) + CountColour(0, 0, 16, 8, 10) + CountColour(0, 0, 16, 8, 2),
-            17 * 9);
+  EXPECT_EQ(
+      CountColour(0, 0, 16, 8, 0) + CountColour(0, 0, 16, 8, 10) + CountColour(0, 0, 16, 8, 2),
+      17 * 9);
 }
 
 TEST_F(BoardTest, DrawLevelCountsStonesAndSetsTheStartCell) {
@@ -97,7 +99,9 @@ TEST_F(BoardTest, DrawLevelCountsStonesAndSetsTheStartCell) {
   EXPECT_EQ(program.DrawLevel(1), 11);
   EXPECT_EQ(program.FigureColumn, 8);
   EXPECT_EQ(program.FigureRow, 2);
-  auto stone = [&](int c, int r) { return program.getpixel(Program::CellX(c, r) + 15, Program::CellY(r) - 5) == 11; };
+  auto stone = [&](int c, int r) {
+    return program.getpixel(Program::CellX(c, r) + 15, Program::CellY(r) - 5) == 11;
+  };
   EXPECT_TRUE(stone(1, 1));
   EXPECT_TRUE(stone(8, 1));
   EXPECT_FALSE(stone(2, 1));
@@ -148,7 +152,8 @@ TEST_F(BoardTest, AFigureOffTheBoardIsDrawnAtTheLowBytesOfItsCell) {
     int16_t column, row;  // the figure's cell
     int atColumn, atRow;  // where stone and figure appear; 0: nowhere on screen
   };
-  for (const Case& k : {Case{1, -9, 0, 0}, Case{-3, 1, 0, 0}, Case{259, 4, 3, 4}, Case{2, 258, 2, 2}}) {
+  for (const Case& k :
+       {Case{1, -9, 0, 0}, Case{-3, 1, 0, 0}, Case{259, 4, 3, 4}, Case{2, 258, 2, 2}}) {
     SCOPED_TRACE(::testing::Message() << k.column << "," << k.row);
     program.setfillstyle(1, 15);
     program.bar(0, 0, 639, 349);  // white, so that a stray flood fill shows
@@ -216,14 +221,23 @@ TEST_P(LevelFileTest, ReadsWholeSetsAndRefusesBrokenOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LevelFileTest,
-    ::testing::Values(LevelFileCase{LevelFile(3, 3), 3},              // 31 bytes
-                      LevelFileCase{LevelFile(0, 0), 0},              // an empty set
-                      LevelFileCase{[] { auto f = LevelFile(2, 2); f.push_back(9); return f; }(), 2},
-                      LevelFileCase{[] { auto f = LevelFile(3, 3); f.pop_back(); return f; }(), -1},
+    ::testing::Values(LevelFileCase{LevelFile(3, 3), 3},  // 31 bytes
+                      LevelFileCase{LevelFile(0, 0), 0},  // an empty set
+                      LevelFileCase{[] {
+                                      auto f = LevelFile(2, 2);
+                                      f.push_back(9);
+                                      return f;
+                                    }(),
+                                    2},
+                      LevelFileCase{[] {
+                                      auto f = LevelFile(3, 3);
+                                      f.pop_back();
+                                      return f;
+                                    }(),
+                                    -1},
                       LevelFileCase{LevelFile(99, 99), 99},
-                      LevelFileCase{LevelFile(100, 100), -1},         // more than the set holds
-                      LevelFileCase{LevelFile(255, 3), -1},
-                      LevelFileCase{{}, -1}));
+                      LevelFileCase{LevelFile(100, 100), -1},  // more than the set holds
+                      LevelFileCase{LevelFile(255, 3), -1}, LevelFileCase{{}, -1}));
 
 }  // namespace
 }  // namespace krox

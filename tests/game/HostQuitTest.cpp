@@ -75,7 +75,7 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
               std::string::npos)
         << lines[0];
     EXPECT_TRUE(game.machine().consoleLines().empty()) << c.what;  // no "Runtime error"
-    EXPECT_TRUE(game.machine().video.textMode) << c.what;        // shut down as ever
+    EXPECT_TRUE(game.machine().video.textMode) << c.what;          // shut down as ever
     if (fs::is_regular_file(game.dir().path() / "KROX.TOP")) {
       EXPECT_EQ(game.dir().Read("KROX.TOP"), kOldTable) << c.what;
     }
@@ -132,8 +132,9 @@ TEST(HostSave, AFailedSaveIsToldInOneLineAndThePlayGoesOn) {
   game.machine().dos.InjectFaults(faults);
   game.machine().hostSave();
   ASSERT_EQ(game.machine().hostErrorLines().size(), 1u);
-  EXPECT_NE(game.machine().hostErrorLines()[0].find("I/O error " + std::to_string(io::kDiskWriteError)),
-            std::string::npos);
+  EXPECT_NE(
+      game.machine().hostErrorLines()[0].find("I/O error " + std::to_string(io::kDiskWriteError)),
+      std::string::npos);
   EXPECT_EQ(game.dir().Read("KROX.TOP"), kOldTable);
   EXPECT_TRUE(game.Run(1000));
   EXPECT_FALSE(game.machine().video.textMode);

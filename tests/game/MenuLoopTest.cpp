@@ -18,7 +18,6 @@ int LeftmostOf(Game& game, int x1, int y1, int x2, int y2, int colour) {
   return -1;
 }
 
-
 struct MainScreen : ::testing::Test {
   Game game;
   void SetUp() override { game.Run(500); }
@@ -151,8 +150,8 @@ TEST_P(NameEntry, TheEnteredNameIsStoredCutToTwentyCharacters) {
   game.Key("KP6");
   game.Key("KP6");
   game.Key("KP4");
-  game.Run(2500);   // the game-over sound and "Game Over"
-  game.Key("G");    // ends the message; the name entry drops it
+  game.Run(2500);  // the game-over sound and "Game Over"
+  game.Key("G");   // ends the message; the name entry drops it
   game.Run(300);
   EXPECT_FALSE(StoneAt(game, 2, 1));  // the key did not start another game
   for (const char c : GetParam().typed) game.Key(std::string(1, c));
@@ -167,12 +166,12 @@ TEST_P(NameEntry, TheEnteredNameIsStoredCutToTwentyCharacters) {
   EXPECT_EQ(table[23 + 21], 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, NameEntry,
-    ::testing::Values(NameCase{"Tom", "Enter", "Tom"}, NameCase{"Tom", "Esc", ""},
-                      NameCase{"", "Enter", ""},
-                      // the editor takes a 21st character; the table keeps 20
-                      NameCase{"abcdefghijklmnopqrstuv", "Enter", "abcdefghijklmnopqrst"}));
+INSTANTIATE_TEST_SUITE_P(Names, NameEntry,
+                         ::testing::Values(NameCase{"Tom", "Enter", "Tom"},
+                                           NameCase{"Tom", "Esc", ""}, NameCase{"", "Enter", ""},
+                                           // the editor takes a 21st character; the table keeps 20
+                                           NameCase{"abcdefghijklmnopqrstuv", "Enter",
+                                                    "abcdefghijklmnopqrst"}));
 
 }  // namespace
 }  // namespace krox

@@ -223,8 +223,8 @@ std::vector<uint8_t> MiddleStart() {
 }
 
 TEST(PlayGame, CapitalHKMPActLikeTheCursorKeys) {
-  for (const auto& [letter, cursor] :
-       std::vector<std::pair<std::string, std::string>>{{"H", "Up"}, {"K", "Left"}, {"M", "Right"}, {"P", "Down"}}) {
+  for (const auto& [letter, cursor] : std::vector<std::pair<std::string, std::string>>{
+           {"H", "Up"}, {"K", "Left"}, {"M", "Right"}, {"P", "Down"}}) {
     std::vector<std::vector<uint32_t>> screens;
     for (const std::string& key : {letter, cursor}) {
       Game game;

@@ -117,8 +117,7 @@ TEST(TwoInstances, AHostSaveTakesTheOthersResultsIntoTheTableAndSavesNoResultTwi
   ann.machine().hostSave();
   ann.Run(200);
   QuitAndWait(ann, QuitBy::Dialog);
-  EXPECT_EQ(Entries(ann.dir().Read("KROX.TOP")),
-            DefaultWith({{0, {"Ann", 15}}, {2, {"Bob", 10}}}));
+  EXPECT_EQ(Entries(ann.dir().Read("KROX.TOP")), DefaultWith({{0, {"Ann", 15}}, {2, {"Bob", 10}}}));
 }
 
 TEST(TwoInstances, AFileThatCannotBeReadBackIsLeftAloneAndTheSaveFails) {

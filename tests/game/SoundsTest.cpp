@@ -36,10 +36,10 @@ TEST_F(GameSounds, SpeakerClickIs150HzThen100HzOneMillisecondEach) {
   uint64_t took = 0;
   const auto s = Play(kSoundSpeaker, &Program::ClickSound, &took);
   EXPECT_GE(took, 3000u);
-  EXPECT_GT(test::Rms(s, 0, kMs), 1000);           // 150 Hz
-  EXPECT_LT(test::Rms(s, kMs + 5, kMs - 10), 50);  // the pause
+  EXPECT_GT(test::Rms(s, 0, kMs), 1000);                // 150 Hz
+  EXPECT_LT(test::Rms(s, kMs + 5, kMs - 10), 50);       // the pause
   EXPECT_GT(test::Rms(s, 2 * kMs + 5, kMs - 10), 100);  // 100 Hz: a tenth of its period
-  EXPECT_LT(test::Rms(s, 4 * kMs, 50 * kMs), 50);  // then silence
+  EXPECT_LT(test::Rms(s, 4 * kMs, 50 * kMs), 50);       // then silence
 }
 
 TEST_F(GameSounds, SpeakerSweepRisesAndEnds) {

@@ -151,8 +151,8 @@ TEST_P(TextsFit, TextsAroundNamesAndWrappedTextsFit) {
 // The letter of an Alt key's scan code.
 char AltLetter(uint8_t scanCode) {
   static const std::map<uint8_t, char> letters = {{altkey::kD, 'D'}, {altkey::kF, 'F'},
-                                                   {altkey::kH, 'H'}, {altkey::kN, 'N'},
-                                                   {altkey::kO, 'O'}, {altkey::kV, 'V'}};
+                                                  {altkey::kH, 'H'}, {altkey::kN, 'N'},
+                                                  {altkey::kO, 'O'}, {altkey::kV, 'V'}};
   const auto it = letters.find(scanCode);
   return it == letters.end() ? '?' : it->second;
 }

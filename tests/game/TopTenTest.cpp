@@ -32,10 +32,10 @@ TEST_P(InsertScoreTest, IntoTheDefaultTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InsertScoreTest,
-                         ::testing::Values(InsertCase{10, 2},   // a tie goes below
-                                           InsertCase{5, 7}, InsertCase{11, 1},
-                                           InsertCase{2, 10}, InsertCase{1, 0},
-                                           InsertCase{0, 0}, InsertCase{65535, 1}));
+                         ::testing::Values(InsertCase{10, 2},  // a tie goes below
+                                           InsertCase{5, 7}, InsertCase{11, 1}, InsertCase{2, 10},
+                                           InsertCase{1, 0}, InsertCase{0, 0},
+                                           InsertCase{65535, 1}));
 
 TEST(InsertScore, ComparesScoresAboveInt16Unsigned) {
   Machine machine;

@@ -89,7 +89,7 @@ TEST_F(ButtonTest, PressWaitsForTheReleaseAndRestoresASlightlyDifferentShadow) {
   constexpr uint64_t kRelease = 500000;
   bool checked = false;
   timeline.At(machine.NowUs() + kRelease, [&] {
-    EXPECT_EQ(Pixel(150, 101), 7);   // pushed in: shadow top and left
+    EXPECT_EQ(Pixel(150, 101), 7);  // pushed in: shadow top and left
     EXPECT_EQ(Pixel(101, 110), 7);
     EXPECT_EQ(Pixel(150, 119), 15);  // the raised shadow erased
     EXPECT_EQ(Pixel(199, 110), 15);

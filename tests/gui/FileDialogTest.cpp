@@ -160,8 +160,8 @@ class FileDialogTest : public ::testing::Test {
     for (int y = y1; y <= y2; ++y) {
       for (int x = x1; x <= x2; ++x) {
         if (Pixel(x, y) != video.Pixel(0, x, y)) {
-          return ::testing::AssertionFailure() << "'" << text << "' not shown: pixel (" << x
-                                               << "," << y << ") is " << int(Pixel(x, y));
+          return ::testing::AssertionFailure() << "'" << text << "' not shown: pixel (" << x << ","
+                                               << y << ") is " << int(Pixel(x, y));
         }
       }
     }
@@ -237,8 +237,8 @@ TEST_F(FileDialogTest, FrameBoxesAndButtonsStandAtTheirPlaces) {
   EXPECT_TRUE(Shows(102, 38, 298, 49, {{102, 40, "*.TOP"}}, 0, 15));
   EXPECT_TRUE(Shows(14, 58, 349, 72, {{14, 60, "Verzeichnis: C:\\"}}, 0, 15));
   EXPECT_TRUE(Shows(14, 78, 254, 92,
-                    {{14, 80, "Dateien:       Verzeichnisse:"}, {14, 82, "_              _"}},
-                    0, 15));
+                    {{14, 80, "Dateien:       Verzeichnisse:"}, {14, 82, "_              _"}}, 0,
+                    15));
   EXPECT_TRUE(FileRow(1, "F01.TOP", false, 0));
   EXPECT_TRUE(FileRow(7, "F07.TOP", false, 0));
   EXPECT_TRUE(DirRow(1, "SUB", false, 18));
@@ -256,7 +256,7 @@ TEST_F(FileDialogTest, AListGetsAndLosesItsScrollBarWithTheNumberOfEntries) {
   for (int y = 95; y <= 181; ++y) ASSERT_EQ(Pixel(132, y), 15) << y;
   EXPECT_TRUE(FileRow(1, "ONE.XRL", false, 18));
   EXPECT_TRUE(Shows(102, 38, 298, 49, {{102, 40, "*.XRL"}}, 0, 15));  // the typed text stays
-  Key("1");  // the name field as well
+  Key("1");                                                           // the name field as well
   Type("\b\b\bTOP\r");
   EXPECT_EQ(Pixel(114, 100), 0);
 }
@@ -265,10 +265,10 @@ TEST_F(FileDialogTest, AListGetsAndLosesItsScrollBarWithTheNumberOfEntries) {
 
 struct WayCase {
   const char* name;
-  const char* pattern;               // the caller's initial name
-  std::vector<std::string> script;   // steps, see Step()
-  bool returns;                      // the dialog has ended
-  const char* result;                // what it returned
+  const char* pattern;              // the caller's initial name
+  std::vector<std::string> script;  // steps, see Step()
+  bool returns;                     // the dialog has ended
+  const char* result;               // what it returned
 };
 
 class FileDialogWays : public FileDialogTest, public ::testing::WithParamInterface<WayCase> {};
@@ -304,58 +304,83 @@ TEST_P(FileDialogWays, EndAsThePlayerChose) {
 INSTANTIATE_TEST_SUITE_P(
     Script, FileDialogWays,
     ::testing::Values(
-        WayCase{"EnterRefusesAPattern",
-                "*.TOP", {"Enter"}, false, ""},
-        WayCase{"OkRefusesAPattern",
-                "*.TOP", {kOkButton}, false, ""},
-        WayCase{"EscCancels",
-                "*.TOP", {"Esc"}, true, ""},
-        WayCase{"CloseBoxCancels",
-                "*.TOP", {"click:15,15"}, true, ""},
-        WayCase{"AbbrechenCancels",
-                "*.TOP", {kCancelButton}, true, ""},
+        WayCase{"EnterRefusesAPattern", "*.TOP", {"Enter"}, false, ""},
+        WayCase{"OkRefusesAPattern", "*.TOP", {kOkButton}, false, ""},
+        WayCase{"EscCancels", "*.TOP", {"Esc"}, true, ""},
+        WayCase{"CloseBoxCancels", "*.TOP", {"click:15,15"}, true, ""},
+        WayCase{"AbbrechenCancels", "*.TOP", {kCancelButton}, true, ""},
         WayCase{"EnterInTheFileListChoosesTheFirst",
-                "*.TOP", {"Alt-D", "Enter"}, true, "C:\\ALPHA.TOP"},
+                "*.TOP",
+                {"Alt-D", "Enter"},
+                true,
+                "C:\\ALPHA.TOP"},
         WayCase{"DownAndEnterChooseTheSecond",
-                "*.TOP", {"Space", "Down", "Enter"}, true, "C:\\BETA.TOP"},
-        WayCase{"EndChoosesTheLast",
-                "*.TOP", {"Space", "End", "Enter"}, true, "C:\\GAMMA.TOP"},
+                "*.TOP",
+                {"Space", "Down", "Enter"},
+                true,
+                "C:\\BETA.TOP"},
+        WayCase{"EndChoosesTheLast", "*.TOP", {"Space", "End", "Enter"}, true, "C:\\GAMMA.TOP"},
         WayCase{"UpStopsAtTheFirst",
-                "*.TOP", {"Space", "Down", "Up", "Up", "Enter"}, true, "C:\\ALPHA.TOP"},
-        WayCase{"EscInTheFileListCancels",
-                "*.TOP", {"Space", "Down", "Esc"}, true, ""},
+                "*.TOP",
+                {"Space", "Down", "Up", "Up", "Enter"},
+                true,
+                "C:\\ALPHA.TOP"},
+        WayCase{"EscInTheFileListCancels", "*.TOP", {"Space", "Down", "Esc"}, true, ""},
         WayCase{"ADoubleClickOnTheHighlightedRowChooses",
-                "*.TOP", {"Space", "double:50,101"}, true, "C:\\ALPHA.TOP"},
+                "*.TOP",
+                {"Space", "double:50,101"},
+                true,
+                "C:\\ALPHA.TOP"},
         WayCase{"ADoubleClickOnAnotherRowOnlyMovesTheHighlight",
-                "*.TOP", {"Space", "double:50,113", "Enter"}, true, "C:\\BETA.TOP"},
+                "*.TOP",
+                {"Space", "double:50,113", "Enter"},
+                true,
+                "C:\\BETA.TOP"},
         WayCase{"AClickOnARowSelectsItFromTheMainLoop",
-                "*.TOP", {"click:50,125", "Enter"}, true, "C:\\GAMMA.TOP"},
+                "*.TOP",
+                {"click:50,125", "Enter"},
+                true,
+                "C:\\GAMMA.TOP"},
         WayCase{"AClickOnAnEmptyRowChangesNothing",
-                "*.TOP", {"Space", "click:50,149", "Enter"}, true, "C:\\ALPHA.TOP"},
-        WayCase{"ATypedExistingNameReturnsAsTyped",
-                "*.TOP", {"name:gamma.top"}, true, "GAMMA.TOP"},
-        WayCase{"ATypedMissingNameKeepsThePattern",
-                "*.TOP", {"name:NONE.TOP", "Enter"}, false, ""},
-        WayCase{"ATypedDirectoryIsNoFile",
-                "*.TOP", {"name:SUB", "Enter"}, false, ""},
+                "*.TOP",
+                {"Space", "click:50,149", "Enter"},
+                true,
+                "C:\\ALPHA.TOP"},
+        WayCase{"ATypedExistingNameReturnsAsTyped", "*.TOP", {"name:gamma.top"}, true, "GAMMA.TOP"},
+        WayCase{"ATypedMissingNameKeepsThePattern", "*.TOP", {"name:NONE.TOP", "Enter"}, false, ""},
+        WayCase{"ATypedDirectoryIsNoFile", "*.TOP", {"name:SUB", "Enter"}, false, ""},
         WayCase{"ATypedDrivePatternListsItsRoot",
-                "*.TOP", {"name:A:*.XRL", "Space", "Down", "Enter"}, true, "A:\\TWO.XRL"},
+                "*.TOP",
+                {"name:A:*.XRL", "Space", "Down", "Enter"},
+                true,
+                "A:\\TWO.XRL"},
         WayCase{"EnteringASubdirectory",
-                "*.TOP", {"/", "Enter", "Esc", "Space", "Enter"}, true, "C:\\SUB\\DEEP.TOP"},
+                "*.TOP",
+                {"/", "Enter", "Esc", "Space", "Enter"},
+                true,
+                "C:\\SUB\\DEEP.TOP"},
         WayCase{"EnteringADrive",
-                "*.XRL", {"Alt-V", "Down", "Enter", "Esc", "Space", "Enter"}, true, "A:\\ONE.XRL"},
+                "*.XRL",
+                {"Alt-V", "Down", "Enter", "Esc", "Space", "Enter"},
+                true,
+                "A:\\ONE.XRL"},
         WayCase{"EscInTheDirectoryListOnlyLeavesIt",
-                "*.TOP", {"/", "Esc", "Space", "Enter"}, true, "C:\\ALPHA.TOP"},
-        WayCase{"AbbrechenInTheDirectoryListCancels",
-                "*.TOP", {"/", kCancelButton}, true, ""},
+                "*.TOP",
+                {"/", "Esc", "Space", "Enter"},
+                true,
+                "C:\\ALPHA.TOP"},
+        WayCase{"AbbrechenInTheDirectoryListCancels", "*.TOP", {"/", kCancelButton}, true, ""},
         WayCase{"OkInTheDirectoryListLeavesItAndASecondClickConfirms",
-                "KROX.XRL", {"/", kOkButton, kOkButton}, true, "C:\\KROX.XRL"},
-        WayCase{"OkInTheDirectoryListOnlyLeavesIt",
-                "KROX.XRL", {"/", kOkButton}, false, ""},
-        WayCase{"CancellingAfterMovingReturnsNothing",
-                "*.TOP", {"name:A:*.XRL", "Esc"}, true, ""},
+                "KROX.XRL",
+                {"/", kOkButton, kOkButton},
+                true,
+                "C:\\KROX.XRL"},
+        WayCase{"OkInTheDirectoryListOnlyLeavesIt", "KROX.XRL", {"/", kOkButton}, false, ""},
+        WayCase{"CancellingAfterMovingReturnsNothing", "*.TOP", {"name:A:*.XRL", "Esc"}, true, ""},
         WayCase{"AltVFromTheFileListGoesToTheDirectories",
-                "*.TOP", {"Space", "Alt-V", "Enter", "Esc", "Space", "Enter"}, true,
+                "*.TOP",
+                {"Space", "Alt-V", "Enter", "Esc", "Space", "Enter"},
+                true,
                 "C:\\SUB\\DEEP.TOP"}),
     [](const auto& info) { return info.param.name; });
 

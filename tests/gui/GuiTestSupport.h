@@ -16,8 +16,8 @@ namespace krox::test {
 // The menus as start-up fills them.
 inline void SetUpProgramMenuBar(Program& program) {
   MenuTable menus;  // every entry an empty string ({} here crashes clang 14)
-  menus[0] = {"Datei", "Spielen            G", Cp437("Scoredatei öffnen"), "Scoredatei neu",
-              Cp437("Leveldatei öffnen"), "Beenden"};
+  menus[0] = {"Datei",          "Spielen            G",     Cp437("Scoredatei öffnen"),
+              "Scoredatei neu", Cp437("Leveldatei öffnen"), "Beenden"};
   menus[1] = {"Optionen", "Sound", "Level", "Name", "Konfiguration sichern"};
   menus[2] = {"Hilfe", "Spielregeln", "Info..."};
   const std::array<uint8_t, 5> counts = {5, 4, 2, 0, 0};

@@ -39,8 +39,11 @@ TEST_F(MenuTest, KeysMoveTheHighlightWithWrapAround) {
   };
   const Case cases[] = {
       {"Enter takes the first", 1, {}, 1},
-      {"Down on the last wraps", 1, {ExtendedKey(kDown), ExtendedKey(kDown), ExtendedKey(kDown),
-                                     ExtendedKey(kDown), ExtendedKey(kDown)}, 1},
+      {"Down on the last wraps",
+       1,
+       {ExtendedKey(kDown), ExtendedKey(kDown), ExtendedKey(kDown), ExtendedKey(kDown),
+        ExtendedKey(kDown)},
+       1},
       {"Up on the first wraps", 1, {ExtendedKey(kUp)}, 5},
       {"Up on the first of Hilfe", 3, {ExtendedKey(kUp)}, 2},
       {"End then Home", 2, {ExtendedKey(kEnd), ExtendedKey(kHome)}, 1},
@@ -77,8 +80,8 @@ TEST_F(MenuTest, RightOnTheLastMenuOpensTheFirstAndRestoresTheScreen) {
       for (int x = 181; x <= 342; ++x) wrong += Pixel(x, y) != ((x + y) % 2 == 0 ? 4 : 13);
     }
     EXPECT_EQ(wrong, 0) << "pixels not restored under Hilfe's pull-down";
-    EXPECT_EQ(Pixel(1, 99), 0);    // Datei's outline
-    EXPECT_EQ(Pixel(5, 40), 0);    // its first item highlighted
+    EXPECT_EQ(Pixel(1, 99), 0);  // Datei's outline
+    EXPECT_EQ(Pixel(5, 40), 0);  // its first item highlighted
     EXPECT_EQ(Pixel(5, 52), 15);
     checked = true;
     Push(ExtendedKey(kDown));

@@ -21,9 +21,9 @@ TEST_F(MouseTest, RectangleIncludesItsBordersAndNothingBeyond) {
   };
   // The rectangle (100, 50)-(200, 80).
   const Case cases[] = {
-      {100, 60, true},  {200, 60, true},  {150, 50, true},  {150, 80, true},
-      {100, 50, true},  {200, 80, true},  {99, 60, false},  {201, 60, false},
-      {150, 49, false}, {150, 81, false}, {0, 0, false},    {639, 349, false},
+      {100, 60, true},  {200, 60, true},  {150, 50, true}, {150, 80, true},
+      {100, 50, true},  {200, 80, true},  {99, 60, false}, {201, 60, false},
+      {150, 49, false}, {150, 81, false}, {0, 0, false},   {639, 349, false},
   };
   for (const Case& c : cases) {
     machine.mouse.SetPosition(c.x, c.y);

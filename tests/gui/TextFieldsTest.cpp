@@ -65,7 +65,8 @@ TEST_F(TextFieldTest, MaxLenIsTestedBeforeAppending) {
 }
 
 TEST_F(TextFieldTest, FileNameIsUpperCasedAndFiltered) {
-  const std::vector<uint8_t> typed = {'a', 132, 225, '-', '_', '!', 9, '.', '*', '?', ':', '\\', 129};
+  const std::vector<uint8_t> typed = {'a', 132, 225, '-', '_',  '!', 9,
+                                      '.', '*', '?', ':', '\\', 129};
   for (uint8_t c : typed) Push(CharKey(c));
   Push(CharKey(13));
   EXPECT_EQ(EditFileName(), Cp437("AÄß.*?:\\Ü"));
@@ -93,7 +94,7 @@ TEST_F(TextFieldTest, TypedAheadKeysAreTakenByEditFileNameButDroppedByEditText) 
 
 TEST_F(TextFieldTest, ExtendedKeysChangeNothing) {
   const std::vector<KeyStroke> keys = {ExtendedKey(75), ExtendedKey(72), FunctionKey(1),
-                                       AltKey('X'), ExtendedKey(83), CharKey(13)};
+                                       AltKey('X'),     ExtendedKey(83), CharKey(13)};
   for (KeyStroke k : keys) Push(k);
   EXPECT_EQ(EditFileName("AB"), "AB");
   // Alt-X's scan code 45 is "-", which EditText would take as a character.
@@ -112,7 +113,7 @@ TEST_F(TextFieldTest, EscGivesEmptyButLeavesTheTextShownWithoutTheMark) {
   PushText("AB");
   Push(CharKey(27));
   EXPECT_EQ(EditFileName("X"), "");
-  EXPECT_TRUE(AnyInk(kX, kX + 23));               // "XAB"
+  EXPECT_TRUE(AnyInk(kX, kX + 23));                    // "XAB"
   EXPECT_TRUE(AllBack(kX + 24, kX + 24 * 8, kY + 8));  // no mark, the rest blanked
 }
 

@@ -97,9 +97,9 @@ TEST_F(GuiTest, TitleStandsWhereTheCentringFormulaPutsIt) {
     int expectedX;
   };
   const Case cases[] = {
-      {100, 400, "Game", 236},   // 100 + 16 + 134 - 14
-      {100, 400, "Games", 237},  // one more character, odd: one pixel right
-      {-1, 320, "Game", 146},    // the game window: 15 + 145 - 14
+      {100, 400, "Game", 236},          // 100 + 16 + 134 - 14
+      {100, 400, "Games", 237},         // one more character, odd: one pixel right
+      {-1, 320, "Game", 146},           // the game window: 15 + 145 - 14
       {320, 640, "Krox Top Ten", 438},  // 336 + 144 - 42
   };
   constexpr int kFrame = 14, kY1 = 60;
@@ -125,9 +125,9 @@ TEST_F(GuiTest, PermanentWindowFrameAndDrawingStateAfterwards) {
   program.window.Draw();
   EXPECT_EQ(Pixel(0, 100), 7);
   EXPECT_EQ(Pixel(3, 100), 3);
-  EXPECT_EQ(Pixel(4, 50), 15);    // the inner line beside the title bar
-  EXPECT_EQ(Pixel(4, 100), 0);    // covered by the client area further down
-  EXPECT_EQ(Pixel(5, 50), 3);     // the title bar spans the whole width: no close box
+  EXPECT_EQ(Pixel(4, 50), 15);  // the inner line beside the title bar
+  EXPECT_EQ(Pixel(4, 100), 0);  // covered by the client area further down
+  EXPECT_EQ(Pixel(5, 50), 3);   // the title bar spans the whole width: no close box
   EXPECT_EQ(Pixel(6, 50), 7);
   EXPECT_EQ(Pixel(100, 60), 0);   // the title bar's bottom line
   EXPECT_EQ(Pixel(317, 100), 3);  // right border
@@ -145,13 +145,13 @@ TEST_F(GuiTest, PermanentWindowFrameAndDrawingStateAfterwards) {
 TEST_F(GuiTest, DialogWindowHasCloseBoxAndLeavesTheDrawingState) {
   program.window.InitDialog(100, 50, 400, 200, "Box", 14, 1, 7, 3, 12);
   program.window.Open();
-  EXPECT_EQ(Pixel(106, 56), 1);   // close box in FrameColour
-  EXPECT_EQ(Pixel(109, 64), 0);   // its bar symbol
-  EXPECT_EQ(Pixel(115, 67), 12);  // the symbol's lit edge
-  EXPECT_EQ(Pixel(127, 60), 0);   // the close box's right edge
-  EXPECT_EQ(Pixel(128, 56), 7);   // title bar, x + y even
-  EXPECT_EQ(Pixel(105, 60), 1);   // the inner line beside the title bar
-  EXPECT_EQ(Pixel(105, 100), 14); // covered by the client area further down
+  EXPECT_EQ(Pixel(106, 56), 1);    // close box in FrameColour
+  EXPECT_EQ(Pixel(109, 64), 0);    // its bar symbol
+  EXPECT_EQ(Pixel(115, 67), 12);   // the symbol's lit edge
+  EXPECT_EQ(Pixel(127, 60), 0);    // the close box's right edge
+  EXPECT_EQ(Pixel(128, 56), 7);    // title bar, x + y even
+  EXPECT_EQ(Pixel(105, 60), 1);    // the inner line beside the title bar
+  EXPECT_EQ(Pixel(105, 100), 14);  // covered by the client area further down
   EXPECT_EQ(Pixel(250, 195), 14);
   EXPECT_EQ(Pixel(250, 196), 7);  // the bottom border
   EXPECT_EQ(Pixel(251, 196), 3);
@@ -189,16 +189,16 @@ TEST_F(GuiTest, MenuBarLayoutAndClickRanges) {
   EXPECT_EQ(program.MenuHitX[2], 165);
   for (int m = 3; m <= 5; ++m) EXPECT_EQ(program.MenuHitX[m], 2000);
 
-  EXPECT_EQ(Pixel(0, 0), 15);   // control box
-  EXPECT_EQ(Pixel(3, 7), 0);    // its flat bar symbol
-  EXPECT_EQ(Pixel(10, 9), 7);   // and its shadow
-  EXPECT_EQ(Pixel(22, 0), 7);   // title strip, x + y even
+  EXPECT_EQ(Pixel(0, 0), 15);  // control box
+  EXPECT_EQ(Pixel(3, 7), 0);   // its flat bar symbol
+  EXPECT_EQ(Pixel(10, 9), 7);  // and its shadow
+  EXPECT_EQ(Pixel(22, 0), 7);  // title strip, x + y even
   EXPECT_EQ(Pixel(23, 0), 3);
-  EXPECT_EQ(Pixel(21, 5), 0);   // column 21 and rows 17 and 35 stay black
+  EXPECT_EQ(Pixel(21, 5), 0);  // column 21 and rows 17 and 35 stay black
   EXPECT_EQ(Pixel(300, 17), 0);
   EXPECT_EQ(Pixel(300, 35), 0);
-  EXPECT_EQ(Pixel(600, 25), 15);  // the bar
-  EXPECT_EQ(Pixel(300, 200), 15); // the desktop
+  EXPECT_EQ(Pixel(600, 25), 15);   // the bar
+  EXPECT_EQ(Pixel(300, 200), 15);  // the desktop
   // The titles in black on the bar: "Datei" from x = 20, "Optionen" from 90.
   const PixelSet ink = PixelsOf(machine, 0, 18, 34);
   ASSERT_FALSE(ink.empty());

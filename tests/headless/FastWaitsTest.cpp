@@ -34,10 +34,10 @@ std::vector<Step> Scenario(uint64_t phase) {
       {1750 * kMs + phase, "release"},
       {2400 * kMs, ""},
       {3000 * kMs - 250 + phase, "Right"},  // a double jump around a second of the game's clock
-      {3050 * kMs, ""},                      // in the jump's sweep
-      {3500 * kMs + phase, "KP5"},           // no jump
-      {4000 * kMs + phase, "Left"},          // back where the figure was: a fall
-      {6300 * kMs, ""},                    // in the message's twinkling wait
+      {3050 * kMs, ""},                     // in the jump's sweep
+      {3500 * kMs + phase, "KP5"},          // no jump
+      {4000 * kMs + phase, "Left"},         // back where the figure was: a fall
+      {6300 * kMs, ""},                     // in the message's twinkling wait
       {6500 * kMs + phase, "Enter"},
       {7000 * kMs + phase, "Enter"},  // the name as it stands
       {9000 * kMs, ""},
@@ -87,9 +87,11 @@ void ExpectSameState(Player& fast, Player& slow, const std::string& where) {
   EXPECT_EQ(f.randomSeed, s.randomSeed) << where;
   EXPECT_EQ(f.speaker.frequency(), s.speaker.frequency()) << where;
   for (int p = 0; p < 4; ++p) {
-    EXPECT_EQ(std::memcmp(f.video.Plane(p), s.video.Plane(p), 0x10000), 0) << where << ": plane " << p;
+    EXPECT_EQ(std::memcmp(f.video.Plane(p), s.video.Plane(p), 0x10000), 0)
+        << where << ": plane " << p;
   }
-  EXPECT_TRUE(fast.engine().Screen() == slow.engine().Screen()) << where << ": the screen's colours";
+  EXPECT_TRUE(fast.engine().Screen() == slow.engine().Screen())
+      << where << ": the screen's colours";
   if (f.audio.heard()) {
     EXPECT_EQ(fast.engine().audio().size(), s.NowUs() * 6 / 125) << where;
   }
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"fm_at_125", 125, true, true}, Case{"fm_at_249", 249, true, true},
                       Case{"fm_at_250", 250, true, true}, Case{"fm_at_251", 251, true, true},
                       Case{"fm_at_499", 499, true, true}, Case{"speaker_at_0", 0, false, true},
-                      Case{"speaker_at_250", 250, false, true}, Case{"speaker_at_377", 377, false, true},
+                      Case{"speaker_at_250", 250, false, true},
+                      Case{"speaker_at_377", 377, false, true},
                       Case{"unheard_speaker_at_0", 0, false, false},
                       Case{"unheard_speaker_at_49", 49, false, false},
                       Case{"unheard_speaker_at_251", 251, false, false}),

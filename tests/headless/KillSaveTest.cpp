@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -47,7 +47,8 @@ pid_t StartRunner(const test::TempDir& scripts, const test::TempDir& dir, rlim_t
       const rlimit limit{fileLimit, fileLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr) {
+    if (freopen("/dev/null", "w", stdout) == nullptr ||
+        freopen("/dev/null", "w", stderr) == nullptr) {
       _exit(126);
     }
     execl(kRunner.c_str(), kRunner.c_str(), "--skip-intro", "--dir", dir.str().c_str(), "--script",
@@ -94,7 +95,8 @@ class KillSave : public ::testing::Test {
 
 // The seed of the kill moments: KROX_TEST_SEED repeats a run's moments.
 unsigned KillSeed() {
-  if (const char* seed = std::getenv("KROX_TEST_SEED")) return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
+  if (const char* seed = std::getenv("KROX_TEST_SEED"))
+    return static_cast<unsigned>(std::strtoul(seed, nullptr, 10));
   return std::random_device{}();
 }
 
@@ -116,14 +118,15 @@ TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
     dir_.Write("KROX.TOP", OldTable());
     const auto start = Clock::now();
     const pid_t pid = StartRunner(scripts_, dir_, RLIM_INFINITY);
-    const auto at = start + std::chrono::microseconds(static_cast<int64_t>(expectedUs * around(random)));
+    const auto at =
+        start + std::chrono::microseconds(static_cast<int64_t>(expectedUs * around(random)));
     while (Clock::now() < at) {
     }
     kill(pid, SIGKILL);
     killedInTime += Wait(pid) == 128 + SIGKILL;
     const auto table = dir_.Read("KROX.TOP");
-    ASSERT_TRUE(table == OldTable() || table == newTable_) << "run " << run << ": " << table.size()
-                                                           << " bytes";
+    ASSERT_TRUE(table == OldTable() || table == newTable_)
+        << "run " << run << ": " << table.size() << " bytes";
     const bool old = table == OldTable();
     (old ? oldSeen : newSeen)++;
     expectedUs *= old ? 1.05 : 0.95;
@@ -150,8 +153,8 @@ TEST_F(KillSave, AFileSizeLimitFailsTheSaveAndKeepsTheOldTable) {
   const struct {
     rlim_t limit;
     bool saved;
-  } cases[] = {{0, false}, {1, false}, {23, false}, {100, false}, {229, false}, {230, true},
-               {4096, true}};
+  } cases[] = {{0, false},   {1, false},  {23, false}, {100, false},
+               {229, false}, {230, true}, {4096, true}};
   for (const auto& c : cases) {
     dir_.Write("KROX.TOP", OldTable());
     const int code = Wait(StartRunner(scripts_, dir_, c.limit));

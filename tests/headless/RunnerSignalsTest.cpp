@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
 
 pid_t Start(const test::TempDir& dir, const std::string& script, const std::string& errFile) {
-  return test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script}, "", errFile);
+  return test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script}, "",
+                     errFile);
 }
 
 TEST(RunnerSignals, EveryQuitSignalSavesTheTopTenAndExits0) {

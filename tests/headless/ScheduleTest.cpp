@@ -17,8 +17,8 @@ namespace {
 
 // Level 1 of the shipped set cleared, the three sweeps and "Next Level", then two
 // jumps on level 2 and a fall: clicks, sweeps and the game-over burst.
-const std::vector<std::string> kKeys = {"g", "KP6", "KP6", "KP8", "", "", "", "", "", "Space",
-                                        "KP6", "KP4"};
+const std::vector<std::string> kKeys = {"g", "KP6", "KP6", "KP8",   "",    "",
+                                        "",  "",    "",    "Space", "KP6", "KP4"};
 constexpr uint64_t kStepMs = 400;
 
 struct Played {
@@ -27,7 +27,8 @@ struct Played {
 };
 
 std::unique_ptr<LockStep> Start(const test::TempDir& dir, bool listened) {
-  std::filesystem::copy_file(std::string(KROX_BINARY_DIR) + "/data/KROX.XRL", dir.path() / "KROX.XRL",
+  std::filesystem::copy_file(std::string(KROX_BINARY_DIR) + "/data/KROX.XRL",
+                             dir.path() / "KROX.XRL",
                              std::filesystem::copy_options::overwrite_existing);
   HeadlessOptions o = test::TestOptions();
   o.dir = dir.str();
@@ -77,7 +78,8 @@ TEST(Schedule, QueuedInputGivesTheSamePixelsAndSamplesAsStepByStep) {
   ASSERT_EQ(steps.audio.size(), queued.audio.size());
   EXPECT_TRUE(steps.audio == queued.audio);
   // Something was heard: the clicks and sweeps of the jumps.
-  const auto loud = std::count_if(steps.audio.begin(), steps.audio.end(), [](int16_t s) { return s > 3000; });
+  const auto loud =
+      std::count_if(steps.audio.begin(), steps.audio.end(), [](int16_t s) { return s > 3000; });
   EXPECT_GT(loud, 1000);
 }
 

@@ -13,8 +13,9 @@ namespace krox {
 namespace {
 
 TEST(ScriptParser, EveryWhiteSpaceOnlyLineIsBlank) {
-  std::istringstream script(std::string("\v\n\f\n\r\r\n \t\v\f\r\n\n# comment\n\v#x\n"
-                                        "\vwait\f5\r\n\tkey\vEnter\v2\r\n"));
+  std::istringstream script(
+      std::string("\v\n\f\n\r\r\n \t\v\f\r\n\n# comment\n\v#x\n"
+                  "\vwait\f5\r\n\tkey\vEnter\v2\r\n"));
   std::string error;
   const auto commands = ParseScript(script, &error);
   ASSERT_TRUE(commands) << error;
@@ -57,13 +58,14 @@ TEST(ScriptParser, EachCommandGetsItsValues) {
   EXPECT_EQ(std::get<command::Key>(c[2].what).times, 100'000);
   const auto mouse = std::get<command::Mouse>(c[3].what);
   EXPECT_EQ(std::pair(mouse.x, mouse.y), std::pair(-10'000, 10'000));
-  const auto buttons = std::tuple(std::get<command::Button>(c[4].what),
-                                  std::get<command::Button>(c[5].what),
-                                  std::get<command::Button>(c[6].what));
+  const auto buttons =
+      std::tuple(std::get<command::Button>(c[4].what), std::get<command::Button>(c[5].what),
+                 std::get<command::Button>(c[6].what));
   EXPECT_TRUE(std::get<0>(buttons).down && std::get<0>(buttons).mask == 1);
   EXPECT_TRUE(!std::get<1>(buttons).down && std::get<1>(buttons).mask == 2);
   EXPECT_TRUE(std::get<2>(buttons).down && std::get<2>(buttons).mask == 4);
-  const auto click = std::get<command::Click>(c[7].what), rightClick = std::get<command::Click>(c[8].what);
+  const auto click = std::get<command::Click>(c[7].what),
+             rightClick = std::get<command::Click>(c[8].what);
   EXPECT_EQ(std::tuple(click.x, click.y, click.mask), std::tuple(3, 4, uint8_t{1}));
   EXPECT_EQ(std::tuple(rightClick.x, rightClick.y, rightClick.mask), std::tuple(5, 6, uint8_t{2}));
   EXPECT_EQ(std::get<command::Shot>(c[9].what).file, "x.png");
@@ -77,10 +79,10 @@ TEST(ScriptKeys, EveryNameTheUsageListsIsAKeyAndNothingNearIt) {
     const char* name;
     std::optional<KeyStroke> stroke;  // nullopt: a keypad key or Ctrl-Break
   } keys[] = {
-      {"Enter", CharKey(13)},          {"Esc", CharKey(27)},      {"Space", CharKey(' ')},
+      {"Enter", CharKey(13)},           {"Esc", CharKey(27)},     {"Space", CharKey(' ')},
       {"Del", ExtendedKey(scan::kDel)}, {"F1", FunctionKey(1)},   {"F10", FunctionKey(10)},
-      {"F12", FunctionKey(12)},        {"Alt-A", AltKey('A')},    {"Alt-Z", AltKey('Z')},
-      {"Ctrl-A", CtrlKey('A')},        {"Ctrl-Z", CtrlKey('Z')},  {"F", CharKey('F')},
+      {"F12", FunctionKey(12)},         {"Alt-A", AltKey('A')},   {"Alt-Z", AltKey('Z')},
+      {"Ctrl-A", CtrlKey('A')},         {"Ctrl-Z", CtrlKey('Z')}, {"F", CharKey('F')},
       {"\xc3\xa4", CharKey(0x84)},
   };
   for (const auto& k : keys) {
@@ -106,12 +108,42 @@ TEST(ScriptKeys, EveryNameTheUsageListsIsAKeyAndNothingNearIt) {
 
 TEST(ScriptParser, AMalformedLineIsNamedByItsNumber) {
   const std::string kMalformed[] = {
-      "jump 3", "wait", "wait x", "wait -1", "wait 100000001", "wait 99999999999999999999",
-      "wait 1 2", "wait 0x10", "wait 5ms", std::string("wait 5\0 9", 9), "key", "key Nope",
-      "key a 0", "key a 100001", "key a 2 3", "key Alt-1", "key F13", "key KP10", "Key a",
-      "mouse 1", "mouse 1 2 3", "mouse 10001 0", "down side", "up left right", "click 1",
-      "click 1 2 left extra", "shot", "shot a b", "pixel 640 0", "pixel 0 350", "pixel -1 0",
-      "type \xff\xfe", "\x01", "wait\x01" "5", "key \xc3",
+      "jump 3",
+      "wait",
+      "wait x",
+      "wait -1",
+      "wait 100000001",
+      "wait 99999999999999999999",
+      "wait 1 2",
+      "wait 0x10",
+      "wait 5ms",
+      std::string("wait 5\0 9", 9),
+      "key",
+      "key Nope",
+      "key a 0",
+      "key a 100001",
+      "key a 2 3",
+      "key Alt-1",
+      "key F13",
+      "key KP10",
+      "Key a",
+      "mouse 1",
+      "mouse 1 2 3",
+      "mouse 10001 0",
+      "down side",
+      "up left right",
+      "click 1",
+      "click 1 2 left extra",
+      "shot",
+      "shot a b",
+      "pixel 640 0",
+      "pixel 0 350",
+      "pixel -1 0",
+      "type \xff\xfe",
+      "\x01",
+      "wait\x01"
+      "5",
+      "key \xc3",
   };
   for (const std::string& bad : kMalformed) {
     std::istringstream script("wait 1\n\v\n" + bad + "\nwait 1\n");

@@ -25,10 +25,10 @@ int RunUnderUmask(mode_t mask, const test::TempDir& dir, const test::TempDir& dr
   const std::string scriptFile = dir.str() + "/../" + dir.path().filename().string() + ".txt";
   std::ofstream(scriptFile) << script;
   const std::string outFile = scriptFile + ".out";
-  const pid_t pid = test::Spawn(kRunner,
-                                {"--skip-intro", "--dir", dir.str(), "--drive", "D=" + drive.str(),
-                                 "--script", scriptFile},
-                                outFile, "", [mask] { umask(mask); });
+  const pid_t pid = test::Spawn(
+      kRunner,
+      {"--skip-intro", "--dir", dir.str(), "--drive", "D=" + drive.str(), "--script", scriptFile},
+      outFile, "", [mask] { umask(mask); });
   const int code = test::WaitExit(pid);
   out = test::ReadTextFile(outFile);
   fs::remove(scriptFile);
@@ -60,7 +60,8 @@ TEST(UmaskProbe, AWritableDriveIsEnteredAndTheProbeLeavesNothingWhateverTheUmask
     EXPECT_EQ(out.find("Runtime error"), std::string::npos) << out;
     // Only the file that was there: the probe's TEST.DAT is gone.
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(drive.path())) names.push_back(item.path().filename());
+    for (const auto& item : fs::directory_iterator(drive.path()))
+      names.push_back(item.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"OND.TOP"});
     // D: was entered and its file opened: the quit wrote it.
     const auto written = drive.Read("OND.TOP");

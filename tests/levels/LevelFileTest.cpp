@@ -14,8 +14,8 @@ namespace {
 
 using testing::RecordBytes;
 
-const std::vector<uint8_t> kGood = RecordBytes(
-    {"Soo.....", "........", "........", "........", "........", "........", "........", "........"});
+const std::vector<uint8_t> kGood = RecordBytes({"Soo.....", "........", "........", "........",
+                                                "........", "........", "........", "........"});
 
 std::vector<uint8_t> FileOf(uint8_t count, std::vector<std::vector<uint8_t>> records) {
   std::vector<uint8_t> bytes{count};
@@ -42,18 +42,29 @@ TEST(CheckCommand, NamesEveryProblemOfAMalformedFile) {
   }();
   const BadFile cases[] = {
       {"empty", {}, {"byte 0: the file is empty, expected the level count"}},
-      {"short", shortFile,
-       {"byte 17: the file ends, expected level 2 (bytes 11-20); 3 levels need 31 bytes, the file has 17"}},
-      {"count 100", FileOf(100, {kGood, kGood}),
+      {"short",
+       shortFile,
+       {"byte 17: the file ends, expected level 2 (bytes 11-20); 3 levels need 31 bytes, the file "
+        "has 17"}},
+      {"count 100",
+       FileOf(100, {kGood, kGood}),
        {"byte 0: level count 100, expected 0-99", "byte 21: the file ends, expected level 3"}},
-      {"start column 0", FileOf(2, {kGood, With(kGood, 8, 0)}),
+      {"start column 0",
+       FileOf(2, {kGood, With(kGood, 8, 0)}),
        {"byte 19 (level 2, start column): 0, expected 1-8"}},
-      {"start row 9", FileOf(1, {With(kGood, 9, 9)}), {"byte 10 (level 1, start row): 9, expected 1-8"}},
-      {"start column 9 and row 0", FileOf(1, {With(With(kGood, 8, 9), 9, 0)}),
-       {"byte 9 (level 1, start column): 9, expected 1-8", "byte 10 (level 1, start row): 0, expected 1-8"}},
-      {"start without a stone", FileOf(1, {With(kGood, 8, 4)}),
+      {"start row 9",
+       FileOf(1, {With(kGood, 9, 9)}),
+       {"byte 10 (level 1, start row): 9, expected 1-8"}},
+      {"start column 9 and row 0",
+       FileOf(1, {With(With(kGood, 8, 9), 9, 0)}),
+       {"byte 9 (level 1, start column): 9, expected 1-8",
+        "byte 10 (level 1, start row): 0, expected 1-8"}},
+      {"start without a stone",
+       FileOf(1, {With(kGood, 8, 4)}),
        {"level 1: start cell (4,1) holds no stone"}},
-      {"cannot be cleared", FileOf(2, {kGood, With(kGood, 0, 0x90)}), {"level 2 cannot be cleared"}},
+      {"cannot be cleared",
+       FileOf(2, {kGood, With(kGood, 0, 0x90)}),
+       {"level 2 cannot be cleared"}},
   };
   for (const BadFile& c : cases) {
     std::ostringstream out, err;
@@ -65,8 +76,11 @@ TEST(CheckCommand, NamesEveryProblemOfAMalformedFile) {
 
 TEST(CheckCommand, GoesOnPastABadLevel) {
   std::ostringstream out, err;
-  EXPECT_EQ(CheckLevelBytes(FileOf(3, {With(kGood, 9, 0), kGood, With(kGood, 8, 4)}), "T.XRL", out, err), 1);
-  EXPECT_NE(out.str().find("level  2:  3 stones, start (1,1), can be cleared, 2 solutions"), std::string::npos)
+  EXPECT_EQ(
+      CheckLevelBytes(FileOf(3, {With(kGood, 9, 0), kGood, With(kGood, 8, 4)}), "T.XRL", out, err),
+      1);
+  EXPECT_NE(out.str().find("level  2:  3 stones, start (1,1), can be cleared, 2 solutions"),
+            std::string::npos)
       << out.str();
   EXPECT_NE(err.str().find("level 3: start cell (4,1)"), std::string::npos) << err.str();
 }
@@ -84,7 +98,8 @@ struct BadSource {
 };
 
 TEST(LevelText, ReportsTheLineAndWhatWasExpected) {
-  const std::string rows7 = "........\n........\n........\n........\n........\n........\n........\n";
+  const std::string rows7 =
+      "........\n........\n........\n........\n........\n........\n........\n";
   const BadSource cases[] = {
       {"........\n", "src:1: expected 'level TITLE'"},
       {"level A\nSoo.....\n.......\n", "src:3: expected board row 2 of 8 cells"},
@@ -94,7 +109,8 @@ TEST(LevelText, ReportsTheLineAndWhatWasExpected) {
       {"level A\nSoS.....\n" + rows7, "src:1: level \"A\" has 2 start stones"},
       {"level A\nSoo.....\n" + rows7 + "start 1 1\n", "both a start stone 'S' and a start line"},
       {"level A\nooo.....\n" + rows7 + "start 1 256\n", "src:10: expected 'start COLUMN ROW'"},
-      {"level A\nSoo.....\n" + rows7 + "oo\n", "src:10: expected 'start COLUMN ROW' or the next 'level'"},
+      {"level A\nSoo.....\n" + rows7 + "oo\n",
+       "src:10: expected 'start COLUMN ROW' or the next 'level'"},
   };
   for (const BadSource& c : cases) {
     const ParsedLevels parsed = ParseLevelText(c.text, "src");
@@ -111,8 +127,7 @@ TEST(LevelText, ReadsCommentsBlanksAndSpacedCells) {
   ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0];
   ASSERT_EQ(parsed.levels.size(), 1u);
   EXPECT_EQ(parsed.levels[0].title, "Corner piece");
-  EXPECT_EQ(parsed.levels[0].record,
-            (LevelRecord{{0xC0, 0x80, 0, 0, 0, 0, 0, 0x01}, 1, 1}));
+  EXPECT_EQ(parsed.levels[0].record, (LevelRecord{{0xC0, 0x80, 0, 0, 0, 0, 0, 0x01}, 1, 1}));
 }
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
@@ -138,8 +153,9 @@ void RoundTrip(const std::vector<uint8_t>& bytes, const std::string& name) {
 
 TEST(DumpAndBuild, GiveBackTheSameBytes) {
   // Odd but readable levels too: starts off the board or on an empty cell.
-  RoundTrip(FileOf(4, {kGood, With(kGood, 8, 0), With(With(kGood, 8, 255), 9, 7), With(kGood, 8, 8)}),
-            "odd");
+  RoundTrip(
+      FileOf(4, {kGood, With(kGood, 8, 0), With(With(kGood, 8, 255), 9, 7), With(kGood, 8, 8)}),
+      "odd");
   RoundTrip(FileOf(0, {}), "none");
   RoundTrip(Read(KROX_BINARY_DIR "/data/KROX.XRL"), "shipped");
 }
@@ -147,8 +163,12 @@ TEST(DumpAndBuild, GiveBackTheSameBytes) {
 TEST(DumpAndBuild, BuildJoinsSourcesInOrderAndRefusesErrors) {
   const std::string a = TempPath("a.txt"), b = TempPath("b.txt"), bad = TempPath("bad.txt"),
                     file = TempPath("ab.XRL");
-  std::ofstream(a) << "level A\nSoo.....\n........\n........\n........\n........\n........\n........\n........\n";
-  std::ofstream(b) << "level B\n........\n........\n........\n........\n........\n........\n........\n.....ooS\n";
+  std::ofstream(a)
+      << "level "
+         "A\nSoo.....\n........\n........\n........\n........\n........\n........\n........\n";
+  std::ofstream(b)
+      << "level "
+         "B\n........\n........\n........\n........\n........\n........\n........\n.....ooS\n";
   std::ofstream(bad) << "level C\nSoo.....\n";
   std::ostringstream out, err;
   ASSERT_EQ(RunCommand({"build", b, a, "-o", file}, out, err), 0) << err.str();

@@ -42,13 +42,26 @@ inline bool PlaysThrough(const uint8_t* record, const std::string& script, std::
     std::string command, key;
     words >> command >> key;
     int dc = 0, dr = 0;
-    if (command != "key") { why = "not a key line: " + line; return false; }
-    if (key == "KP8") dr = -1; else if (key == "KP2") dr = 1;
-    else if (key == "KP6") dc = 1; else if (key == "KP4") dc = -1;
-    else if (key == "Up") dr = -2; else if (key == "Down") dr = 2;
-    else if (key == "Right") dc = 2; else if (key == "Left") dc = -2;
-    else { why = "unknown key " + key; return false; }
-    if (jumps == stones) { why = "a key after the level was cleared"; return false; }
+    if (command != "key") {
+      why = "not a key line: " + line;
+      return false;
+    }
+    if (key == "KP8") dr = -1;
+    else if (key == "KP2") dr = 1;
+    else if (key == "KP6") dc = 1;
+    else if (key == "KP4") dc = -1;
+    else if (key == "Up") dr = -2;
+    else if (key == "Down") dr = 2;
+    else if (key == "Right") dc = 2;
+    else if (key == "Left") dc = -2;
+    else {
+      why = "unknown key " + key;
+      return false;
+    }
+    if (jumps == stones) {
+      why = "a key after the level was cleared";
+      return false;
+    }
     stone[column][row] = false;
     ++jumps;
     column += dc;
@@ -59,7 +72,10 @@ inline bool PlaysThrough(const uint8_t* record, const std::string& script, std::
       return false;
     }
   }
-  if (jumps != stones) { why = std::to_string(jumps) + " jumps for " + std::to_string(stones) + " stones"; return false; }
+  if (jumps != stones) {
+    why = std::to_string(jumps) + " jumps for " + std::to_string(stones) + " stones";
+    return false;
+  }
   return true;
 }
 

@@ -18,8 +18,8 @@ const std::string kLevelFile = std::string(KROX_BINARY_DIR) + "/data/KROX.XRL";
 
 // The key names of one level's solution, from the level tool.
 std::vector<std::string> Solution(int level) {
-  const std::string command =
-      std::string(KROX_BINARY_DIR) + "/krox-levels solve " + kLevelFile + " " + std::to_string(level);
+  const std::string command = std::string(KROX_BINARY_DIR) + "/krox-levels solve " + kLevelFile +
+                              " " + std::to_string(level);
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
   std::vector<std::string> keys;
   if (!pipe) return keys;

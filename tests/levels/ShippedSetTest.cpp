@@ -33,7 +33,8 @@ TEST(ShippedSet, EverySolutionOfSolvePlaysThrough) {
     ASSERT_EQ(RunCommand({"solve", kShipped, std::to_string(n)}, out, err), 0) << n << err.str();
     ASSERT_EQ(out.str().rfind("# level " + std::to_string(n) + " of ", 0), 0u) << out.str();
     std::string why;
-    EXPECT_TRUE(testing::PlaysThrough(&bytes[1 + 10 * (n - 1)], out.str(), why)) << "level " << n << ": " << why;
+    EXPECT_TRUE(testing::PlaysThrough(&bytes[1 + 10 * (n - 1)], out.str(), why))
+        << "level " << n << ": " << why;
   }
   // The set starts small and grows: the first levels have few stones, the last many.
   const auto records = ReadLevelFile(bytes).records;
@@ -44,15 +45,20 @@ TEST(ShippedSet, EverySolutionOfSolvePlaysThrough) {
 TEST(SolveCommand, RefusesWhatItCannotSolve) {
   std::ostringstream out, err;
   EXPECT_EQ(RunCommand({"solve", kShipped, "100"}, out, err), 1);
-  EXPECT_NE(err.str().find("no level 100, the file holds levels 1-99"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("no level 100, the file holds levels 1-99"), std::string::npos)
+      << err.str();
   EXPECT_EQ(RunCommand({"solve", kShipped, "x"}, out, err), 2);
   EXPECT_EQ(out.str(), "");
 }
 
 TEST(Generate, GivesLevelsThatCanBeCleared) {
-  const struct { int stones; uint64_t seed; int tries; bool thin; } cases[] = {
-      {1, 1, 1, false}, {9, 2, 1, false}, {24, 3, 1, false}, {40, 4, 5, true},
-      {58, 5, 1, false}, {64, 6, 1, false}, {30, 7, 1, true}};
+  const struct {
+    int stones;
+    uint64_t seed;
+    int tries;
+    bool thin;
+  } cases[] = {{1, 1, 1, false},  {9, 2, 1, false},  {24, 3, 1, false}, {40, 4, 5, true},
+               {58, 5, 1, false}, {64, 6, 1, false}, {30, 7, 1, true}};
   for (const auto& c : cases) {
     const Level level = GenerateLevel(c.stones, c.seed, c.tries, c.thin);
     EXPECT_EQ(StoneCount(StonesOf(level.record)), c.stones) << c.seed;

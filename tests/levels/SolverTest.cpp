@@ -35,16 +35,24 @@ struct HandCase {
 TEST(Solver, CountsWorkedOutByHand) {
   const HandCase cases[] = {
       // Three cells apart: no jump reaches the other stone.
-      {"two stones three apart", {kEmpty, kEmpty, kEmpty, "S..o....", kEmpty, kEmpty, kEmpty, kEmpty}, 0},
+      {"two stones three apart",
+       {kEmpty, kEmpty, kEmpty, "S..o....", kEmpty, kEmpty, kEmpty, kEmpty},
+       0},
       // 1-2-3-5: from 3 only 5 is left; 1-3 would leave 2 and 5 unreachable from each other.
       {"line with a gap", {kEmpty, kEmpty, kEmpty, "Soo.o...", kEmpty, kEmpty, kEmpty, kEmpty}, 1},
       {"one stone", {kEmpty, kEmpty, "...S....", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}, 1},
       // 1-2-3 and 1-3-2.
-      {"three in a row from the end", {"Soo.....", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}, 2},
+      {"three in a row from the end",
+       {"Soo.....", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
+       2},
       // Round the square either way.
-      {"square of four", {"So......", "oo......", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty}, 2},
+      {"square of four",
+       {"So......", "oo......", kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty},
+       2},
       // Rows 1, 2 (start), 3, 5: only 2-1-3-5; after 2-3 the stones 1 and 5 are apart.
-      {"column with a far stone", {"o.......", "S.......", "o.......", kEmpty, "o.......", kEmpty, kEmpty, kEmpty}, 1},
+      {"column with a far stone",
+       {"o.......", "S.......", "o.......", kEmpty, "o.......", kEmpty, kEmpty, kEmpty},
+       1},
   };
   for (const HandCase& c : cases) {
     const Analysis analysis = Analyse(Record(c.rows));

@@ -54,14 +54,18 @@ TEST(ToolInputLimits, OversizedInputsAreRefusedWithExitCode65) {
     std::string tool;
     std::vector<std::string> args;
   } cases[] = {
-      {"check on a sparse 4 GB level file", "krox-levels",
+      {"check on a sparse 4 GB level file",
+       "krox-levels",
        {"check", SparseFile(dir, "HUGE.XRL", uint64_t{4} << 30)}},
       {"dump of an endless device", "krox-levels", {"dump", "/dev/zero"}},
       {"a level file one byte too long", "krox-levels", {"dump", SparseFile(dir, "LONG.XRL", 992)}},
-      {"build from a 1 GB text", "krox-levels",
+      {"build from a 1 GB text",
+       "krox-levels",
        {"build", SparseFile(dir, "huge.txt", uint64_t{1} << 30), "-o", dir.str() + "/OUT.XRL"}},
       {"rate of a 1 GB text", "krox-levels", {"rate", dir.str() + "/huge.txt"}},
-      {"portrait of a 1 GB text", "krox-portrait", {SparseFile(dir, "big.txt", uint64_t{1} << 30), dir.str() + "/OUT.XRI"}},
+      {"portrait of a 1 GB text",
+       "krox-portrait",
+       {SparseFile(dir, "big.txt", uint64_t{1} << 30), dir.str() + "/OUT.XRI"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,12 +92,14 @@ TEST(ToolInputLimits, FilesOfTheirFormatsSizeStillWork) {
   EXPECT_EQ(RunTool("krox-levels", {"dump", dir.str() + "/FULL.XRL"}, dir).code, 0);
   const std::string record = std::string(KROX_BINARY_DIR) + "/data/KAP.XRI";
   EXPECT_EQ(RunTool("krox-portrait", {record, dir.str() + "/kap.txt"}, dir).code, 0);
-  EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/kap.txt", dir.str() + "/KAP.XRI"}, dir).code, 0);
+  EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/kap.txt", dir.str() + "/KAP.XRI"}, dir).code,
+            0);
   EXPECT_EQ(dir.Read("KAP.XRI").size(), 218u);
   // A record file is read as the game reads it, its first record alone: also one
   // that never ends.
   fs::create_symlink("/dev/zero", dir.path() / "ZERO.XRI");
-  EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/ZERO.XRI", dir.str() + "/zero.txt"}, dir).code, 0);
+  EXPECT_EQ(RunTool("krox-portrait", {dir.str() + "/ZERO.XRI", dir.str() + "/zero.txt"}, dir).code,
+            0);
 }
 
 }  // namespace

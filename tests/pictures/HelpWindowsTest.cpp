@@ -47,8 +47,8 @@ TEST_F(HelpWindows, EachClosesWithItsKeysOrAClickAndShowsTheButtonsPress) {
     };
   };
   const Closer closers[] = {
-      {"Enter", key(CharKey(13))},      {"Esc", key(CharKey(27))},   {"-", key(CharKey('-'))},
-      {"Alt-X", key(AltKey('X'))},      {"OK", click(478, 310)},     {"close box", click(343, 83)},
+      {"Enter", key(CharKey(13))}, {"Esc", key(CharKey(27))}, {"-", key(CharKey('-'))},
+      {"Alt-X", key(AltKey('X'))}, {"OK", click(478, 310)},   {"close box", click(343, 83)},
   };
   for (const Which which : {Which::Rules, Which::Info}) {
     for (const Closer& c : closers) {

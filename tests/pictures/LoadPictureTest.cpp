@@ -19,7 +19,8 @@ class LoadPictureTest : public ::testing::Test {
   }
   std::vector<uint8_t> Planes() const {
     std::vector<uint8_t> all;
-    for (int p = 0; p < 4; ++p) all.insert(all.end(), machine.video.Plane(p), machine.video.Plane(p) + 0x10000);
+    for (int p = 0; p < 4; ++p)
+      all.insert(all.end(), machine.video.Plane(p), machine.video.Plane(p) + 0x10000);
     return all;
   }
   Palette CurrentPalette() const {
@@ -31,7 +32,9 @@ class LoadPictureTest : public ::testing::Test {
     machine.video.OutPort(0x3C4, 2);
     return machine.video.InPort(0x3C5);
   }
-  bool Load(uint16_t x, uint16_t y, uint8_t page) { return program.LoadPicture(x, y, "PIC.XRP", page); }
+  bool Load(uint16_t x, uint16_t y, uint8_t page) {
+    return program.LoadPicture(x, y, "PIC.XRP", page);
+  }
 
   TempDir dir;
   Machine machine;
@@ -65,7 +68,8 @@ TEST_F(LoadPictureTest, AFullScreenPictureFillsItsPageAlone) {
   dir.Write("PIC.XRP", PictureFile(80, 350, kPicturePalette, colour));
   ASSERT_TRUE(Load(0, 0, 1));
   for (int y = 0; y < 350; y += 7)
-    for (int x = 0; x < 640; x += 5) ASSERT_EQ(machine.video.Pixel(1, x, y), colour(x, y)) << x << "," << y;
+    for (int x = 0; x < 640; x += 5)
+      ASSERT_EQ(machine.video.Pixel(1, x, y), colour(x, y)) << x << "," << y;
   for (int y = 0; y < 350; y += 7)
     for (int x = 0; x < 640; x += 5) ASSERT_EQ(machine.video.Pixel(0, x, y), 0) << x << "," << y;
   // The active page and the drawing state play no part.

@@ -65,11 +65,13 @@ inline std::vector<uint8_t> PortraitInfoFile(const std::string& name) {
 
 // Writes the nine files of the start screen into `dir`.
 inline void WriteStartScreenFiles(const TempDir& dir) {
-  dir.Write("VELKARO.XRP", PictureFile(80, 350, kStandardPalette, [](int, int y) { return TitleColour(y); }));
+  dir.Write("VELKARO.XRP",
+            PictureFile(80, 350, kStandardPalette, [](int, int y) { return TitleColour(y); }));
   for (int p = 1; p <= 4; ++p) {
     const int colour = kPortraitColour[p];
-    dir.Write(kPortraitNames[p] + ".XRP", PictureFile(kPortraitWidthBytes, kPortraitHeight, kStandardPalette,
-                                                      [colour](int, int) { return colour; }));
+    dir.Write(kPortraitNames[p] + ".XRP",
+              PictureFile(kPortraitWidthBytes, kPortraitHeight, kStandardPalette,
+                          [colour](int, int) { return colour; }));
     dir.Write(kPortraitNames[p] + ".XRI", PortraitInfoFile(kPortraitNames[p]));
   }
 }

@@ -77,8 +77,8 @@ TEST(PictureTool, FileLayoutIsPlanesPerRowLeftmostPixelInBitSeven) {
   EXPECT_EQ(bytes[18], 0);
   EXPECT_EQ(bytes[19], 2);  // H
   const std::vector<uint8_t> rows(bytes.begin() + 21, bytes.end());
-  const std::vector<uint8_t> expected = {0x80, 0, 0, 0x40, 0, 0x40, 0, 0,  // row 0: planes 0-3
-                                         0, 0, 0, 0, 0, 0, 0, 0x01};       // row 1
+  const std::vector<uint8_t> expected = {0x80, 0, 0, 0x40, 0, 0x40, 0, 0,      // row 0: planes 0-3
+                                         0,    0, 0, 0,    0, 0,    0, 0x01};  // row 1
   EXPECT_EQ(rows, expected);
   Picture back;
   std::string error;
@@ -121,12 +121,14 @@ TEST(PictureTool, BadInputGivesOneLineNamingTheFileAndTheFault) {
       {"signature.xrp", withRows(header('X', 1, 1), 4), true, "wrong signature 58h"},
       {"short.xrp", {0x4B, 1, 2, 3}, true, "ends inside the header"},
       {"truncated.xrp", withRows(header(0x4B, 2, 3), 2 * 8 + 5), true, "ends inside row 3 of 3"},
-      {"wide.xrp", withRows(header(0x4B, 81, 1), 4 * 81), true, "648 x 1 pixels, larger than the screen"},
+      {"wide.xrp", withRows(header(0x4B, 81, 1), 4 * 81), true,
+       "648 x 1 pixels, larger than the screen"},
       {"tall.xrp", header(0x4B, 1, 351), true, "8 x 351 pixels, larger than the screen"},
       {"palette.xrp", badPalette, true, "palette entry 4 is 64"},
       {"nothing.xrp", header(0x4B, 0, 0), true, "no pixels"},
       {"text.png", {'h', 'e', 'l', 'l', 'o', '\n'}, true, "not a PNG file"},
-      {"cut.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), true, "damaged PNG"},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), true,
+       "damaged PNG"},
       {"wide.png", {}, false, "648 x 8 pixels, larger than the screen"},
       {"tall.png", {}, false, "8 x 351 pixels, larger than the screen"},
       {"folder.png", {}, false, "cannot read"},
@@ -154,13 +156,15 @@ TEST(PictureTool, WidthNotAMultipleOfEightIsPaddedWithBlack) {
   std::string error, err;
   ASSERT_TRUE(WriteRgbPng(dir.str() + "/odd.png", Image(13, 5, SixteenColours), error));
   ASSERT_EQ(Tool({dir.str() + "/odd.png", dir.str() + "/odd.xrp"}, &err), 0);
-  EXPECT_NE(err.find("width 13 is not a multiple of 8; padded with black to 16"), std::string::npos) << err;
+  EXPECT_NE(err.find("width 13 is not a multiple of 8; padded with black to 16"), std::string::npos)
+      << err;
   Picture picture;
   ASSERT_TRUE(DecodeXrp(dir.Read("odd.xrp"), picture, error)) << error;
   ASSERT_EQ(picture.width, 16);
   for (int y = 0; y < 5; ++y) {
     for (int x = 0; x < 16; ++x) {
-      EXPECT_EQ(EgaRgb(picture.palette[picture.At(x, y)]), x < 13 ? SixteenColours(x, y) : 0u) << x << "," << y;
+      EXPECT_EQ(EgaRgb(picture.palette[picture.At(x, y)]), x < 13 ? SixteenColours(x, y) : 0u)
+          << x << "," << y;
     }
   }
 }
@@ -169,7 +173,7 @@ TEST(PictureTool, WidthNotAMultipleOfEightIsPaddedWithBlack) {
 // colours below it, and a sharp-edged many-coloured block.
 Rgb Scene(int x, int y) {
   if (y < 32) return static_cast<Rgb>(x * 255 / 63);  // black to blue
-  if (y < 48) return 0x2A2A2A;  // halfway between black and dark grey
+  if (y < 48) return 0x2A2A2A;                        // halfway between black and dark grey
   return ((x / 8) * 37 % 256) << 16 | ((y / 4) * 53 % 256) << 8 | ((x + y) * 11 % 256);
 }
 
@@ -235,7 +239,9 @@ Picture Converted(const TempDir& dir, const std::vector<std::string>& options) {
   std::vector<uint8_t> bytes;
   std::string error;
   Picture picture;
-  EXPECT_TRUE(ReadFileBytes(dir.str() + "/out.xrp", bytes, error) && DecodeXrp(bytes, picture, error)) << error;
+  EXPECT_TRUE(ReadFileBytes(dir.str() + "/out.xrp", bytes, error) &&
+              DecodeXrp(bytes, picture, error))
+      << error;
   return picture;
 }
 
@@ -267,9 +273,14 @@ TEST(PictureTool, BadPinsAndUnmappedListsAreRefused) {
   std::string error;
   ASSERT_TRUE(WriteRgbPng(dir.str() + "/in.png", Image(8, 8, Scene), error)) << error;
   const std::string in = dir.str() + "/in.png", out = dir.str() + "/out.xrp";
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--pin", "16=0"}, {"--pin", "1=64"}, {"--pin", "1"}, {"--pin", "1=2,"},
-        {"--pin"}, {"--unmapped", "3=3"}, {"--unmapped", "x"}, {"--unmapped", ""}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--pin", "16=0"},
+                                              {"--pin", "1=64"},
+                                              {"--pin", "1"},
+                                              {"--pin", "1=2,"},
+                                              {"--pin"},
+                                              {"--unmapped", "3=3"},
+                                              {"--unmapped", "x"},
+                                              {"--unmapped", ""}}) {
     std::vector<std::string> args = bad;
     args.push_back(in);
     args.push_back(out);

@@ -17,9 +17,11 @@ TEST(Scene, FaultsAreNamedWithTheirLine) {
       {"size 8 8\nwobble 3\n", "line 2: unknown statement \"wobble\""},
       {"size 8 8\nmaterial m #12345\n", "line 2: expected a colour #rrggbb, found \"#12345\""},
       {"size 8 8\nsphere 0 0 0 1 chalk\n", "line 2: unknown material \"chalk\""},
-      {"size 8 8\nmaterial m #ffffff\nsphere 0 0 zero 1 m\n", "line 3: expected a number, found \"zero\""},
+      {"size 8 8\nmaterial m #ffffff\nsphere 0 0 zero 1 m\n",
+       "line 3: expected a number, found \"zero\""},
       {"size 8 8\nmaterial m #ffffff\ngroup {\n  sphere 0 0 0 1 m\n", "missing }"},
-      {"size 8 8\nmaterial m #ffffff\nboard pitch 1 stone 0.4 0.1 0.4 round 0.05 m {\n ########\n}\n",
+      {"size 8 8\nmaterial m #ffffff\nboard pitch 1 stone 0.4 0.1 0.4 round 0.05 m {\n "
+       "########\n}\n",
        "a board has 8 rows"},
       {"size 8 8\nmaterial m #ffffff\nboard pitch 1 stone 0.4 0.1 0.4 round 0.05 m {\n"
        "########\n########\n####x###\n########\n########\n########\n########\n########\n}\n",
@@ -42,7 +44,8 @@ TEST(Scene, FaultsAreNamedWithTheirLine) {
 TEST(Scene, PaletteStatementsSayWhatThePictureKeeps) {
   Scene scene;
   std::string error;
-  ASSERT_TRUE(ParseScene("size 8 8\ngame-colours\nunmapped 3 6\npalette KAP.XRP\npin 1 001\n", scene, error))
+  ASSERT_TRUE(ParseScene("size 8 8\ngame-colours\nunmapped 3 6\npalette KAP.XRP\npin 1 001\n",
+                         scene, error))
       << error;
   EXPECT_TRUE(scene.gameColours);
   EXPECT_TRUE(scene.takeArrangedPalette);
@@ -77,7 +80,8 @@ board pitch 1 stone 0.4 0.1 0.4 round 0.02 stone {
 // Where the middle of cell (column, row)'s top lies: columns 0-7 from the left,
 // rows 0-7 from the back.
 std::pair<int, int> CellTop(int column, int row) {
-  return {static_cast<int>(100 + 16 * (column - 3.5) - 8 * (row - 3.5)), static_cast<int>(50 + 8 * (row - 3.5))};
+  return {static_cast<int>(100 + 16 * (column - 3.5) - 8 * (row - 3.5)),
+          static_cast<int>(50 + 8 * (row - 3.5))};
 }
 
 TEST(Scene, BoardStonesStandOnTheirCellsWithLighterTops) {
@@ -87,12 +91,12 @@ TEST(Scene, BoardStonesStandOnTheirCellsWithLighterTops) {
   const Rendering r = Render(scene, 1);
   auto at = [&](std::pair<int, int> p) { return r.image.At(p.first, p.second); };
   const pictures::Rgb top = at(CellTop(0, 0));
-  EXPECT_GT(top & 255, 200u);           // the lit top: bright cyan
+  EXPECT_GT(top & 255, 200u);  // the lit top: bright cyan
   EXPECT_EQ(top >> 16, 0u);
-  EXPECT_EQ(at(CellTop(1, 1)), 0u);     // the missing stone: the black background
-  EXPECT_EQ(at(CellTop(2, 1)), top);    // its neighbours: tops like any other
+  EXPECT_EQ(at(CellTop(1, 1)), 0u);   // the missing stone: the black background
+  EXPECT_EQ(at(CellTop(2, 1)), top);  // its neighbours: tops like any other
   EXPECT_EQ(at(CellTop(7, 7)), top);
-  EXPECT_EQ(r.image.At(2, 2), 0u);      // outside the board
+  EXPECT_EQ(r.image.At(2, 2), 0u);  // outside the board
   EXPECT_EQ(r.ditherMask[static_cast<size_t>(CellTop(0, 0).second) * 200 + CellTop(0, 0).first], 0);
   // The same pixels from three threads as from one.
   EXPECT_EQ(Render(scene, 3).image.pixels, r.image.pixels);
@@ -133,12 +137,12 @@ outline 1 1 #0000ff
     }
     return r.image.At(px, py);
   };
-  EXPECT_EQ(at(-1.2f, 0.35f), 0xFFFFFFu);  // the mirrored sphere on the left
-  EXPECT_EQ(at(1.2f, 0.35f), 0xFFFFFFu);   // and the sphere itself
-  EXPECT_EQ(at(0, 1.5f), 0u);              // empty sky above
-  EXPECT_EQ(at(-0.38f, -1.6f), 0xFF0000u); // the letter's stem
-  EXPECT_EQ(at(0.14f, -1.6f), 0u);         // the ring's hole
-  EXPECT_EQ(at(0.14f, -1.38f), 0xFF0000u); // the ring's top
+  EXPECT_EQ(at(-1.2f, 0.35f), 0xFFFFFFu);   // the mirrored sphere on the left
+  EXPECT_EQ(at(1.2f, 0.35f), 0xFFFFFFu);    // and the sphere itself
+  EXPECT_EQ(at(0, 1.5f), 0u);               // empty sky above
+  EXPECT_EQ(at(-0.38f, -1.6f), 0xFF0000u);  // the letter's stem
+  EXPECT_EQ(at(0.14f, -1.6f), 0u);          // the ring's hole
+  EXPECT_EQ(at(0.14f, -1.38f), 0xFF0000u);  // the ring's top
   // The outline: blue just outside the stem's left edge.
   EXPECT_EQ(at(-0.5f - 0.7f / unit, -1.6f), 0x0000FFu);
 }

@@ -21,13 +21,15 @@ Picture Load(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string error;
   Picture picture;
-  EXPECT_TRUE(ReadFileBytes(path, bytes, error) && DecodeXrp(bytes, picture, error)) << path << ": " << error;
+  EXPECT_TRUE(ReadFileBytes(path, bytes, error) && DecodeXrp(bytes, picture, error))
+      << path << ": " << error;
   return picture;
 }
 
 // The palette all five pictures share: the game's own colours at their numbers, with
 // colour 2 light orange (start-up sets it to pale yellow afterwards).
-constexpr std::array<uint8_t, 16> kSharedPalette = {0, 1, 46, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::array<uint8_t, 16> kSharedPalette = {0,  1,  46, 3,  4,  5,  20, 7,
+                                                    56, 57, 58, 59, 60, 61, 62, 63};
 
 // A start-screen picture's palette stays in force, and the picture still on screen
 // scrolls away in the next one's: each has the shared palette, and no pixel takes
@@ -62,7 +64,8 @@ TEST(ShippedPictures, TitleFillsTheScreenWithAllItsColours) {
 
 TEST(ShippedPictures, PortraitsFitTheFrameEachInItsOwnColour) {
   // The colour that most of each character is painted in, among the chromatic ones.
-  const std::map<std::string, uint8_t> mainColour = {{"KAP", 9}, {"DEX", 12}, {"FIS", 10}, {"LOM", 13}};
+  const std::map<std::string, uint8_t> mainColour = {
+      {"KAP", 9}, {"DEX", 12}, {"FIS", 10}, {"LOM", 13}};
   for (const char* name : kPortraits) {
     SCOPED_TRACE(name);
     const Picture p = Load(kBuilt + name + ".XRP");
@@ -71,14 +74,16 @@ TEST(ShippedPictures, PortraitsFitTheFrameEachInItsOwnColour) {
     EXPECT_EQ(p.width % 8, 0);
     ExpectTheSharedPaletteSameOnEgaAndVga(p);
     // A dark plain background: the corners are colour 0.
-    for (auto [x, y] : {std::pair{5, 0}, {p.width - 1, 0}, {5, p.height - 1}, {p.width - 1, p.height - 1}}) {
+    for (auto [x, y] :
+         {std::pair{5, 0}, {p.width - 1, 0}, {5, p.height - 1}, {p.width - 1, p.height - 1}}) {
       EXPECT_EQ(p.palette[p.At(x, y)], 0) << x << "," << y;
     }
     std::map<uint8_t, size_t> counts = Histogram(p);
     for (uint8_t grey : {0, 7, 8, 15}) counts.erase(grey);
     ASSERT_FALSE(counts.empty());
-    const auto most = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto most =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     EXPECT_EQ(most->first, mainColour.at(name));
     // The light orange of skin and warm highlights is there too.
     EXPECT_GT(counts[2], 20u);
@@ -104,8 +109,8 @@ int NearestNamed(uint32_t rgb, const std::array<uint32_t, 16>& named) {
 }
 
 void WriteShippedStartScreenFiles(const test::TempDir& dir) {
-  for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI", "DEX.XRI",
-                           "FIS.XRI", "LOM.XRI"}) {
+  for (const char* name : {"VELKARO.XRP", "KAP.XRP", "DEX.XRP", "FIS.XRP", "LOM.XRP", "KAP.XRI",
+                           "DEX.XRI", "FIS.XRI", "LOM.XRI"}) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(ReadFileBytes(kBuilt + name, bytes, error)) << error;
@@ -125,8 +130,9 @@ TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
   for (const int keyAt : {300, 1450, 2400, 3350, 4300, -1}) {
     for (const int adapter : {Graphics::kVga, Graphics::kEga}) {
       const bool vga = adapter == Graphics::kVga;
-      SCOPED_TRACE((keyAt < 0 ? std::string("whole show, ") : "key at " + std::to_string(keyAt) + " ms, ") +
-                   (vga ? "VGA" : "EGA"));
+      SCOPED_TRACE(
+          (keyAt < 0 ? std::string("whole show, ") : "key at " + std::to_string(keyAt) + " ms, ") +
+          (vga ? "VGA" : "EGA"));
       HeadlessOptions options = test::TestOptions();
       options.adapter = adapter;
       test::Game plain(options);
@@ -150,7 +156,8 @@ TEST(ShippedPictures, TheGameShowsItsOwnColoursAfterTheShow) {
         if (k == 2) {
           EXPECT_EQ(rgb, 0xFFFFAAu);  // pale yellow
         } else if (vga && (k == 3 || k == 6)) {
-          EXPECT_TRUE((rgb >> 16) == (rgb & 255) && ((rgb >> 8) & 255) == (rgb & 255)) << std::hex << rgb;
+          EXPECT_TRUE((rgb >> 16) == (rgb & 255) && ((rgb >> 8) & 255) == (rgb & 255))
+              << std::hex << rgb;
           EXPECT_EQ(video.PaletteEntry(k), plain.machine().video.PaletteEntry(k));
         } else if (vga && (k == 1 || k == 4 || k == 5)) {
           EXPECT_EQ(NearestNamed(rgb, named), k) << std::hex << rgb;
@@ -169,7 +176,8 @@ int RowWherePageOneBegins(const Video& video, int from) {
   for (int y0 = 0; y0 < Video::kHeight; ++y0) {
     bool same = true;
     for (int y = y0; y < Video::kHeight && same; ++y)
-      for (int x = 0; x < Video::kWidth && same; ++x) same = video.Pixel(0, x, y) == video.Pixel(1, x, y - y0 + from);
+      for (int x = 0; x < Video::kWidth && same; ++x)
+        same = video.Pixel(0, x, y) == video.Pixel(1, x, y - y0 + from);
     if (same) return y0;
   }
   return Video::kHeight;
@@ -206,7 +214,8 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
       SCOPED_TRACE("portrait " + std::to_string(p) + " comes in");
       std::array<uint32_t, 16> incoming{};
       for (int moment = 0; moment < 10; ++moment) {
-        const auto at = static_cast<uint64_t>(titleIn + (350 * (p - 1) + 35 * moment + 17) * stepMs);
+        const auto at =
+            static_cast<uint64_t>(titleIn + (350 * (p - 1) + 35 * moment + 17) * stepMs);
         game.Run(at - now);
         now = at;
         ASSERT_EQ(video.visualPage, 0);
@@ -214,7 +223,8 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
         // The new page shows its rows from row 1 on; its rows 0 and 1 stand just
         // above, moved up with what scrolls away.
         const int outgoingRows = RowWherePageOneBegins(video, 1) - 2;
-        SCOPED_TRACE("moment " + std::to_string(moment) + ", " + std::to_string(outgoingRows) + " rows going");
+        SCOPED_TRACE("moment " + std::to_string(moment) + ", " + std::to_string(outgoingRows) +
+                     " rows going");
         ASSERT_GT(outgoingRows, 5);
         ASSERT_LT(outgoingRows, 345);
         const std::vector<uint32_t> shot = game.engine().Screen();
@@ -223,7 +233,8 @@ TEST(ShippedPictures, NoPictureChangesColourWhileItScrollsAway) {
           for (int x = 0; x < Video::kWidth; ++x) {
             const uint8_t index = video.Pixel(0, x, y);
             lit += index != 0;
-            ASSERT_EQ(shot[y * Video::kWidth + x], outgoing[index]) << x << "," << y << " colour " << int(index);
+            ASSERT_EQ(shot[y * Video::kWidth + x], outgoing[index])
+                << x << "," << y << " colour " << int(index);
           }
         }
         EXPECT_GT(lit, 50u);
@@ -242,8 +253,9 @@ TEST(ShippedPictures, RenderingAgainGivesTheSameBytes) {
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string out = dir.str() + "/" + upper + ".XRP";
     // Another number of threads than the build's: the rows they share out do not matter.
-    const std::string command = std::string(KROX_SCENE_TOOL) + " " + KROX_SOURCE_DIR "/data/src/pictures/" + name +
-                                ".txt " + out + " --threads 3";
+    const std::string command = std::string(KROX_SCENE_TOOL) + " " +
+                                KROX_SOURCE_DIR "/data/src/pictures/" + name + ".txt " + out +
+                                " --threads 3";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<uint8_t> built;
     std::string error;

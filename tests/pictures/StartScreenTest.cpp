@@ -142,7 +142,8 @@ TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
     bytes.resize(bytes.size() / 2);
     return bytes;
   };
-  const auto title = PictureFile(80, 350, kStandardPalette, [](int, int y) { return TitleColour(y); });
+  const auto title =
+      PictureFile(80, 350, kStandardPalette, [](int, int y) { return TitleColour(y); });
   const auto portrait = PictureFile(kPortraitWidthBytes, kPortraitHeight, kStandardPalette,
                                     [](int, int) { return 10; });
   auto wrongSignature = title;
@@ -156,7 +157,8 @@ TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
   const std::vector<Case> cases = {
       {"DEX.XRP missing", [](const TempDir& d) { std::filesystem::remove(d.path() / "DEX.XRP"); },
        "File DEX.XRP" + missing, true},
-      {"VELKARO.XRP missing", [](const TempDir& d) { std::filesystem::remove(d.path() / "VELKARO.XRP"); },
+      {"VELKARO.XRP missing",
+       [](const TempDir& d) { std::filesystem::remove(d.path() / "VELKARO.XRP"); },
        "File VELKARO.XRP" + missing, true},
       {"KAP.XRI a folder",
        [](const TempDir& d) {
@@ -164,12 +166,17 @@ TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
          std::filesystem::create_directory(d.path() / "KAP.XRI");
        },
        "File \"KAP.XRI\"" + missing, true},
-      {"KAP.XRP truncated", [&](const TempDir& d) { d.Write("KAP.XRP", truncated(portrait)); }, readError, false},
-      {"KAP.XRI short", [](const TempDir& d) { d.Write("KAP.XRI", std::vector<uint8_t>(217, 1)); }, readError, false},
+      {"KAP.XRP truncated", [&](const TempDir& d) { d.Write("KAP.XRP", truncated(portrait)); },
+       readError, false},
+      {"KAP.XRI short", [](const TempDir& d) { d.Write("KAP.XRI", std::vector<uint8_t>(217, 1)); },
+       readError, false},
       {"LOM.XRI empty", [](const TempDir& d) { d.Write("LOM.XRI", {}); }, readError, false},
-      {"title signature", [&](const TempDir& d) { d.Write("VELKARO.XRP", wrongSignature); }, readError, false},
+      {"title signature", [&](const TempDir& d) { d.Write("VELKARO.XRP", wrongSignature); },
+       readError, false},
       {"portrait too wide for the page",
-       [&](const TempDir& d) { d.Write("FIS.XRP", PictureFile(80, 10, kStandardPalette, [](int, int) { return 3; })); },
+       [&](const TempDir& d) {
+         d.Write("FIS.XRP", PictureFile(80, 10, kStandardPalette, [](int, int) { return 3; }));
+       },
        readError, false},
   };
   for (const Case& c : cases) {
@@ -284,7 +291,8 @@ TEST_F(StartScreenAlone, OnVgaTheFirstFiveColourRegistersBecomeGreys) {
     int driver;
     uint32_t colour1, colour5;
   };
-  for (const Case& c : {Case{Graphics::kVga, 0x282828, 0xCACACA}, Case{Graphics::kEga, 0x0000AA, 0xAA00AA}}) {
+  for (const Case& c :
+       {Case{Graphics::kVga, 0x282828, 0xCACACA}, Case{Graphics::kEga, 0x0000AA, 0xAA00AA}}) {
     Machine m;
     Program p{m};
     m.dos.Mount('C', dir.str());

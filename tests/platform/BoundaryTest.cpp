@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,7 +39,8 @@ TEST(Boundary, GameCodeIncludesNoHostHeaders) {
       std::ifstream in(entry.path());
       std::string line;
       for (int n = 1; std::getline(in, line); ++n) {
-        EXPECT_FALSE(ReachesTheHost(IncludedHeader(line))) << entry.path().string() << ":" << n << ": " << line;
+        EXPECT_FALSE(ReachesTheHost(IncludedHeader(line)))
+            << entry.path().string() << ":" << n << ": " << line;
       }
       ++files;
     }

@@ -53,7 +53,8 @@ TEST(FloodFill, PaintsWhatAPixelByPixelFillPaints) {
       g.bar(x, y, x + below(200), y + below(120));
     }
     const int noise = round % 3 == 0 ? 40000 : 2000;
-    for (int i = 0; i < noise; ++i) g.putpixel(below(Video::kWidth), below(Video::kHeight), below(colours));
+    for (int i = 0; i < noise; ++i)
+      g.putpixel(below(Video::kWidth), below(Video::kHeight), below(colours));
     const int x = below(Video::kWidth), y = below(Video::kHeight);
     const auto edge = static_cast<uint8_t>(below(colours));
     const auto paint = static_cast<uint8_t>(below(16));
@@ -77,7 +78,8 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
     g.initgraph(Graphics::kVga, 1);
     const int page = round % 2;
     g.setactivepage(page);
-    for (int i = 0; i < 3000; ++i) g.putpixel(below(Video::kWidth), below(Video::kHeight), below(16));
+    for (int i = 0; i < 3000; ++i)
+      g.putpixel(below(Video::kWidth), below(Video::kHeight), below(16));
     const int width = 1 + below(40), height = 1 + below(20);
     std::vector<uint8_t> image(4 + (width + 1) / 2 * height);
     image[0] = static_cast<uint8_t>(width);
@@ -93,15 +95,17 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
         const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
         const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
         const uint8_t dst = expected.Pixel(page, px, py);
-        const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src), static_cast<uint8_t>(dst | src),
-                                static_cast<uint8_t>(dst & src), static_cast<uint8_t>(~src & 15)};
+        const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
+                                static_cast<uint8_t>(dst | src), static_cast<uint8_t>(dst & src),
+                                static_cast<uint8_t>(~src & 15)};
         expected.SetPixel(page, px, py, out[op]);
       }
     }
     g.putimage(x, y, image, op);
     for (int p = 0; p < 4; ++p) {
       ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-          << "round " << round << ", op " << op << ", at (" << x << "," << y << ") " << width << "x" << height;
+          << "round " << round << ", op " << op << ", at (" << x << "," << y << ") " << width << "x"
+          << height;
     }
   }
 }

@@ -13,12 +13,14 @@ TEST(CodePage437, TextsConvertExactlyOrNotAtAll) {
     std::optional<std::string> cp437;
   };
   const Case cases[] = {
-      {"Scoredatei öffnen", "Scoredatei \x94" "ffnen"},
+      {"Scoredatei öffnen",
+       "Scoredatei \x94"
+       "ffnen"},
       {"ÄÖÜäöüß", "\x8E\x99\x9A\x84\x94\x81\xE1"},
       {"■ │", "\xFE \xB3"},
-      {"€", std::nullopt},          // not in the code page
-      {"a\xC3", std::nullopt},      // cut sequence
-      {"\xA9x", std::nullopt},      // stray continuation byte
+      {"€", std::nullopt},      // not in the code page
+      {"a\xC3", std::nullopt},  // cut sequence
+      {"\xA9x", std::nullopt},  // stray continuation byte
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8), c.cp437) << c.utf8;
 }

@@ -45,8 +45,9 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Snapshot(const fs::pat
   for (const auto& item : fs::recursive_directory_iterator(dir)) {
     if (!item.is_regular_file()) continue;
     std::ifstream in(item.path(), std::ios::binary);
-    files.emplace_back(item.path().string(), std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                                                  std::istreambuf_iterator<char>()));
+    files.emplace_back(
+        item.path().string(),
+        std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -87,8 +87,8 @@ TEST_F(DosReplaceTest, AHardLinkedFileKeepsItsOtherNameAsItWas) {
 }
 
 TEST_F(DosReplaceTest, TheNewFileKeepsTheOldPermissions) {
-  fs::permissions(dir_.path() / "Krox.Top", fs::perms::owner_read | fs::perms::owner_write |
-                                                fs::perms::group_read);
+  fs::permissions(dir_.path() / "Krox.Top",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_EQ(Save("KROX.TOP", kNew), io::kOk);
   EXPECT_EQ(fs::status(dir_.path() / "Krox.Top").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

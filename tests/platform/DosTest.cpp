@@ -45,8 +45,8 @@ class DosTest : public ::testing::Test {
     Put(c / "X", "1");
     Put(c / "RO.TOP", "ro");
     fs::permissions(c / "RO.TOP", fs::perms::owner_read | fs::perms::group_read);
-    for (const char* invalid : {"LONGFILENAME.TXT", "a b.txt", "a+b.txt", ".hidden",
-                                "two.dots.txt", "toolong.text", "trail."}) {
+    for (const char* invalid : {"LONGFILENAME.TXT", "a b.txt", "a+b.txt", ".hidden", "two.dots.txt",
+                                "toolong.text", "trail."}) {
       Put(c / invalid, "invalid");
     }
     fs::create_symlink("../OUTSIDE.TXT", c / "LINK.TXT");
@@ -176,11 +176,10 @@ TEST_F(DosTest, NamesMatchCaseInsensitivelyAndKeepTheirHostName) {
 }
 
 TEST_F(DosTest, InvalidHostNamesLinksOutAndPipesAreInvisible) {
-  EXPECT_EQ(Find("*.*", attr::kAnyFile),
-            (Names{"GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP", "MIXED.XRL", "RO.TOP", "SUB",
-                   "X"}));
-  for (const char* name : {"LONGFILENAME.TXT", "LONGFILE.TXT", "TWO.DOTS", "TOOLONG.TEX",
-                           "TRAIL", "LINK.TXT", "PIPE"}) {
+  EXPECT_EQ(Find("*.*", attr::kAnyFile), (Names{"GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP",
+                                                "MIXED.XRL", "RO.TOP", "SUB", "X"}));
+  for (const char* name : {"LONGFILENAME.TXT", "LONGFILE.TXT", "TWO.DOTS", "TOOLONG.TEX", "TRAIL",
+                           "LINK.TXT", "PIPE"}) {
     DosFile file;
     EXPECT_EQ(dos_.Reset(file, name, 1), io::kFileNotFound) << name;
   }
@@ -314,9 +313,8 @@ TEST_F(DosTest, SearchAttributesDotEntriesAndEnd) {
   EXPECT_EQ(Find("GAMES\\KROX\\*.*", attr::kDirectory), (Names{".", "..", "A.TOP"}));
   EXPECT_EQ(Find("GAMES\\KROX\\*.*", attr::kReadOnly), (Names{"A.TOP"}));
   // A root has no dot entries.
-  EXPECT_EQ(Find("\\*.*", attr::kDirectory),
-            (Names{"GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP", "MIXED.XRL", "RO.TOP", "SUB",
-                   "X"}));
+  EXPECT_EQ(Find("\\*.*", attr::kDirectory), (Names{"GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP",
+                                                    "MIXED.XRL", "RO.TOP", "SUB", "X"}));
 
   SearchRec rec;
   ASSERT_EQ(dos_.FindFirst("R*.TOP", attr::kAnyFile, rec), io::kOk);
@@ -392,11 +390,11 @@ TEST_F(DosTest, EraseRemovesAFileAndAProbeLeavesNothing) {
 TEST_F(DosTest, LinksInsideTheDriveAreFollowedAndAWriteKeepsThem) {
   const fs::path c = base_ / "c";
   fs::create_symlink(fs::canonical(c) / "KROX.TOP", c / "ABS.TOP");  // absolute, inside
-  fs::create_symlink("GAMES/KROX", c / "DIRLINK");             // a folder
+  fs::create_symlink("GAMES/KROX", c / "DIRLINK");                   // a folder
   fs::create_symlink("sub/../GAMES/./KROX/A.TOP", c / "DOTS.TOP");
-  fs::create_symlink("LOOP2.TOP", c / "LOOP1.TOP");            // a loop: unseen
+  fs::create_symlink("LOOP2.TOP", c / "LOOP1.TOP");  // a loop: unseen
   fs::create_symlink("LOOP1.TOP", c / "LOOP2.TOP");
-  fs::create_symlink("../c/KROX.TOP", c / "ROUND.TOP");        // out and back in: unseen
+  fs::create_symlink("../c/KROX.TOP", c / "ROUND.TOP");         // out and back in: unseen
   fs::create_symlink(base_ / "OUTSIDE.TXT", c / "ABSOUT.TXT");  // absolute, outside
   EXPECT_EQ(Find("*.*", attr::kAnyFile),
             (Names{"ABS.TOP", "DIRLINK", "DOTS.TOP", "GAMES", "INLINK.TOP", "KROX.CFG", "KROX.TOP",

@@ -63,7 +63,9 @@ class FontsTest : public ::testing::Test {
   Graphics graphics;
 };
 
-const std::string kSample = "Krox 3.2 Stra\xE1" "e \x84\x94\x81 Jg|";
+const std::string kSample =
+    "Krox 3.2 Stra\xE1"
+    "e \x84\x94\x81 Jg|";
 
 TEST_F(FontsTest, RegistersOnlyTheStrokedFonts) {
   Video other;
@@ -146,11 +148,13 @@ TEST_F(FontsTest, BitmapRowsLandAsTheGlyphBitsAtAnyPosition) {
   struct Case {
     int x, y;
   };
-  std::vector<Case> cases = {{-7, 10}, {-3, -5}, {0, 0}, {605, 342}, {609, 100}, {613, -2}, {300, 346}};
+  std::vector<Case> cases = {{-7, 10},   {-3, -5},  {0, 0},    {605, 342},
+                             {609, 100}, {613, -2}, {300, 346}};
   for (int x = 40; x < 48; ++x) cases.push_back({x, 60});
   for (const Case& c : cases) {
     for (const int colour : {15, 9, 0}) {
-      SCOPED_TRACE("at " + std::to_string(c.x) + "," + std::to_string(c.y) + " colour " + std::to_string(colour));
+      SCOPED_TRACE("at " + std::to_string(c.x) + "," + std::to_string(c.y) + " colour " +
+                   std::to_string(colour));
       graphics.setfillstyle(1, 6);
       graphics.bar(0, 0, Graphics::kMaxX, Graphics::kMaxY);
       graphics.settextstyle(0, 0, 1);
@@ -160,8 +164,9 @@ TEST_F(FontsTest, BitmapRowsLandAsTheGlyphBitsAtAnyPosition) {
         for (int x = 0; x < Video::kWidth; ++x) {
           const int u = x - c.x, v = y - c.y;
           const int ch = u >= 0 ? u / 8 : -1;
-          const bool lit = ch >= 0 && ch < static_cast<int>(text.size()) && v >= 0 && v < 8 &&
-                           (fonts::kBitmapFont[static_cast<uint8_t>(text[ch])][v] & (0x80 >> (u % 8)));
+          const bool lit =
+              ch >= 0 && ch < static_cast<int>(text.size()) && v >= 0 && v < 8 &&
+              (fonts::kBitmapFont[static_cast<uint8_t>(text[ch])][v] & (0x80 >> (u % 8)));
           ASSERT_EQ(video.Pixel(0, x, y), lit ? colour : 6) << x << "," << y;
         }
       }
@@ -176,10 +181,10 @@ TEST_F(FontsTest, TextSizesMatchWhatIsDrawn) {
   struct Case {
     int font, size;
   };
-  const Case cases[] = {{0, 1},       {0, 2},       {0, 5},       {kTriplex, 1}, {kTriplex, 2},
-                        {kTriplex, 5}, {kTriplex, 10}, {kSmall, 4}, {kSmall, 5},   {kSmall, 7},
-                        {kSansSerif, 1}, {kSansSerif, 4}, {kSansSerif, 9}, {kScript, 1}, {kScript, 3},
-                        {kScript, 6}};
+  const Case cases[] = {{0, 1},          {0, 2},        {0, 5},          {kTriplex, 1},
+                        {kTriplex, 2},   {kTriplex, 5}, {kTriplex, 10},  {kSmall, 4},
+                        {kSmall, 5},     {kSmall, 7},   {kSansSerif, 1}, {kSansSerif, 4},
+                        {kSansSerif, 9}, {kScript, 1},  {kScript, 3},    {kScript, 6}};
   const int x = 12, y = 40;
   for (const Case& c : cases) {
     SCOPED_TRACE("font " + std::to_string(c.font) + " size " + std::to_string(c.size));
@@ -192,9 +197,11 @@ TEST_F(FontsTest, TextSizesMatchWhatIsDrawn) {
     EXPECT_EQ(caps.y2, bitmap ? y + height * 7 / 8 - 1 : y + height) << "and end on the baseline";
     EXPECT_GE(caps.x1, x);
     EXPECT_LE(caps.x2, x + width);
-    EXPECT_GE(caps.x2, x + width - height / 2) << "textwidth is no wider than the text and its bearings";
+    EXPECT_GE(caps.x2, x + width - height / 2)
+        << "textwidth is no wider than the text and its bearings";
 
-    for (std::string_view text : {"gjpqy,", "Hello World", "\x8E\x99\x9A\x84\x94\x81\xE1", "\xFE \xB3 "}) {
+    for (std::string_view text :
+         {"gjpqy,", "Hello World", "\x8E\x99\x9A\x84\x94\x81\xE1", "\xFE \xB3 "}) {
       SCOPED_TRACE(std::string(text));
       Box box = RenderBox(c.font, c.size, text, x, y);
       int w = graphics.textwidth(text), h = graphics.textheight(text);
@@ -215,8 +222,9 @@ TEST_F(FontsTest, SizesFitTheGameScreens) {
   EXPECT_EQ(graphics.textheight("H"), 9);
   EXPECT_NEAR(graphics.textwidth("VelkaroSoft Krox"), 7 * 16, 6);
   EXPECT_NEAR(graphics.textwidth("Optionen"), 7 * 8, 6);
-  const char* const rules[] = {"Steine zu vernichten, indem man mit", "tasten auf dem eingeschalteten Num-",
-                               "wenden. Zum Spiel beginnen entweder", "Mit ESC k\x94nnen Sie das Spiel abbre-"};
+  const char* const rules[] = {
+      "Steine zu vernichten, indem man mit", "tasten auf dem eingeschalteten Num-",
+      "wenden. Zum Spiel beginnen entweder", "Mit ESC k\x94nnen Sie das Spiel abbre-"};
   for (const char* line : rules) {
     EXPECT_LE(graphics.textwidth(line), 271) << line;
     EXPECT_GE(graphics.textwidth(line), 35 * 6) << line;
@@ -283,7 +291,8 @@ TEST_F(FontsTest, DrawnAndMendedGlyphsAreThere) {
   graphics.settextstyle(kTriplex, 0, 4);
   EXPECT_GT(graphics.textwidth("J"), graphics.textwidth("I") / 2);
   Box j = RenderBox(kTriplex, 4, "JJ", 20, 30);
-  EXPECT_GT(j.x2 - j.x1, graphics.textwidth("J")) << "two Js side by side, not on top of each other";
+  EXPECT_GT(j.x2 - j.x1, graphics.textwidth("J"))
+      << "two Js side by side, not on top of each other";
   for (int font : {kTriplex, kSmall, kScript}) {
     Box bullet = RenderBox(font, 6, "\xFE", 20, 30);
     ASSERT_FALSE(bullet.empty()) << font;

@@ -38,7 +38,8 @@ class GraphicsTest : public ::testing::Test {
     return bytes;
   }
   // Pixels of the active page with colour c, inside `box` or (inside false) outside it.
-  int Count(uint8_t c, Box box = {0, 0, Graphics::kMaxX, Graphics::kMaxY}, bool inside = true) const {
+  int Count(uint8_t c, Box box = {0, 0, Graphics::kMaxX, Graphics::kMaxY},
+            bool inside = true) const {
     int n = 0;
     for (int y = 0; y <= Graphics::kMaxY; ++y) {
       for (int x = 0; x <= Graphics::kMaxX; ++x) {
@@ -90,8 +91,8 @@ TEST_P(Bar3dTest, SeedsLieInsideSeparateFaces) {
   EXPECT_EQ(gfx.getpixel(c.farCorner.x, c.farCorner.y), c.outline);
   EXPECT_EQ(gfx.getpixel(c.farCorner.x, c.farCorner.y - 1), 0) << "rises no further";
   EXPECT_EQ(gfx.getpixel(left + c.depth, c.farCorner.y), c.outline) << "back-left corner";
-  EXPECT_EQ(CountOutside(0, c.extent), kScreenPixels - (c.extent.x2 - c.extent.x1 + 1) *
-                                                           (c.extent.y2 - c.extent.y1 + 1));
+  EXPECT_EQ(CountOutside(0, c.extent),
+            kScreenPixels - (c.extent.x2 - c.extent.x1 + 1) * (c.extent.y2 - c.extent.y1 + 1));
   for (const Point& s : c.seeds) EXPECT_EQ(gfx.getpixel(s.x, s.y), 0) << "seed on an edge";
 
   // Each seed's fill stays within the slab and leaves the other faces alone.
@@ -115,15 +116,44 @@ TEST_P(Bar3dTest, SeedsLieInsideSeparateFaces) {
 
 // The stone of cell (1, 1), whose reference point is (100, 150): front face from
 // (x, y - 2) to (x + 20, y), depth 11, rising 8; the figure's slab of depth 5 rises 3.
-INSTANTIATE_TEST_SUITE_P(
-    Slabs, Bar3dTest,
-    ::testing::Values(Bar3dCase{"stone", 100, 150, 120, 148, 11, 3, 11, {100, 140, 131, 150},
-                                {131, 140}, {{103, 147}, {123, 147}}, {{115, 145}}},
-                      Bar3dCase{"stoneAtLeftEdge", 9, 234, 29, 232, 11, 3, 11, {9, 224, 40, 234},
-                                {40, 224}, {{12, 231}, {32, 231}}, {{24, 229}}},
-                      Bar3dCase{"figure", 0, 4, 10, 6, 5, 2, 10, {0, 1, 15, 6}, {15, 1},
-                                {{5, 2}, {11, 4}, {13, 3}}, {}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Slabs, Bar3dTest,
+                         ::testing::Values(Bar3dCase{"stone",
+                                                     100,
+                                                     150,
+                                                     120,
+                                                     148,
+                                                     11,
+                                                     3,
+                                                     11,
+                                                     {100, 140, 131, 150},
+                                                     {131, 140},
+                                                     {{103, 147}, {123, 147}},
+                                                     {{115, 145}}},
+                                           Bar3dCase{"stoneAtLeftEdge",
+                                                     9,
+                                                     234,
+                                                     29,
+                                                     232,
+                                                     11,
+                                                     3,
+                                                     11,
+                                                     {9, 224, 40, 234},
+                                                     {40, 224},
+                                                     {{12, 231}, {32, 231}},
+                                                     {{24, 229}}},
+                                           Bar3dCase{"figure",
+                                                     0,
+                                                     4,
+                                                     10,
+                                                     6,
+                                                     5,
+                                                     2,
+                                                     10,
+                                                     {0, 1, 15, 6},
+                                                     {15, 1},
+                                                     {{5, 2}, {11, 4}, {13, 3}},
+                                                     {}}),
+                         [](const auto& info) { return info.param.name; });
 
 // --- flood fill ---
 
@@ -179,7 +209,8 @@ TEST_P(CircleTest, RingIsClosedAndFillsInside) {
   gfx.setcolor(0);
   gfx.circle(cx, cy, r);
   const Box ring{cx - r, cy - ry, cx + r, cy + ry};
-  for (const Point& p : {Point{cx - r, cy}, Point{cx + r, cy}, Point{cx, cy - ry}, Point{cx, cy + ry}})
+  for (const Point& p :
+       {Point{cx - r, cy}, Point{cx + r, cy}, Point{cx, cy - ry}, Point{cx, cy + ry}})
     EXPECT_EQ(gfx.getpixel(p.x, p.y), 0) << p.x << "," << p.y;
   EXPECT_EQ(CountOutside(0, ring), 0);
 
@@ -247,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineTest,
                                            LineCase{10, 10, 12, 11}, LineCase{131, 140, 120, 148}));
 
 TEST_F(GraphicsTest, BarTakesCornersInEitherOrderAndPatternZeroIsBlack) {
-  for (const LineCase& c : {LineCase{10, 20, 30, 40}, LineCase{30, 40, 10, 20}, LineCase{10, 40, 30, 20}}) {
+  for (const LineCase& c :
+       {LineCase{10, 20, 30, 40}, LineCase{30, 40, 10, 20}, LineCase{10, 40, 30, 20}}) {
     gfx.cleardevice();
     gfx.setfillstyle(1, 9);
     gfx.bar(c.x1, c.y1, c.x2, c.y2);
@@ -403,10 +435,11 @@ TEST_F(ImageTest, CopyReplacesAndBadBuffersDrawNothing) {
     std::span<const uint8_t> buffer;
     int op;
   };
-  for (const Bad& bad : {Bad{"empty", {}, 0}, Bad{"header cut", whole.first(3), 0},
-                         Bad{"pixels cut", whole.first(size - 1), 0}, Bad{"zero width", zeroWidth, 1},
-                         Bad{"header larger than buffer", hugeHeader, 0}, Bad{"unknown op", whole, 7},
-                         Bad{"negative op", whole, -1}}) {
+  for (const Bad& bad :
+       {Bad{"empty", {}, 0}, Bad{"header cut", whole.first(3), 0},
+        Bad{"pixels cut", whole.first(size - 1), 0}, Bad{"zero width", zeroWidth, 1},
+        Bad{"header larger than buffer", hugeHeader, 0}, Bad{"unknown op", whole, 7},
+        Bad{"negative op", whole, -1}}) {
     gfx.putimage(300, 200, bad.buffer, bad.op);
     EXPECT_EQ(Memory(), before) << bad.what;
   }

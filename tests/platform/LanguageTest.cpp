@@ -21,10 +21,10 @@ TEST(LocaleNamesEnglish, TheLanguagePartDecides) {
     bool english;
   };
   const Case cases[] = {
-      {"en", true},          {"en_GB.UTF-8", true}, {"en_US", true},   {"en-US", true},
-      {"EN_au.utf8", true},  {"en@quot", true},     {"en.UTF-8", true}, {"de_DE.UTF-8", false},
-      {"C", false},          {"C.UTF-8", false},    {"POSIX", false},  {"", false},
-      {"e", false},          {"eng", false},        {"english", false}, {"fr_FR", false},
+      {"en", true},         {"en_GB.UTF-8", true}, {"en_US", true},    {"en-US", true},
+      {"EN_au.utf8", true}, {"en@quot", true},     {"en.UTF-8", true}, {"de_DE.UTF-8", false},
+      {"C", false},         {"C.UTF-8", false},    {"POSIX", false},   {"", false},
+      {"e", false},         {"eng", false},        {"english", false}, {"fr_FR", false},
   };
   for (const Case& c : cases) EXPECT_EQ(LocaleNamesEnglish(c.locale), c.english) << c.locale;
 }

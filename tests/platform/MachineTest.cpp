@@ -221,7 +221,8 @@ TEST(DisplayMemory, BlockMovesActLikeByteByByteMoves) {
       bytes.CpuWrite(static_cast<uint16_t>(c.to + i), value);
     }
     for (int p = 0; p < 4; ++p)
-      EXPECT_TRUE(std::equal(block.Plane(p), block.Plane(p) + 0x10000, bytes.Plane(p))) << c.from << " " << p;
+      EXPECT_TRUE(std::equal(block.Plane(p), block.Plane(p) + 0x10000, bytes.Plane(p)))
+          << c.from << " " << p;
     // The latches too: a write of them afterwards stores the same.
     block.CpuWrite(0x7000, 0);
     bytes.CpuWrite(0x7000, 0);

@@ -22,7 +22,8 @@ class InputTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
-  static SDL_Event Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+  static SDL_Event Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                       bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = scancode;
@@ -57,7 +58,9 @@ class InputTest : public ::testing::Test {
   int toggles = 0;
   // A window twice the page's size.
   sdl::Input input{{[this](const InputEvent& e) { posted.push_back(e); },
-                    [](int x, int y) { return SDL_Point{x / 2, y / 2}; },
+                    [](int x, int y) {
+                      return SDL_Point{x / 2, y / 2};
+                    },
                     [this] { ++toggles; }}};
 };
 
@@ -97,7 +100,10 @@ TEST_F(InputTest, FullscreenKeysReachTheHostOnly) {
 
   // A host without the hook (the browser page switches itself) still keeps the keys.
   sdl::Input page({[this](const InputEvent& e) { posted.push_back(e); },
-                   [](int x, int y) { return SDL_Point{x, y}; }, {}});
+                   [](int x, int y) {
+                     return SDL_Point{x, y};
+                   },
+                   {}});
   page.Handle(Key(SDL_SCANCODE_F11, SDLK_F11));
   EXPECT_TRUE(posted.empty());
 }
@@ -128,9 +134,10 @@ TEST_F(InputTest, AQueuedClickMovesPressesAndReleasesInPageCoordinates) {
     InputEvent::Kind kind;
     int a, b;
   };
-  const Seen expected[] = {{InputEvent::Kind::MouseMove, 100, 50}, {InputEvent::Kind::MouseButtons, 1, 0},
-                           {InputEvent::Kind::MouseButtons, 3, 0}, {InputEvent::Kind::MouseButtons, 2, 0},
-                           {InputEvent::Kind::MouseMove, 101, 50}, {InputEvent::Kind::MouseButtons, 0, 0}};
+  const Seen expected[] = {
+      {InputEvent::Kind::MouseMove, 100, 50}, {InputEvent::Kind::MouseButtons, 1, 0},
+      {InputEvent::Kind::MouseButtons, 3, 0}, {InputEvent::Kind::MouseButtons, 2, 0},
+      {InputEvent::Kind::MouseMove, 101, 50}, {InputEvent::Kind::MouseButtons, 0, 0}};
   ASSERT_EQ(posted.size(), std::size(expected));
   for (size_t i = 0; i < posted.size(); ++i) {
     SCOPED_TRACE(i);

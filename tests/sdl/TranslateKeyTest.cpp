@@ -44,7 +44,8 @@ const KeyCase kCases[] = {
     {"Alt-1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, KeyCase::kKey, 0, 120},
     {"Alt-0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, KeyCase::kKey, 0, 129},
     {"keypad 0", SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_NONE, KeyCase::kKeypad, 0, 0},
-    {"keypad 7 with the host's Num Lock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM, KeyCase::kKeypad, 7, 0},
+    {"keypad 7 with the host's Num Lock", SDL_SCANCODE_KP_7, SDLK_KP_7, KMOD_NUM, KeyCase::kKeypad,
+     7, 0},
     {"Ctrl-Break", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, KeyCase::kBreak},
     {"Pause alone", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_NONE, KeyCase::kNone},
     // Keys that type text come through text input instead.

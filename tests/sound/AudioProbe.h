@@ -35,8 +35,8 @@ inline double Rms(const std::vector<int16_t>& s, size_t from, size_t count) {
 // The period of s[from, from + count) by normalised autocorrelation: the first lag
 // whose peak comes within 5 % of the best (so a missing fundamental is still found
 // and no subharmonic wins), refined by a parabola. Returns the frequency in Hz.
-inline double Pitch(const std::vector<int16_t>& s, size_t from, size_t count,
-                    double lowHz = 60, double highHz = 2000) {
+inline double Pitch(const std::vector<int16_t>& s, size_t from, size_t count, double lowHz = 60,
+                    double highHz = 2000) {
   const int minLag = int(Audio::kSampleRate / highHz), maxLag = int(Audio::kSampleRate / lowHz);
   std::vector<double> r(maxLag + 2, 0);
   for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
@@ -68,8 +68,8 @@ inline double Amplitude(const std::vector<int16_t>& s, size_t from, size_t count
   double re = 0, im = 0, windowSum = 0;
   for (size_t i = 0; i < count; ++i) {
     const double t = 2 * std::numbers::pi * i / (count - 1);
-    const double w = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) -
-                     0.01168 * std::cos(3 * t);
+    const double w =
+        0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
     const double phase = 2 * std::numbers::pi * hz * i / Audio::kSampleRate;
     re += w * s[from + i] * std::cos(phase);
     im += w * s[from + i] * std::sin(phase);

@@ -172,14 +172,14 @@ TEST_F(FmFixture, VoiceAllocationOrder) {
   };
   const std::vector<Step> melodic = {
       {1, 40, 255, 0}, {1, 41, 255, 1}, {1, 42, 255, 2}, {1, 43, 255, 3}, {1, 44, 255, 4},
-      {1, 45, 255, 5}, {1, 46, 255, 6}, {1, 47, 255, 7},
-      {1, 48, 255, 8},   // the ninth note takes the last free voice
-      {0, 55, 255, 0},   // the tenth: all sounding, the oldest is keyed off and taken
-      {1, 43, 0, -1},    // voice 3 released on channel 1
-      {0, 56, 255, 3},   // a released voice of another channel beats a sounding one
-      {1, 45, 0, -1},    // voice 5 released on channel 1
-      {1, 44, 0, -1},    // voice 4 released on channel 1
-      {1, 60, 255, 5},   // same channel's released voices first, the longest released
+      {1, 45, 255, 5}, {1, 46, 255, 6}, {1, 47, 255, 7}, {1, 48, 255, 8},  // the ninth note takes
+                                                                           // the last free voice
+      {0, 55, 255, 0},  // the tenth: all sounding, the oldest is keyed off and taken
+      {1, 43, 0, -1},   // voice 3 released on channel 1
+      {0, 56, 255, 3},  // a released voice of another channel beats a sounding one
+      {1, 45, 0, -1},   // voice 5 released on channel 1
+      {1, 44, 0, -1},   // voice 4 released on channel 1
+      {1, 60, 255, 5},  // same channel's released voices first, the longest released
   };
   size_t mark = writes.size();
   std::vector<int> expected;
@@ -204,8 +204,8 @@ TEST_F(FmFixture, VoiceAllocationOrder) {
   const auto tenth = WritesSince(mark);
   ASSERT_GE(tenth.size(), 3u);
   EXPECT_EQ(tenth[0].reg, 0xB0);
-  EXPECT_EQ(tenth[0].value & 0x20, 0);                // key off
-  EXPECT_EQ(tenth[1].reg, 0x20);                      // instrument load for channel 0
+  EXPECT_EQ(tenth[0].value & 0x20, 0);  // key off
+  EXPECT_EQ(tenth[1].reg, 0x20);        // instrument load for channel 0
   EXPECT_EQ(tenth[1].value, kBuiltInBank[0][0]);
   // An eleventh on channel 1 takes voice 1 (now the oldest) without reloading.
   mark = writes.size();

@@ -16,10 +16,10 @@ TEST(SoundBlaster, TimersExpireInMachineTime) {
     uint64_t expiresUs;  // 0: never
     uint8_t flags;
   } cases[] = {
-      {0x02, 0xFF, 0x21, 80, 0xC0},       // timer 1: one 80 us tick, timer 2 masked
-      {0x02, 0xF6, 0x21, 800, 0xC0},      // ten ticks
-      {0x03, 0xFE, 0x42, 640, 0xA0},      // timer 2: two 320 us ticks
-      {0x02, 0xFF, 0x61, 0, 0x00},        // masked: no flag at all
+      {0x02, 0xFF, 0x21, 80, 0xC0},   // timer 1: one 80 us tick, timer 2 masked
+      {0x02, 0xF6, 0x21, 800, 0xC0},  // ten ticks
+      {0x03, 0xFE, 0x42, 640, 0xA0},  // timer 2: two 320 us ticks
+      {0x02, 0xFF, 0x61, 0, 0x00},    // masked: no flag at all
   };
   for (const Case& c : cases) {
     Audio audio;

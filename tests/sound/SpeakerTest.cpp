@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "AudioProbe.h"
 #include "platform/Services.h"
 #include "platform/Speaker.h"
-#include "AudioProbe.h"
 
 namespace krox {
 namespace {
@@ -108,7 +108,8 @@ TEST(Speaker, SweepSoundsAsTheExactBandLimitedSquare) {
       double expected = 0;
       for (int k = 1; k * hz < 20000; k += 2) {
         const double f = k * hz;
-        const double fade = f > 16000 ? 0.5 * (1 + std::cos(std::numbers::pi * (f - 16000) / 4000)) : 1;
+        const double fade =
+            f > 16000 ? 0.5 * (1 + std::cos(std::numbers::pi * (f - 16000) / 4000)) : 1;
         expected += SpeakerTone::kAmplitude * 4 / std::numbers::pi / k * fade *
                     std::sin(2 * std::numbers::pi * k * phase);
       }

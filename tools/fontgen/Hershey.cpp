@@ -32,7 +32,9 @@ Box Extent(const std::vector<std::vector<Point>>& strokes) {
 }
 
 Glyph ParseRecord(const std::string& record, const std::string& path) {
-  auto fail = [&]() { return std::runtime_error(path + ": malformed glyph record \"" + record + "\""); };
+  auto fail = [&]() {
+    return std::runtime_error(path + ": malformed glyph record \"" + record + "\"");
+  };
   int count = std::stoi(record.substr(5, 3));
   if (count < 1 || record.size() < 8 + 2 * static_cast<size_t>(count)) throw fail();
   Glyph g;
@@ -64,7 +66,7 @@ Glyph SharpS(FaceStyle style) {
   const std::vector<Point> stem = {{-6, 9}, {-6, -6}};
   const std::vector<Point> upper = {{-6, -6}, {-5, -9}, {-4, -11}, {-2, -12}, {1, -12}, {3, -11},
                                     {4, -10}, {5, -8},  {5, -6},   {4, -5},   {3, -4},  {0, -3}};
-  const std::vector<Point> lower = {{0, -3}, {3, -2}, {5, 0}, {6, 2},  {6, 5},
+  const std::vector<Point> lower = {{0, -3}, {3, -2}, {5, 0}, {6, 2}, {6, 5},
                                     {5, 7},  {4, 8},  {2, 9}, {0, 9}, {-2, 8}};
   Glyph g;
   g.present = true;
@@ -110,7 +112,8 @@ class FaceBuilder {
     LowerDotsToCapLine('i');
     LowerDotsToCapLine('j');
     for (const auto& stroke : At('i').strokes) {
-      bool aboveX = std::all_of(stroke.begin(), stroke.end(), [&](const Point& p) { return p.y < xTop_; });
+      bool aboveX =
+          std::all_of(stroke.begin(), stroke.end(), [&](const Point& p) { return p.y < xTop_; });
       (aboveX ? dot_ : dotlessI_.strokes).push_back(stroke);
     }
     if (dot_.empty()) throw std::runtime_error("the font's i has no dot to make umlauts from");
@@ -160,7 +163,8 @@ class FaceBuilder {
   void LowerDotsToCapLine(char c) {
     Glyph& g = face_.glyphs[static_cast<unsigned char>(c)];
     for (auto& stroke : g.strokes) {
-      bool aboveX = std::all_of(stroke.begin(), stroke.end(), [&](const Point& p) { return p.y < xTop_; });
+      bool aboveX =
+          std::all_of(stroke.begin(), stroke.end(), [&](const Point& p) { return p.y < xTop_; });
       double top = Extent({stroke}).y1;
       if (aboveX && top < face_.capTop)
         for (Point& p : stroke) p.y += face_.capTop - top;
@@ -193,7 +197,9 @@ class FaceBuilder {
       double letterTop = face_.capTop + dotHeight + std::max(1.5, dotHeight * 0.75);
       double top = Extent(g.strokes).y1;
       double k = (face_.baseline - letterTop) / (face_.baseline - top);
-      Transform(g, [&](Point p) { return Point{p.x, face_.baseline - (face_.baseline - p.y) * k}; });
+      Transform(g, [&](Point p) {
+        return Point{p.x, face_.baseline - (face_.baseline - p.y) * k};
+      });
       dotDy = face_.capTop - dotBox.y1;
       regionTop = letterTop;
     }
@@ -270,10 +276,13 @@ std::vector<Glyph> ReadHersheyFile(const std::string& path) {
   }
   if (!record.empty()) throw std::runtime_error(path + ": the file ends inside a glyph");
   if (glyphs.size() < kAsciiGlyphs)
-    throw std::runtime_error(path + ": has " + std::to_string(glyphs.size()) + " glyphs, not the 95 of ASCII 32..126");
+    throw std::runtime_error(path + ": has " + std::to_string(glyphs.size()) +
+                             " glyphs, not the 95 of ASCII 32..126");
   return glyphs;
 }
 
-Face BuildFace(const std::vector<Glyph>& ascii, FaceStyle style) { return FaceBuilder(ascii, style).Build(); }
+Face BuildFace(const std::vector<Glyph>& ascii, FaceStyle style) {
+  return FaceBuilder(ascii, style).Build();
+}
 
 }  // namespace fontgen

@@ -15,7 +15,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   bool failed = n < 0;
   gzclose(file);
   if (failed) throw std::runtime_error("cannot read the console font " + path);
@@ -29,7 +30,11 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 // Decodes one UTF-8 sequence at `at`; returns false on a malformed one.
 bool DecodeUtf8(const std::vector<uint8_t>& b, size_t& at, size_t end, char32_t& out) {
   uint8_t lead = b[at];
-  int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  int extra = lead < 0x80             ? 0
+              : (lead & 0xE0) == 0xC0 ? 1
+              : (lead & 0xF0) == 0xE0 ? 2
+              : (lead & 0xF8) == 0xF0 ? 3
+                                      : -1;
   if (extra < 0 || at + extra >= end) return false;
   out = extra == 0 ? lead : lead & (0x3F >> extra);
   for (int i = 1; i <= extra; ++i) {
@@ -66,8 +71,8 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
     font.height = static_cast<int>(Le32(b, 24));
     font.width = static_cast<int>(Le32(b, 28));
     font.bytesPerRow = (font.width + 7) / 8;
-    if (font.width <= 0 || font.height <= 0 || font.width > 64 || font.height > 64 || glyphCount > 65536 ||
-        glyphBytes != static_cast<size_t>(font.bytesPerRow * font.height))
+    if (font.width <= 0 || font.height <= 0 || font.width > 64 || font.height > 64 ||
+        glyphCount > 65536 || glyphBytes != static_cast<size_t>(font.bytesPerRow * font.height))
       throw fail("implausible PSF2 header");
   } else {
     throw fail("not a PSF console font");
@@ -87,8 +92,15 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
     for (;;) {
       if (psf2) {
         if (at >= b.size()) throw fail("Unicode table ends early");
-        if (b[at] == 0xFF) { ++at; break; }
-        if (b[at] == 0xFE) { inSequence = true; ++at; continue; }
+        if (b[at] == 0xFF) {
+          ++at;
+          break;
+        }
+        if (b[at] == 0xFE) {
+          inSequence = true;
+          ++at;
+          continue;
+        }
         char32_t cp;
         if (!DecodeUtf8(b, at, b.size(), cp)) throw fail("bad UTF-8 in the Unicode table");
         if (!inSequence) font.glyphOf.try_emplace(cp, static_cast<int>(g));
@@ -97,7 +109,10 @@ ConsoleFont ReadConsoleFont(const std::string& path) {
         char32_t cp = b[at] | b[at + 1] << 8;
         at += 2;
         if (cp == 0xFFFF) break;
-        if (cp == 0xFFFE) { inSequence = true; continue; }
+        if (cp == 0xFFFE) {
+          inSequence = true;
+          continue;
+        }
         if (!inSequence) font.glyphOf.try_emplace(cp, static_cast<int>(g));
       }
     }

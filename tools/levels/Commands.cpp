@@ -68,7 +68,8 @@ std::string PathText(const std::vector<int>& path) {
 bool IsLevelFileName(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return ext == ".xrl";
 }
 
@@ -78,7 +79,8 @@ int LoadLevels(const std::string& path, std::vector<Level>& levels, std::ostream
   std::vector<uint8_t> bytes;
   std::string error;
   const bool levelFile = IsLevelFileName(path);
-  if (const int code = LoadFile(path, levelFile ? kMaxLevelFileBytes : kMaxLevelTextBytes, bytes, error)) {
+  if (const int code =
+          LoadFile(path, levelFile ? kMaxLevelFileBytes : kMaxLevelTextBytes, bytes, error)) {
     err << "error: " << error << "\n";
     return code;
   }
@@ -90,15 +92,16 @@ int LoadLevels(const std::string& path, std::vector<Level>& levels, std::ostream
       levels.push_back(Level{"Level " + std::to_string(k + 1), contents.records[k]});
     return contents.fileProblems.empty() ? 0 : 1;
   }
-  const ParsedLevels parsed =
-      ParseLevelText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
+  const ParsedLevels parsed = ParseLevelText(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
   for (const std::string& e : parsed.errors) err << "error: " << e << "\n";
   levels.insert(levels.end(), parsed.levels.begin(), parsed.levels.end());
   return parsed.errors.empty() ? 0 : 1;
 }
 
 // Levels from several files: the worst exit code of them.
-int LoadAllLevels(const std::vector<std::string>& paths, std::vector<Level>& levels, std::ostream& err) {
+int LoadAllLevels(const std::vector<std::string>& paths, std::vector<Level>& levels,
+                  std::ostream& err) {
   int worst = 0;
   for (const std::string& path : paths) worst = std::max(worst, LoadLevels(path, levels, err));
   return worst;
@@ -107,7 +110,8 @@ int LoadAllLevels(const std::vector<std::string>& paths, std::vector<Level>& lev
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   uint64_t cap = kDefaultSolutionCap;
   const bool capGiven = args.size() == 3 && args[1] == "--cap";
-  if (!(args.size() == 1 || (capGiven && ParseNumber(args[2], cap) && cap >= 1 && cap <= UINT32_MAX))) {
+  if (!(args.size() == 1 ||
+        (capGiven && ParseNumber(args[2], cap) && cap >= 1 && cap <= UINT32_MAX))) {
     err << "usage: krox-levels check FILE.XRL [--cap N]   (N 1-4294967295, default "
         << kDefaultSolutionCap << ")\n";
     return 2;
@@ -148,7 +152,8 @@ int Solve(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   out << "# level " << n << " of " << args[0] << ": " << analysis.stones << " stones from "
       << StartName(record) << ", " << analysis.stones << " jumps\n";
   const std::vector<int>& path = analysis.solution;
-  for (size_t i = 0; i + 1 < path.size(); ++i) out << "key " << JumpBetween(path[i], path[i + 1])->key << "\n";
+  for (size_t i = 0; i + 1 < path.size(); ++i)
+    out << "key " << JumpBetween(path[i], path[i + 1])->key << "\n";
   // The jump off the last stone may land anywhere; take one that stays on the board.
   for (const Jump& jump : kJumps)
     if (JumpTarget(path.back(), jump) != kNoCell) {
@@ -162,10 +167,8 @@ int Build(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   std::vector<std::string> sources;
   std::string output;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size() && output.empty())
-      output = args[++i];
-    else
-      sources.push_back(args[i]);
+    if (args[i] == "-o" && i + 1 < args.size() && output.empty()) output = args[++i];
+    else sources.push_back(args[i]);
   }
   if (sources.empty() || output.empty()) {
     err << "usage: krox-levels build SOURCE... -o FILE.XRL\n";
@@ -218,14 +221,11 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const bool hasValue = i + 1 < args.size();
     if (args[i] == "--stones" && hasValue)
       haveStones = ParseNumber(args[++i], stones) && stones >= 1 && stones <= 64;
-    else if (args[i] == "--seed" && hasValue)
-      haveSeed = ParseNumber(args[++i], seed);
-    else if (args[i] == "--thin")
-      thin = true;
+    else if (args[i] == "--seed" && hasValue) haveSeed = ParseNumber(args[++i], seed);
+    else if (args[i] == "--thin") thin = true;
     else if (args[i] == "--tries" && hasValue)
       ok = ParseNumber(args[++i], tries) && tries >= 1 && tries <= 10000;
-    else
-      ok = false;
+    else ok = false;
   }
   if (!ok || !haveStones || !haveSeed) {
     err << "usage: krox-levels generate --stones N --seed S [--tries K] [--thin]\n"
@@ -242,12 +242,12 @@ int Generate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 std::string RatingText(const Rating& r) {
   std::ostringstream text;
-  text << std::fixed << std::setprecision(2) << "difficulty " << r.difficulty << ", "
-       << r.stones << " stones, " << CountText(r.solutions, r.capped) << " solutions, "
-       << "random player clears " << std::setprecision(6) << std::defaultfloat
-       << r.successChance << (r.exact ? "" : " (sampled)") << std::fixed
-       << std::setprecision(2) << ", branching " << r.branching << ", dead ends "
-       << r.deadEndRatio << ", states " << r.statesSeen << " (" << r.deadStates << " dead)";
+  text << std::fixed << std::setprecision(2) << "difficulty " << r.difficulty << ", " << r.stones
+       << " stones, " << CountText(r.solutions, r.capped) << " solutions, "
+       << "random player clears " << std::setprecision(6) << std::defaultfloat << r.successChance
+       << (r.exact ? "" : " (sampled)") << std::fixed << std::setprecision(2) << ", branching "
+       << r.branching << ", dead ends " << r.deadEndRatio << ", states " << r.statesSeen << " ("
+       << r.deadStates << " dead)";
   return text.str();
 }
 
@@ -322,7 +322,8 @@ int CheckLevelBytes(std::span<const uint8_t> bytes, const std::string& name, std
           << " solutions, one: " << PathText(analysis.solution) << "\n";
     }
   }
-  for (int number : uncleared) err << "error: " << name << ": level " << number << " cannot be cleared\n";
+  for (int number : uncleared)
+    err << "error: " << name << ": level " << number << " cannot be cleared\n";
   const size_t failed = uncleared.size() + static_cast<size_t>(problems);
   if (failed == 0) {
     out << name << ": all " << contents.records.size() << " levels can be cleared\n";

@@ -46,8 +46,7 @@ class Walk {
       auto exits = [&](int cell) {
         return CountCells(JumpTargets(CellBit(cell)) & ~visited & ~CellBit(cell));
       };
-      std::stable_sort(next.begin(), next.end(),
-                       [&](int a, int b) { return exits(a) < exits(b); });
+      std::stable_sort(next.begin(), next.end(), [&](int a, int b) { return exits(a) < exits(b); });
     }
     for (int cell : next) {
       path_.push_back(cell);

@@ -1,7 +1,6 @@
 // Board arithmetic of the level tool: stones as bit sets, cells, jumps.
 #include "Level.h"
 
-
 namespace krox::levels {
 
 Board StonesOf(const LevelRecord& record) {

@@ -53,8 +53,14 @@ struct Jump {
   int dRow;
 };
 inline constexpr std::array<Jump, 8> kJumps = {{
-    {"KP8", 0, -1}, {"KP2", 0, 1}, {"KP6", 1, 0}, {"KP4", -1, 0},
-    {"Up", 0, -2},  {"Down", 0, 2}, {"Right", 2, 0}, {"Left", -2, 0},
+    {"KP8", 0, -1},
+    {"KP2", 0, 1},
+    {"KP6", 1, 0},
+    {"KP4", -1, 0},
+    {"Up", 0, -2},
+    {"Down", 0, 2},
+    {"Right", 2, 0},
+    {"Left", -2, 0},
 }};
 
 // The cell a jump from `cell` lands on, or kNoCell when it leaves the board.
@@ -67,8 +73,8 @@ constexpr Board JumpTargets(Board cells) {
   constexpr Board kColumn2 = kColumn1 << 1, kColumn7 = kColumn1 << 6, kColumn8 = kColumn1 << 7;
   // Moving a column right adds 1 to the cell; cells in the last columns would wrap.
   return ((cells & ~kColumn8) << 1) | ((cells & ~(kColumn7 | kColumn8)) << 2) |
-         ((cells & ~kColumn1) >> 1) | ((cells & ~(kColumn1 | kColumn2)) >> 2) |
-         (cells << 8) | (cells << 16) | (cells >> 8) | (cells >> 16);
+         ((cells & ~kColumn1) >> 1) | ((cells & ~(kColumn1 | kColumn2)) >> 2) | (cells << 8) |
+         (cells << 16) | (cells >> 8) | (cells >> 16);
 }
 
 // The number of cells in a set; the solver's inner loops count a lot, and this

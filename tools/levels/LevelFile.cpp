@@ -61,16 +61,14 @@ std::vector<std::string> LevelProblems(const LevelRecord& record, int number) {
   const std::string level = "level " + std::to_string(number);
   if (record.startColumn < 1 || record.startColumn > 8)
     problems.push_back("byte " + std::to_string(first + 8) + " (" + level +
-                       ", start column): " + std::to_string(record.startColumn) +
-                       ", expected 1-8");
+                       ", start column): " + std::to_string(record.startColumn) + ", expected 1-8");
   if (record.startRow < 1 || record.startRow > 8)
     problems.push_back("byte " + std::to_string(first + 9) + " (" + level +
                        ", start row): " + std::to_string(record.startRow) + ", expected 1-8");
   const int start = StartCell(record);
   if (start != kNoCell && !(StonesOf(record) & CellBit(start)))
     problems.push_back(level + ": start cell " + CellName(start) +
-                       " holds no stone, expected a stone there (" + RecordBytes(number) +
-                       ")");
+                       " holds no stone, expected a stone there (" + RecordBytes(number) + ")");
   return problems;
 }
 
@@ -85,7 +83,8 @@ std::vector<uint8_t> WriteLevelFile(const std::vector<LevelRecord>& records) {
   return bytes;
 }
 
-int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, std::string& error) {
+int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes,
+             std::string& error) {
   const bool text = limit > kMaxLevelFileBytes;
   switch (tools::ReadBounded(path, limit, text ? "a level text" : "a level file", bytes, error)) {
     case tools::ReadStatus::Ok: return 0;
@@ -97,7 +96,9 @@ int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& byte
 
 bool SaveFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (out)
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     error = path + ": cannot write (" + std::strerror(errno) + ")";
     return false;

@@ -15,10 +15,10 @@ namespace krox::levels {
 //   1 + 10 (k - 1)  the 10-byte record of level k, k = 1..N
 // No header, no checksum; bytes after the N-th record are not read.
 struct LevelFileContents {
-  int declaredCount = 0;             // byte 0, or 0 for an empty file
-  std::vector<LevelRecord> records;  // the complete records present, at most N
+  int declaredCount = 0;                  // byte 0, or 0 for an empty file
+  std::vector<LevelRecord> records;       // the complete records present, at most N
   std::vector<std::string> fileProblems;  // problems of the file as a whole
-  size_t trailingBytes = 0;          // bytes after the N-th record
+  size_t trailingBytes = 0;               // bytes after the N-th record
 };
 
 LevelFileContents ReadLevelFile(std::span<const uint8_t> bytes);
@@ -37,7 +37,8 @@ inline constexpr uint64_t kMaxLevelTextBytes = 1 << 20;
 // Whole-file access for the tool, reading at most `limit` bytes: 0 when the bytes
 // came, else the tool's exit code (1 the host refused, 65 a file longer than
 // `limit`) and a message in `error`.
-int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, std::string& error);
+int LoadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes,
+             std::string& error);
 bool SaveFile(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 }  // namespace krox::levels

@@ -48,18 +48,17 @@ ParsedLevels ParseLevelText(std::string_view text, const std::string& sourceName
   auto finish = [&](Block& block) {
     const std::string what = "level \"" + block.level.title + "\"";
     if (block.rows < 8)
-      error(lineNumber, what + " has " + std::to_string(block.rows) +
-                            " board rows, expected 8");
+      error(lineNumber, what + " has " + std::to_string(block.rows) + " board rows, expected 8");
     else if (block.startMarks == 0 && !block.startLine)
-      error(block.line, what + " has no start: mark the start stone with 'S' or add a line "
-                               "'start COLUMN ROW'");
+      error(block.line, what +
+                            " has no start: mark the start stone with 'S' or add a line "
+                            "'start COLUMN ROW'");
     else if (block.startMarks > 1)
-      error(block.line, what + " has " + std::to_string(block.startMarks) +
-                            " start stones 'S', expected one");
+      error(block.line,
+            what + " has " + std::to_string(block.startMarks) + " start stones 'S', expected one");
     else if (block.startMarks == 1 && block.startLine)
       error(block.line, what + " has both a start stone 'S' and a start line, expected one");
-    else
-      result.levels.push_back(block.level);
+    else result.levels.push_back(block.level);
   };
 
   Block* current = nullptr;
@@ -81,16 +80,16 @@ ParsedLevels ParseLevelText(std::string_view text, const std::string& sourceName
       continue;
     }
     if (!current) {
-      error(lineNumber, "expected 'level TITLE' to start a level, found \"" +
-                            std::string(line) + "\"");
+      error(lineNumber,
+            "expected 'level TITLE' to start a level, found \"" + std::string(line) + "\"");
       continue;
     }
     if (IsKeyword(line, "start")) {
       std::string_view rest = line.substr(5);
       int column = 0, row = 0;
       if (current->rows < 8) {
-        error(lineNumber, "expected board row " + std::to_string(current->rows + 1) +
-                              " before the start line");
+        error(lineNumber,
+              "expected board row " + std::to_string(current->rows + 1) + " before the start line");
       } else if (current->startLine) {
         error(lineNumber, "a second start line, expected one");
       } else if (!ParseByte(rest, column) || !ParseByte(rest, row) || !Trim(rest).empty()) {
@@ -152,8 +151,8 @@ std::string FormatLevel(const Level& level, const std::vector<std::string>& comm
   if (!marked)
     text += std::string(start == kNoCell ? "# the start lies outside the board\n"
                                          : "# the start cell holds no stone\n") +
-            "start " + std::to_string(record.startColumn) + " " +
-            std::to_string(record.startRow) + "\n";
+            "start " + std::to_string(record.startColumn) + " " + std::to_string(record.startRow) +
+            "\n";
   return text;
 }
 

@@ -47,8 +47,7 @@ class ExactChance {
 };
 
 int PickBit(Board set, Random& random) {
-  for (uint32_t n = random.Below(static_cast<uint32_t>(CountCells(set))); n; --n)
-    set &= set - 1;
+  for (uint32_t n = random.Below(static_cast<uint32_t>(CountCells(set))); n; --n) set &= set - 1;
   return std::countr_zero(set);
 }
 

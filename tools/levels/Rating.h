@@ -20,7 +20,7 @@ struct Rating {
                              // into a dead end
   size_t statesSeen = 0;     // by the counting solver, dead ones included
   size_t deadStates = 0;
-  double difficulty = 0;     // -log10(successChance); the set is ordered by it
+  double difficulty = 0;  // -log10(successChance); the set is ordered by it
 };
 
 // Zero for a level that cannot be cleared (difficulty is then infinite).

@@ -24,9 +24,14 @@ Board SingleNeighbour(Board cells) {
   constexpr Board kNotLast = ~(kColumn1 << 7), kNotLastTwo = ~((kColumn1 << 6) | (kColumn1 << 7));
   constexpr Board kNotFirst = ~kColumn1, kNotFirstTwo = ~(kColumn1 | (kColumn1 << 1));
   // For each jump, the cells whose target in that direction is in `cells`.
-  const Board seen[8] = {(cells & kNotFirst) >> 1, (cells & kNotFirstTwo) >> 2,
-                         (cells & kNotLast) << 1,  (cells & kNotLastTwo) << 2,
-                         cells >> 8, cells >> 16, cells << 8, cells << 16};
+  const Board seen[8] = {(cells & kNotFirst) >> 1,
+                         (cells & kNotFirstTwo) >> 2,
+                         (cells & kNotLast) << 1,
+                         (cells & kNotLastTwo) << 2,
+                         cells >> 8,
+                         cells >> 16,
+                         cells << 8,
+                         cells << 16};
   Board once = 0, twice = 0;
   for (Board s : seen) {
     twice |= once & s;
@@ -122,7 +127,8 @@ uint64_t Solver::CountSmall(Board stones, int cell) {
   if (stones == figure) return 1;
   const Board left = stones & ~figure;
   uint64_t total = 0;
-  for (Board t = UsefulJumps(left, cell); t; t &= t - 1) total += CountSmall(left, std::countr_zero(t));
+  for (Board t = UsefulJumps(left, cell); t; t &= t - 1)
+    total += CountSmall(left, std::countr_zero(t));
   return total;
 }
 

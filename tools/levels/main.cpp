@@ -8,6 +8,6 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return krox::tools::RunGuarded("krox-levels",
-                                 [&] { return krox::levels::RunCommand(args, std::cout, std::cerr); });
+  return krox::tools::RunGuarded(
+      "krox-levels", [&] { return krox::levels::RunCommand(args, std::cout, std::cerr); });
 }

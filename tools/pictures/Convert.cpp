@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "PngFile.h"
 #include "Picture.h"
+#include "PngFile.h"
 #include "Reduce.h"
 
 namespace krox::pictures {
@@ -38,7 +38,8 @@ bool ParseList(const std::string& text, bool withValues, std::vector<std::pair<i
     const size_t eq = item.find('=');
     if (withValues != (eq != std::string::npos)) return false;
     auto number = [](const std::string& digits, int max, int& value) {
-      if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) {
+      if (digits.empty() || digits.size() > 2 ||
+          digits.find_first_not_of("0123456789") != std::string::npos) {
         return false;
       }
       value = std::stoi(digits);
@@ -67,7 +68,8 @@ void PadToBytes(Picture& picture) {
   const int width = (picture.width + 7) / 8 * 8;
   if (width == picture.width) return;
   const auto black = std::find(picture.palette.begin(), picture.palette.end(), 0);
-  const uint8_t fill = black == picture.palette.end() ? 0 : static_cast<uint8_t>(black - picture.palette.begin());
+  const uint8_t fill =
+      black == picture.palette.end() ? 0 : static_cast<uint8_t>(black - picture.palette.begin());
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * picture.height, fill);
   for (int y = 0; y < picture.height; ++y) {
     std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width], picture.width,
@@ -92,8 +94,8 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
       const bool pin = arg == "--pin";
       std::vector<std::pair<int, int>> items;
       if (i + 1 == args.size() || !ParseList(args[i + 1], pin, items)) {
-        err << "krox-picture: " << arg << " needs " << (pin ? "ENTRY=VALUE,... (entries 0-15, values 0-63)" : "ENTRY,... (0-15)")
-            << "\n";
+        err << "krox-picture: " << arg << " needs "
+            << (pin ? "ENTRY=VALUE,... (entries 0-15, values 0-63)" : "ENTRY,... (0-15)") << "\n";
         return 1;
       }
       ++i;
@@ -101,8 +103,7 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
         if (pin) options.pinned[index] = value;
         else options.unmapped[index] = true;
       }
-    }
-    else if (arg == "--help" || arg == "-h") {
+    } else if (arg == "--help" || arg == "-h") {
       out << kUsage;
       return 0;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -125,7 +126,8 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
   if (from == "png" && to == "xrp") {
     PngContents contents;
     if (!ReadPng(in, contents, error)) return fail(in, error);
-    if (contents.image.width == 0 || contents.image.height == 0) return fail(in, "picture has no pixels");
+    if (contents.image.width == 0 || contents.image.height == 0)
+      return fail(in, "picture has no pixels");
     Picture picture;
     if (contents.indexed) {
       picture.palette = contents.palette;
@@ -139,7 +141,8 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (picture.width % 8 != 0) {
       err << "krox-picture: " << in << ": width " << picture.width
-          << " is not a multiple of 8; padded with black to " << (picture.width + 7) / 8 * 8 << "\n";
+          << " is not a multiple of 8; padded with black to " << (picture.width + 7) / 8 * 8
+          << "\n";
       PadToBytes(picture);
     }
     if (!WriteFileBytes(outName, EncodeXrp(picture), error)) return fail(outName, error);
@@ -148,8 +151,10 @@ int RunPictureTool(const std::vector<std::string>& args, std::ostream& out, std:
   if (from == "xrp" && to == "png") {
     std::vector<uint8_t> bytes;
     Picture picture;
-    if (!ReadFileBytes(in, bytes, error) || !DecodeXrp(bytes, picture, error)) return fail(in, error);
-    if (!WritePicturePng(outName, picture, error)) return fail(picture.height == 0 || picture.width == 0 ? in : outName, error);
+    if (!ReadFileBytes(in, bytes, error) || !DecodeXrp(bytes, picture, error))
+      return fail(in, error);
+    if (!WritePicturePng(outName, picture, error))
+      return fail(picture.height == 0 || picture.width == 0 ? in : outName, error);
     return 0;
   }
   err << "krox-picture: cannot convert " << in << " to " << outName

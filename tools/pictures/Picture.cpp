@@ -111,7 +111,8 @@ bool DecodeXrp(const std::vector<uint8_t>& bytes, Picture& picture, std::string&
     for (int plane = 0; plane < 4; ++plane) {
       for (int x = 0; x < picture.width; ++x) {
         if ((row[plane * w + x / 8] >> (7 - x % 8)) & 1) {
-          picture.pixels[static_cast<size_t>(y) * picture.width + x] |= static_cast<uint8_t>(1 << plane);
+          picture.pixels[static_cast<size_t>(y) * picture.width + x] |=
+              static_cast<uint8_t>(1 << plane);
         }
       }
     }
@@ -146,7 +147,8 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,
+                    std::string& error) {
   File file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) {
     error = std::string("cannot create: ") + std::strerror(errno);

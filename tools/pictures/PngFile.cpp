@@ -35,7 +35,8 @@ bool WritePng(const std::string& path, int width, int height, bool indexed,
     return false;
   }
   PngErrors errors;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
@@ -92,7 +93,8 @@ bool ReadPng(const std::string& path, PngContents& contents, std::string& error)
     return false;
   }
   PngErrors errors;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -127,13 +129,13 @@ bool ReadPng(const std::string& path, PngContents& contents, std::string& error)
   contents.indexed = false;
   png_colorp plte = nullptr;
   int plteCount = 0;
-  if (colourType == PNG_COLOR_TYPE_PALETTE &&
-      png_get_PLTE(png, info, &plte, &plteCount) && plteCount <= 16 &&
-      !png_get_valid(png, info, PNG_INFO_tRNS)) {
+  if (colourType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &plte, &plteCount) &&
+      plteCount <= 16 && !png_get_valid(png, info, PNG_INFO_tRNS)) {
     contents.indexed = true;
     contents.palette.fill(0);
     for (int k = 0; k < plteCount; ++k) {
-      const int value = ExactEgaValue((Rgb(plte[k].red) << 16) | (Rgb(plte[k].green) << 8) | plte[k].blue);
+      const int value =
+          ExactEgaValue((Rgb(plte[k].red) << 16) | (Rgb(plte[k].green) << 8) | plte[k].blue);
       if (value < 0) contents.indexed = false;
       else contents.palette[k] = static_cast<uint8_t>(value);
     }
@@ -185,7 +187,8 @@ bool ReadPng(const std::string& path, PngContents& contents, std::string& error)
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const png_byte* p = &raw[stride * y + 3 * static_cast<size_t>(x)];
-        contents.image.pixels[static_cast<size_t>(y) * width + x] = (Rgb(p[0]) << 16) | (Rgb(p[1]) << 8) | p[2];
+        contents.image.pixels[static_cast<size_t>(y) * width + x] =
+            (Rgb(p[0]) << 16) | (Rgb(p[1]) << 8) | p[2];
       }
     }
   }

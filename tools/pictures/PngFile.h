@@ -21,8 +21,8 @@ struct RgbImage {
 struct PngContents {
   RgbImage image;  // transparency is laid on black
   bool indexed = false;
-  std::vector<uint8_t> indices;        // width * height, when indexed
-  std::array<uint8_t, 16> palette{};   // EGA values of the PNG's entries, when indexed
+  std::vector<uint8_t> indices;       // width * height, when indexed
+  std::array<uint8_t, 16> palette{};  // EGA values of the PNG's entries, when indexed
 };
 
 bool ReadPng(const std::string& path, PngContents& contents, std::string& error);

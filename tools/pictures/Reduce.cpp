@@ -59,8 +59,8 @@ std::vector<Bin> Histogram(const RgbImage& image) {
   result.reserve(bins.size());
   for (const auto& [key, entry] : bins) {
     const auto& [sum, count] = entry;
-    const Rgb mean = (Rgb(std::lround(sum[0] / count)) << 16) | (Rgb(std::lround(sum[1] / count)) << 8) |
-                     Rgb(std::lround(sum[2] / count));
+    const Rgb mean = (Rgb(std::lround(sum[0] / count)) << 16) |
+                     (Rgb(std::lround(sum[1] / count)) << 8) | Rgb(std::lround(sum[2] / count));
     result.push_back({LabOf(mean), count});
   }
   return result;
@@ -86,7 +86,9 @@ std::vector<uint8_t> ChooseValues(const std::vector<Bin>& bins, const std::vecto
     for (uint8_t v : values) result.push_back(LabOf(EgaRgb(v)));
     return result;
   };
-  auto isChosen = [&](uint8_t v) { return std::find(chosen.begin(), chosen.end(), v) != chosen.end(); };
+  auto isChosen = [&](uint8_t v) {
+    return std::find(chosen.begin(), chosen.end(), v) != chosen.end();
+  };
   while (chosen.size() < count) {
     double bestCost = std::numeric_limits<double>::max();
     int best = -1;
@@ -163,8 +165,10 @@ std::vector<int> Assign(const std::vector<std::vector<double>>& cost) {
 
 // Puts the chosen values on the free indices that pixels may take, each near the
 // colour `like` has there; free unmapped indices hold black.
-std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues, const std::array<int, 16>& pinned,
-                                const std::array<bool, 16>& unmapped, const std::array<uint8_t, 16>& like) {
+std::array<uint8_t, 16> Arrange(const std::vector<uint8_t>& freeValues,
+                                const std::array<int, 16>& pinned,
+                                const std::array<bool, 16>& unmapped,
+                                const std::array<uint8_t, 16>& like) {
   std::array<uint8_t, 16> palette{};
   std::vector<int> freeIndices;
   for (int k = 0; k < 16; ++k) {
@@ -230,8 +234,9 @@ Picture MapToPalette(const RgbImage& image, const std::array<uint8_t, 16>& palet
         const Linear mixed = {linears[a].r + t * (linears[b].r - linears[a].r),
                               linears[a].g + t * (linears[b].g - linears[a].g),
                               linears[a].b + t * (linears[b].b - linears[a].b)};
-        mixes.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(share),
-                         LabOf(mixed), patternPenalty * spread * 4 * t * (1 - t)});
+        mixes.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b),
+                         static_cast<uint8_t>(share), LabOf(mixed),
+                         patternPenalty * spread * 4 * t * (1 - t)});
       }
     }
   }
@@ -290,7 +295,9 @@ void UseGameColours(ReduceOptions& options) {
 }
 
 Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
-  auto contains = [](const auto& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); };
+  auto contains = [](const auto& list, int v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+  };
   // Every index unmapped leaves nothing to draw with: then none is.
   std::array<bool, 16> unmapped = options.unmapped;
   if (!contains(unmapped, false)) unmapped.fill(false);
@@ -339,23 +346,26 @@ Picture Reduce(const RgbImage& image, const ReduceOptions& options) {
     for (const std::array<int, 16>& pins : {pinned, options.pinned}) {
       const std::vector<uint8_t> rest = unpinned(exact, pins);
       if (rest.size() <= freeCount(pins)) {
-        return MapToPalette(image, Arrange(rest, pins, unmapped, options.arrangeLike), false, {}, 0, 16, unmapped);
+        return MapToPalette(image, Arrange(rest, pins, unmapped, options.arrangeLike), false, {}, 0,
+                            16, unmapped);
       }
     }
   }
 
   std::vector<uint8_t> candidates;
   for (int v = 0; v < 64; ++v) {
-    if (!contains(options.excluded, v) || contains(pinnedValues, v)) candidates.push_back(static_cast<uint8_t>(v));
+    if (!contains(options.excluded, v) || contains(pinnedValues, v))
+      candidates.push_back(static_cast<uint8_t>(v));
   }
   std::vector<uint8_t> mustHave = pinnedValues;
   const bool blackFree = !contains(mustHave, 0) && freeCount(pinned) > 0;
   if (blackFree) mustHave.push_back(0);
   const std::vector<uint8_t> chosen =
       ChooseValues(Histogram(image), mustHave, candidates, pinnedValues.size() + freeCount(pinned));
-  const std::array<uint8_t, 16> palette = Arrange(unpinned(chosen, pinned), pinned, unmapped, options.arrangeLike);
-  return MapToPalette(image, palette, options.dither, options.ditherMask, options.patternPenalty, options.ditherSteps,
-                      unmapped);
+  const std::array<uint8_t, 16> palette =
+      Arrange(unpinned(chosen, pinned), pinned, unmapped, options.arrangeLike);
+  return MapToPalette(image, palette, options.dither, options.ditherMask, options.patternPenalty,
+                      options.ditherSteps, unmapped);
 }
 
 }  // namespace krox::pictures

@@ -18,7 +18,8 @@ inline constexpr std::array<uint8_t, 6> kStartScreenGreys = {1, 2, 3, 4, 5, 20};
 // colour it names, with colour 2 the pictures' own light orange (start-up sets it to
 // pale yellow afterwards). Sharing it, no picture changes colour while it scrolls
 // away in the next one's palette, wherever a key cuts the show short.
-inline constexpr std::array<int, 16> kGameColours = {0, 1, 46, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<int, 16> kGameColours = {0,  1,  46, 3,  4,  5,  20, 7,
+                                                     56, 57, 58, 59, 60, 61, 62, 63};
 // Of those, the colour numbers that pictures leave alone: on a VGA the start screen
 // turns their registers (1, 3, 4, 5 and 20) grey, so only the portraits' frame shows them.
 inline constexpr std::array<int, 5> kGameColoursUnmapped = {1, 3, 4, 5, 6};

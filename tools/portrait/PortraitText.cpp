@@ -19,10 +19,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The text of a field in code page 437, checked against what the record can hold.
-bool FieldText(std::string_view utf8, std::string_view field, std::string& out, std::string& error) {
+bool FieldText(std::string_view utf8, std::string_view field, std::string& out,
+               std::string& error) {
   const auto cp437 = Utf8ToCp437(utf8);
   if (!cp437) {
-    error = "the " + std::string(field) + " holds a character that code page 437 lacks (or is no UTF-8)";
+    error = "the " + std::string(field) +
+            " holds a character that code page 437 lacks (or is no UTF-8)";
     return false;
   }
   for (const char c : *cp437) {
@@ -60,7 +62,8 @@ bool ParsePortraitText(std::string_view text, PortraitInfo& info, std::string& e
     };
     const auto colon = line.find(':');
     if (colon == std::string_view::npos)
-      return fail("no field name: write \"Name:\", \"Day of Birth:\" or \"Master of:\" before the text");
+      return fail(
+          "no field name: write \"Name:\", \"Day of Birth:\" or \"Master of:\" before the text");
     const std::string_view field = Trim(line.substr(0, colon));
     const std::string_view value = Trim(line.substr(colon + 1));
     std::string why;
@@ -73,7 +76,8 @@ bool ParsePortraitText(std::string_view text, PortraitInfo& info, std::string& e
       if (!FieldText(value, "day of birth", info.dayOfBirth, why)) return fail(why);
       haveDay = true;
     } else if (field == kMasterOf) {
-      if (skills == kPortraitSkillLines) return fail("a sixth \"Master of\" line; a portrait has five");
+      if (skills == kPortraitSkillLines)
+        return fail("a sixth \"Master of\" line; a portrait has five");
       if (!FieldText(value, "\"Master of\" line", info.skills[skills], why)) return fail(why);
       ++skills;
     } else {
@@ -91,7 +95,8 @@ std::string FormatPortraitText(const PortraitInfo& info) {
   std::ostringstream out;
   out << kName << ": " << Cp437ToUtf8(info.name) << "\n";
   out << kDayOfBirth << ": " << Cp437ToUtf8(info.dayOfBirth) << "\n";
-  for (const std::string& skill : info.skills) out << kMasterOf << ": " << Cp437ToUtf8(skill) << "\n";
+  for (const std::string& skill : info.skills)
+    out << kMasterOf << ": " << Cp437ToUtf8(skill) << "\n";
   return out.str();
 }
 
@@ -110,7 +115,8 @@ bool ReadPortraitRecord(const std::vector<uint8_t>& bytes, PortraitInfo& info, s
       return false;
     }
   }
-  info = DecodePortraitInfo(std::span<const uint8_t, kPortraitRecordSize>(bytes.data(), kPortraitRecordSize));
+  info = DecodePortraitInfo(
+      std::span<const uint8_t, kPortraitRecordSize>(bytes.data(), kPortraitRecordSize));
   return true;
 }
 

@@ -9,7 +9,9 @@
 namespace krox::desktop {
 
 DesktopPacer::DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady)
-    : machine_(machine), sleeping_(sleeping), frameReady_(std::move(frameReady)),
+    : machine_(machine),
+      sleeping_(sleeping),
+      frameReady_(std::move(frameReady)),
       pace_(WallUs(Clock::now()), machine.NowUs(), kMaxLag.count()) {}
 
 int64_t DesktopPacer::WallUs(Clock::time_point t) {
@@ -68,7 +70,8 @@ bool DesktopPacer::Answered(uint64_t nowUs) {
     answer_.generationBefore = lastGeneration_;
   }
   const Video& video = machine_.video;
-  const bool pointerMoved = machine_.mouse.x() != published_.pointerX || machine_.mouse.y() != published_.pointerY;
+  const bool pointerMoved =
+      machine_.mouse.x() != published_.pointerX || machine_.mouse.y() != published_.pointerY;
   return video.generation() != answer_.generationBefore || (!answer_.key && pointerMoved);
 }
 
@@ -102,7 +105,8 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
   } else {
     if (now == published_) return;
     // A sync a frame after the last one may wake a little sooner than the last woke.
-    const auto interval = std::chrono::microseconds(frameIntervalUs_.load()) - std::chrono::microseconds(kSyncUs);
+    const auto interval =
+        std::chrono::microseconds(frameIntervalUs_.load()) - std::chrono::microseconds(kSyncUs);
     if (wallNow - lastPublish_ < interval) return;
   }
   bool call = false;

@@ -115,7 +115,7 @@ class DesktopPacer : public Pacer {
     uint64_t sinceUs = 0;           // machine time when the game thread saw it
     uint64_t generationBefore = 0;  // video generation at the sync before it was taken
   } answer_;
-  uint64_t lastGeneration_ = 0;     // video generation at the previous sync
+  uint64_t lastGeneration_ = 0;  // video generation at the previous sync
   std::atomic<bool> quit_{false};
   bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
   std::atomic<uint64_t> machineNowUs_{0};

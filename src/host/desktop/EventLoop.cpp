@@ -18,14 +18,18 @@ constexpr int kStatsIntervalMs = 250;
 
 }  // namespace
 
-EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
-                     const DesktopOptions& options)
-    : machine_(machine), pacer_(pacer), presenter_(presenter), hostKeys_(hostKeys),
+EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter,
+                     HostKeys& hostKeys, const DesktopOptions& options)
+    : machine_(machine),
+      pacer_(pacer),
+      presenter_(presenter),
+      hostKeys_(hostKeys),
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
       pads_(TextsOf(machine.config.language).fileMenuKey.code),
-      latency_(options.latencyLog), statsFile_(options.statsFile) {
+      latency_(options.latencyLog),
+      statsFile_(options.statsFile) {
   userEvents_ = SDL_RegisterEvents(2);
   if (!options.inputLog.empty()) inputLog_ = std::fopen(options.inputLog.c_str(), "a");
   SDL_StartTextInput();
@@ -50,7 +54,8 @@ void EventLoop::Run() {
     if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
-    if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs)) timeout = kQuitSignalCheckMs;
+    if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs))
+      timeout = kQuitSignalCheckMs;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout)) {
       Handle(e);
@@ -131,7 +136,9 @@ void EventLoop::Post(const InputEvent& e) {
   pacer_.InputArrived(e);
   if (!inputLog_) return;
   switch (e.kind) {
-    case InputEvent::Kind::Key: std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan); break;
+    case InputEvent::Kind::Key:
+      std::fprintf(inputLog_, "key %u %u\n", e.key.ascii, e.key.scan);
+      break;
     case InputEvent::Kind::Keypad: std::fprintf(inputLog_, "keypad %d\n", e.a); break;
     case InputEvent::Kind::CtrlBreak: std::fprintf(inputLog_, "break\n"); break;
     case InputEvent::Kind::MouseMove: std::fprintf(inputLog_, "move %d %d\n", e.a, e.b); break;

@@ -53,14 +53,17 @@ void GamePads::Translate(const SDL_Event& e, std::vector<InputEvent>& input) {
     }
     case SDL_CONTROLLERBUTTONDOWN: {
       const auto it = pads_.find(e.cbutton.which);
-      if (it != pads_.end()) Button(it->second, static_cast<SDL_GameControllerButton>(e.cbutton.button), input);
+      if (it != pads_.end())
+        Button(it->second, static_cast<SDL_GameControllerButton>(e.cbutton.button), input);
       break;
     }
     case SDL_CONTROLLERAXISMOTION: {
       const auto it = pads_.find(e.caxis.which);
       if (it == pads_.end()) break;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) Stick(it->second, 0, input);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) Stick(it->second, 1, input);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        Stick(it->second, 0, input);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+        Stick(it->second, 1, input);
       break;
     }
     default: break;
@@ -68,8 +71,9 @@ void GamePads::Translate(const SDL_Event& e, std::vector<InputEvent>& input) {
 }
 
 void GamePads::Button(Pad& pad, SDL_GameControllerButton button, std::vector<InputEvent>& input) {
-  const bool shoulder = SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
-                        SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  const bool shoulder =
+      SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
+      SDL_GameControllerGetButton(pad.controller, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   // One cell: the keypad digits (the game switches Num Lock on); two cells: the cursor keys.
   const auto jump = [&](int digit, uint8_t cursor) {
     input.push_back(shoulder ? Key(ExtendedKey(cursor)) : KeypadDigit(digit));
@@ -106,9 +110,15 @@ void GamePads::Stick(Pad& pad, int stick, std::vector<InputEvent>& input) {
   const bool two = stick == 1;
   switch (d) {
     case Direction::Up: input.push_back(two ? Key(ExtendedKey(scan::kUp)) : KeypadDigit(8)); break;
-    case Direction::Down: input.push_back(two ? Key(ExtendedKey(scan::kDown)) : KeypadDigit(2)); break;
-    case Direction::Left: input.push_back(two ? Key(ExtendedKey(scan::kLeft)) : KeypadDigit(4)); break;
-    case Direction::Right: input.push_back(two ? Key(ExtendedKey(scan::kRight)) : KeypadDigit(6)); break;
+    case Direction::Down:
+      input.push_back(two ? Key(ExtendedKey(scan::kDown)) : KeypadDigit(2));
+      break;
+    case Direction::Left:
+      input.push_back(two ? Key(ExtendedKey(scan::kLeft)) : KeypadDigit(4));
+      break;
+    case Direction::Right:
+      input.push_back(two ? Key(ExtendedKey(scan::kRight)) : KeypadDigit(6));
+      break;
     case Direction::None: break;
   }
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "host/headless/Png.h"
 #include "host/desktop/Screenshot.h"
+#include "host/headless/Png.h"
 
 namespace krox::desktop {
 
@@ -18,15 +18,20 @@ bool CtrlAlt(const SDL_Keysym& k) { return (k.mod & KMOD_CTRL) && (k.mod & KMOD_
 
 bool IsModifier(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
-         s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK;
+         s == SDL_SCANCODE_CAPSLOCK || s == SDL_SCANCODE_NUMLOCKCLEAR ||
+         s == SDL_SCANCODE_SCROLLLOCK;
 }
 
 }  // namespace
 
-HostKeys::HostKeys(Machine& machine, Presenter& presenter, sdl::AudioOut* audio, std::string shotFolder,
-                   const HostSettings& settings)
-    : machine_(machine), presenter_(presenter), audio_(audio), shotFolder_(std::move(shotFolder)),
-      volume_(settings.volume), muted_(settings.muted) {
+HostKeys::HostKeys(Machine& machine, Presenter& presenter, sdl::AudioOut* audio,
+                   std::string shotFolder, const HostSettings& settings)
+    : machine_(machine),
+      presenter_(presenter),
+      audio_(audio),
+      shotFolder_(std::move(shotFolder)),
+      volume_(settings.volume),
+      muted_(settings.muted) {
   if (audio_) audio_->SetVolume(muted_ ? 0 : volume_);
 }
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "host/sdl/AudioOut.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Presenter.h"
+#include "host/sdl/AudioOut.h"
 #include "platform/Machine.h"
 
 namespace krox::desktop {

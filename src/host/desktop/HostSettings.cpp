@@ -28,12 +28,14 @@ std::string Trim(const std::string& s) {
 std::optional<int> Number(const std::string& s, int lo, int hi) {
   int n = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < lo || n > hi) return std::nullopt;
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || n < lo || n > hi)
+    return std::nullopt;
   return n;
 }
 
 // Sets the field `key` of `section` from `value`; false when the value is wrong.
-bool Apply(HostSettings& s, const std::string& section, const std::string& key, const std::string& value) {
+bool Apply(HostSettings& s, const std::string& section, const std::string& key,
+           const std::string& value) {
   auto number = [&](int lo, int hi, auto set) {
     const auto n = Number(value, lo, hi);
     if (n) set(*n);

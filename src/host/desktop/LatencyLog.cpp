@@ -19,7 +19,8 @@ void LatencyLog::Write(const Frame& frame) {
   auto since = [&](std::chrono::steady_clock::time_point t) {
     return static_cast<long long>(duration_cast<microseconds>(t - frame.keyArrived).count());
   };
-  std::fprintf(file_, "key %lld %lld %lld\n", since(frame.published), since(frame.taken), since(presented));
+  std::fprintf(file_, "key %lld %lld %lld\n", since(frame.published), since(frame.taken),
+               since(presented));
   std::fflush(file_);
 }
 

@@ -22,8 +22,8 @@
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
-#include "host/desktop/QuitSignals.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/QuitSignals.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
 #include "host/desktop/XErrors.h"
@@ -111,7 +111,8 @@ int RunDesktop(const DesktopOptions& options) {
   // that never comes.
   const bool sounding = options.sound && audio.Start();
   if (!sounding) machine.audio.SetHeard(false);
-  HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr, ShotFolder(options, folder->dir), settings);
+  HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
+                    ShotFolder(options, folder->dir), settings);
   EventLoop loop(machine, pacer, presenter, hostKeys, options);
   VirtualPad virtualPad(options.virtualPad);
   frameEvent = loop.frameEvent();
@@ -138,7 +139,8 @@ int RunDesktop(const DesktopOptions& options) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);
     if (!SaveHostSettings(settingsPath, settings, error))
-      std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath.c_str(), error.c_str());
+      std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n",
+                   settingsPath.c_str(), error.c_str());
   }
   SettleX(presenter.window());
   return exitCode;
@@ -148,8 +150,9 @@ int RunDesktop(const DesktopOptions& options) {
 
 int main(int argc, char** argv) {
   std::string error;
-  const std::optional<DesktopOptions> options =
-      ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), [](const char* name) { return std::getenv(name); }, error);
+  const std::optional<DesktopOptions> options = ParseDesktopOptions(
+      std::vector<std::string>(argv + 1, argv + argc),
+      [](const char* name) { return std::getenv(name); }, error);
   if (!options) {
     std::cerr << "krox: " << error << "\n";
     return kUsageExitCode;
@@ -169,12 +172,14 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Only X named: no need to try Wayland, which complains when it finds nothing.
-  if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) return NoDisplay();
+  if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
+    return NoDisplay();
   LogXErrors();
   return RunDesktop(*options);
 }

@@ -59,7 +59,8 @@ std::optional<WindowSize> ParseSize(const std::string& s) {
   if (x == std::string::npos) return std::nullopt;
   const auto w = WholeNumber(std::string_view(s).substr(0, x));
   const auto h = WholeNumber(std::string_view(s).substr(x + 1));
-  if (!w || !h || *w < kMinWindowWidth || *h < kMinWindowHeight || *w > kMaxWindowSide || *h > kMaxWindowSide)
+  if (!w || !h || *w < kMinWindowWidth || *h < kMinWindowHeight || *w > kMaxWindowSide ||
+      *h > kMaxWindowSide)
     return std::nullopt;
   return WindowSize{*w, *h};
 }
@@ -79,8 +80,10 @@ DesktopOptions FromEnvironment(const EnvironmentReader& env) {
   if (const char* v = env("KROX_SCALE")) o.scale = ParseScale(v);
   if (const char* v = env("KROX_PRESENT")) o.presentTexture = std::strcmp(v, "gl") == 0;
   o.busyLoop = Set(env("KROX_BUSY_LOOP"));
-  for (auto [name, field] : {std::pair{"KROX_INPUT_LOG", &o.inputLog}, {"KROX_STATS", &o.statsFile},
-                             {"KROX_LATENCY_LOG", &o.latencyLog}, {"KROX_VIRTUAL_PAD", &o.virtualPad}}) {
+  for (auto [name, field] : {std::pair{"KROX_INPUT_LOG", &o.inputLog},
+                             {"KROX_STATS", &o.statsFile},
+                             {"KROX_LATENCY_LOG", &o.latencyLog},
+                             {"KROX_VIRTUAL_PAD", &o.virtualPad}}) {
     if (const char* v = env(name)) *field = v;
   }
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -99,7 +102,8 @@ DesktopOptions FromEnvironment(const EnvironmentReader& env) {
 }  // namespace
 
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args,
-                                                  const EnvironmentReader& environment, std::string& error) {
+                                                  const EnvironmentReader& environment,
+                                                  std::string& error) {
   DesktopOptions o = FromEnvironment(environment);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -118,9 +122,9 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       error = why;
       return std::nullopt;
     };
-    const bool flag = name == "--help" || name == "-h" || name == "--version" || name == "--fullscreen" ||
-                      name == "--window" || name == "--skip-intro" || name == "--no-sound" ||
-                      name == "--test-busy-loop";
+    const bool flag = name == "--help" || name == "-h" || name == "--version" ||
+                      name == "--fullscreen" || name == "--window" || name == "--skip-intro" ||
+                      name == "--no-sound" || name == "--test-busy-loop";
     if (flag && inlineValue) return fail(name + " takes no value");
 
     if (name == "--help" || name == "-h") {
@@ -139,7 +143,9 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       const auto v = value();
       if (!v) return fail("--size needs WIDTHxHEIGHT, e.g. 1280x960");
       o.size = ParseSize(*v);
-      if (!o.size) return fail("--size '" + *v + "': give WIDTHxHEIGHT, at least 320x240, at most 16384x16384");
+      if (!o.size)
+        return fail("--size '" + *v +
+                    "': give WIDTHxHEIGHT, at least 320x240, at most 16384x16384");
     } else if (name == "--scale") {
       const auto v = value();
       if (!v || !(o.scale = ParseScale(*v))) return fail("--scale needs sharp or nearest");
@@ -161,8 +167,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       const auto v = value();
       if (!v || (*v != "surface" && *v != "gl")) return fail("--test-present needs surface or gl");
       o.presentTexture = *v == "gl";
-    } else if (name == "--test-input-log" || name == "--test-stats" || name == "--test-latency-log" ||
-               name == "--test-virtual-pad") {
+    } else if (name == "--test-input-log" || name == "--test-stats" ||
+               name == "--test-latency-log" || name == "--test-virtual-pad") {
       const auto v = value();
       if (!v || v->empty()) return fail(name + " needs a file");
       std::string& field = name == "--test-input-log"     ? o.inputLog

@@ -30,10 +30,10 @@ struct DesktopOptions {
   std::optional<WindowSize> size;
   std::optional<ScaleMode> scale;
 
-  std::string dir;         // play here instead of the XDG play folder; empty: that one
-  bool skipIntro = false;  // leave the start screen out
+  std::string dir;               // play here instead of the XDG play folder; empty: that one
+  bool skipIntro = false;        // leave the start screen out
   int adapter = Graphics::kVga;  // what detectgraph finds
-  bool sound = true;       // open a sound device
+  bool sound = true;             // open a sound device
   // --lang, else the first of LC_ALL, LC_MESSAGES and LANG that is set, as for any
   // program's messages: English where it names English.
   Language language = Language::German;
@@ -53,7 +53,8 @@ using EnvironmentReader = std::function<const char*(const char*)>;
 // The options of `args` (without the program's name), over the environment's
 // aliases: an option given wins. nullopt and `error` set for a wrong option.
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args,
-                                                  const EnvironmentReader& environment, std::string& error);
+                                                  const EnvironmentReader& environment,
+                                                  std::string& error);
 
 // `krox --help`: every option in a line, and the keys the window handles itself.
 extern const char* const kDesktopUsage;

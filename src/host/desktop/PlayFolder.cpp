@@ -67,7 +67,8 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 // Copies a shipped file to `to`, writable by its player.
 bool CopyShipped(const fs::path& from, const fs::path& to, std::error_code& ec) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (!ec)
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   return !ec;
 }
 

@@ -20,12 +20,14 @@ constexpr Uint64 kFrameWaitMs = 500;
 
 // Whether the surface's pixels take 0xAARRGGBB words as they are.
 bool TakesArgb(const SDL_Surface* s) {
-  return s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888;
+  return s->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+         s->format->format == SDL_PIXELFORMAT_RGB888;
 }
 
 }  // namespace
 
-Presenter::Presenter(const DesktopOptions& options, const HostSettings& remembered) : start_(remembered) {
+Presenter::Presenter(const DesktopOptions& options, const HostSettings& remembered)
+    : start_(remembered) {
   if (options.presentTexture) path_ = Path::Texture;
   scaleMode_ = options.scale.value_or(remembered.scale);
   if (options.size) {
@@ -54,10 +56,11 @@ bool Presenter::Open(std::string& error) {
   if (sized && !sizeAsked_ && SDL_GetDisplayUsableBounds(display, &usable) == 0)
     sized = start_.width <= usable.w && start_.height <= usable.h;
   if (!sized) placed = false;
-  window_ = SDL_CreateWindow("Krox", placed ? *start_.x : SDL_WINDOWPOS_CENTERED,
-                             placed ? *start_.y : SDL_WINDOWPOS_CENTERED, sized ? start_.width : kAspectWidth,
-                             sized ? start_.height : kAspectHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (sized ? 0 : SDL_WINDOW_HIDDEN));
+  window_ = SDL_CreateWindow(
+      "Krox", placed ? *start_.x : SDL_WINDOWPOS_CENTERED,
+      placed ? *start_.y : SDL_WINDOWPOS_CENTERED, sized ? start_.width : kAspectWidth,
+      sized ? start_.height : kAspectHeight,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (sized ? 0 : SDL_WINDOW_HIDDEN));
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -85,9 +88,11 @@ void Presenter::FitToDisplay() {
   SDL_ShowWindow(window_);
   int top = 0, left = 0, bottom = 0, right = 0;
   const bool managed = FullscreenManaged(window_);
-  for (Uint64 start = SDL_GetTicks64(); managed && SDL_GetTicks64() - start < kFrameWaitMs; SDL_Delay(10)) {
+  for (Uint64 start = SDL_GetTicks64(); managed && SDL_GetTicks64() - start < kFrameWaitMs;
+       SDL_Delay(10)) {
     SDL_PumpEvents();  // the frame's size comes as a property change
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0) break;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0)
+      break;
     top = left = bottom = right = 0;
   }
   int scale = 1;
@@ -98,20 +103,24 @@ void Presenter::FitToDisplay() {
     while (kAspectWidth * (scale + 1) <= w && kAspectHeight * (scale + 1) <= h) ++scale;
   }
   SDL_SetWindowSize(window_, kAspectWidth * scale, kAspectHeight * scale);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 bool Presenter::Fullscreen() const {
   return coveringDisplay_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Presenter::ShowPaused(bool paused) { SDL_SetWindowTitle(window_, paused ? "Krox (Pause)" : "Krox"); }
+void Presenter::ShowPaused(bool paused) {
+  SDL_SetWindowTitle(window_, paused ? "Krox (Pause)" : "Krox");
+}
 
 std::vector<uint32_t> Presenter::Shot(int width, int height) const {
   PageScaler scaler;
   scaler.Configure(Video::kWidth, Video::kHeight, width, height, scaleMode_);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  scaler.Scale(image_.pixels(), {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()), width * 4);
+  scaler.Scale(image_.pixels(), {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()),
+               width * 4);
   for (uint32_t& p : pixels) p &= 0xFFFFFF;
   return pixels;
 }
@@ -297,7 +306,8 @@ void Presenter::ToggleFullscreen() {
   } else {
     // No window manager to ask: the window itself is moved over the whole display.
     SDL_Rect display{};
-    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0) return;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0)
+      return;
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     SDL_SetWindowPosition(window_, display.x, display.y);
@@ -327,7 +337,8 @@ uint64_t Presenter::RefreshIntervalUs() const {
   SDL_DisplayMode mode{};
   const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
   int hz = 60;
-  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    hz = mode.refresh_rate;
   return 1000000 / static_cast<uint64_t>(hz);
 }
 

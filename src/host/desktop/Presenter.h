@@ -91,7 +91,7 @@ class Presenter {
   bool Fullscreen() const;
 
   Path path_ = Path::Surface;
-  HostSettings start_;     // the size, place and fullscreen to open with
+  HostSettings start_;      // the size, place and fullscreen to open with
   bool sizeAsked_ = false;  // the size is the player's --size, not a remembered one
   // Fullscreen without a window manager: the window covers the display, and goes
   // back to `windowed_` (position and size) after.

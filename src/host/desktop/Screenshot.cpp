@@ -47,8 +47,8 @@ std::string ShotFolder(const DesktopOptions& options, const std::string& playFol
 
 std::string ShotName(const std::tm& t, int nth) {
   char name[64];
-  std::snprintf(name, sizeof name, "krox-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(name, sizeof name, "krox-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string s = name;
   if (nth > 1) s += "-" + std::to_string(nth);
   return s + ".png";

@@ -53,7 +53,8 @@ void VirtualPad::Execute(const std::string& line) {
   std::istringstream in(line);
   std::string command, name;
   in >> command >> name;
-  SDL_Joystick* stick = device_ >= 0 ? SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device_)) : nullptr;
+  SDL_Joystick* stick =
+      device_ >= 0 ? SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device_)) : nullptr;
   const auto button = [&](Uint8 down) {
     const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
     if (stick && b != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(stick, b, down);
@@ -78,7 +79,8 @@ void VirtualPad::Execute(const std::string& line) {
     int value = 0;
     in >> value;
     const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
-    if (stick && a != SDL_CONTROLLER_AXIS_INVALID) SDL_JoystickSetVirtualAxis(stick, a, static_cast<Sint16>(value));
+    if (stick && a != SDL_CONTROLLER_AXIS_INVALID)
+      SDL_JoystickSetVirtualAxis(stick, a, static_cast<Sint16>(value));
   } else if (command == "wait") {
     Pause(std::atoi(name.c_str()));
   }
@@ -94,7 +96,8 @@ void VirtualPad::Wake() {
 
 void VirtualPad::Pause(int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!stop_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!stop_ && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 }  // namespace krox::desktop

@@ -21,8 +21,8 @@ Window CheckWindow(Display* display, Window window, Atom check) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   Window named = None;
-  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1 && data) {
     named = *reinterpret_cast<Window*>(data);
   }

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 
 #include "host/headless/Png.h"
 #include "host/page/PageImage.h"
@@ -22,7 +22,9 @@ constexpr uint64_t kCheckInUs = 1'000'000;
 }  // namespace
 
 LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> program)
-    : captureAudio_(options.captureAudio), fastWaits_(options.fastWaits), watchdog_(options.watchdogMs) {
+    : captureAudio_(options.captureAudio),
+      fastWaits_(options.fastWaits),
+      watchdog_(options.watchdogMs) {
   MachineConfig config;
   config.adapter = options.adapter;
   config.mouse = options.mouse;
@@ -135,8 +137,9 @@ void LockStep::SetInterrupt(const std::atomic<bool>* flag) {
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     const uint64_t seen = progress_;
-    if (cv_.wait_for(lock, watchdog_,
-                     [&] { return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted())); }))
+    if (cv_.wait_for(lock, watchdog_, [&] {
+          return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted()));
+        }))
       return true;
     if (progress_ == seen) {
       state_ = State::Stalled;

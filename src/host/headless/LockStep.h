@@ -3,11 +3,11 @@
 // keys and the mouse while the program is held, and looks at screen and files.
 #pragma once
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <cstdint>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,10 +22,10 @@
 namespace krox {
 
 struct HeadlessOptions {
-  std::string dir = ".";                 // mounted as C: and made current
-  int adapter = Graphics::kVga;          // what detectgraph finds
-  bool mouse = true;                     // a mouse driver is installed
-  bool numLockOn = false;                // the host's Num Lock at start
+  std::string dir = ".";         // mounted as C: and made current
+  int adapter = Graphics::kVga;  // what detectgraph finds
+  bool mouse = true;             // a mouse driver is installed
+  bool numLockOn = false;        // the host's Num Lock at start
   uint32_t clockStartSeconds = 12 * 3600;
   // Further drives: letter and host directory; an empty directory is a drive with no disk.
   std::vector<std::pair<char, std::string>> drives;
@@ -33,7 +33,7 @@ struct HeadlessOptions {
   // Keep every sample played (for --audio). Without, nothing listens: no sound is
   // synthesised at all.
   bool captureAudio = false;
-  bool skipIntro = false;                // leave the start screen out
+  bool skipIntro = false;  // leave the start screen out
   // Waiting loops may run the passes that nothing sees up to the next point where
   // the caller looks or input comes at once, to the same state (off: every poll runs).
   bool fastWaits = true;
@@ -49,8 +49,7 @@ class LockStep final : private Pacer {
   enum class State { Running, Exited, Stalled, Crashed };
 
   // Runs `program` (the game: RunKrox) on the machine the options describe.
-  explicit LockStep(const HeadlessOptions& options,
-                    std::function<int(Machine&)> program = RunKrox);
+  explicit LockStep(const HeadlessOptions& options, std::function<int(Machine&)> program = RunKrox);
   // Stops the program where it is, without any quit processing.
   ~LockStep() override;
   LockStep(const LockStep&) = delete;
@@ -114,16 +113,16 @@ class LockStep final : private Pacer {
 
   mutable std::mutex mutex_;
   std::condition_variable cv_;
-  uint64_t targetUs_ = 0;    // the game may run until this machine time
+  uint64_t targetUs_ = 0;  // the game may run until this machine time
   std::deque<std::pair<uint64_t, InputEvent>> scheduled_;  // by machine time, in order
   const std::atomic<bool>* interrupt_ = nullptr;
-  uint64_t heldAtUs_ = 0;    // where it is held
-  bool held_ = false;        // blocked in Sync at targetUs_
-  bool stop_ = false;        // the destructor asks it to unwind
-  bool hostQuit_ = false;    // RequestHostQuit was called ...
+  uint64_t heldAtUs_ = 0;           // where it is held
+  bool held_ = false;               // blocked in Sync at targetUs_
+  bool stop_ = false;               // the destructor asks it to unwind
+  bool hostQuit_ = false;           // RequestHostQuit was called ...
   bool hostQuitDelivered_ = false;  // ... and HostQuit thrown (once only)
-  bool finished_ = false;    // the game thread has ended
-  uint64_t progress_ = 0;    // grows at every Sync: the watchdog's sign of life
+  bool finished_ = false;           // the game thread has ended
+  uint64_t progress_ = 0;           // grows at every Sync: the watchdog's sign of life
   State state_ = State::Running;
   std::optional<int> exitCode_;
   std::string failure_;

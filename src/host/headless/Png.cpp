@@ -87,8 +87,8 @@ bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& indice
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color colours[16];
         for (int i = 0; i < 16; ++i) {
-          colours[i] = {static_cast<png_byte>(palette[i] >> 16), static_cast<png_byte>(palette[i] >> 8),
-                        static_cast<png_byte>(palette[i])};
+          colours[i] = {static_cast<png_byte>(palette[i] >> 16),
+                        static_cast<png_byte>(palette[i] >> 8), static_cast<png_byte>(palette[i])};
         }
         png_set_PLTE(png, info, colours, 16);
         // Rows of a palette image gain nothing from filters; level 1 keeps the

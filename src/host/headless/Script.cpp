@@ -282,9 +282,7 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
     case LockStep::State::Exited:
       out << "exit " << *engine.exitCode() << std::endl;
       return *engine.exitCode();
-    case LockStep::State::Running:
-      out << "running" << std::endl;
-      return 0;
+    case LockStep::State::Running: out << "running" << std::endl; return 0;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
       err << "krox-headless: " << engine.failure() << "\n";

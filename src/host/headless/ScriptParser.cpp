@@ -103,15 +103,21 @@ const KeyName kKeyNames[] = {
     {"Ins", Stroke(ExtendedKey(scan::kIns))},
     {"Del", Stroke(ExtendedKey(scan::kDel))},
     {"F", {}, [](int n) { return Stroke(FunctionKey(n)); }, 1, 12},
-    {"KP", {}, [](int n) { return NamedKey{NamedKey::Kind::Keypad, {}, n}; }, 0, 9},
+    {"KP",
+     {},
+     [](int n) {
+       return NamedKey{NamedKey::Kind::Keypad, {}, n};
+     },
+     0,
+     9},
     {"Alt-", {}, [](int c) { return Stroke(AltKey(static_cast<char>(c))); }, 'A', 'Z', true},
     {"Ctrl-", {}, [](int c) { return Stroke(CtrlKey(static_cast<char>(c))); }, 'A', 'Z', true},
     {"Ctrl-Break", {NamedKey::Kind::CtrlBreak}},
 };
 
 std::string FamilyMember(const KeyName& k, int suffix) {
-  return std::string(k.name) + (k.letters ? std::string(1, static_cast<char>(suffix))
-                                          : std::to_string(suffix));
+  return std::string(k.name) +
+         (k.letters ? std::string(1, static_cast<char>(suffix)) : std::to_string(suffix));
 }
 
 // The suffix of `name` as a member of family `k`: the letter, or the number as it
@@ -259,8 +265,8 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& line, int number
   if (words.empty() || words[0][0] == '#') return std::nullopt;  // blank or a comment
   auto command = ParseCommand(words);
   if (!command) {
-    *error = "script line " + std::to_string(number) + ": cannot understand '" +
-             Printable(line) + "'";
+    *error =
+        "script line " + std::to_string(number) + ": cannot understand '" + Printable(line) + "'";
     return std::nullopt;
   }
   return ScriptCommand{number, std::move(*command)};

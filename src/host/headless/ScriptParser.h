@@ -31,14 +31,33 @@ std::string KeyNamesUsage();
 
 // The commands of a script, each with its values checked and converted.
 namespace command {
-struct Wait { uint64_t ms; };
-struct Key { NamedKey key; long times; };
-struct Type { std::string text; };  // in code page 437
-struct Mouse { int x, y; };
-struct Button { bool down; uint8_t mask; };  // `down` or `up`
-struct Click { int x, y; uint8_t mask; };
-struct Shot { std::string file; };
-struct Pixel { int x, y; };
+struct Wait {
+  uint64_t ms;
+};
+struct Key {
+  NamedKey key;
+  long times;
+};
+struct Type {
+  std::string text;
+};  // in code page 437
+struct Mouse {
+  int x, y;
+};
+struct Button {
+  bool down;
+  uint8_t mask;
+};  // `down` or `up`
+struct Click {
+  int x, y;
+  uint8_t mask;
+};
+struct Shot {
+  std::string file;
+};
+struct Pixel {
+  int x, y;
+};
 }  // namespace command
 
 // One command of a script and the number of its line.

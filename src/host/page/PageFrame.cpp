@@ -7,8 +7,8 @@ namespace krox::page {
 
 PageMark MarkOf(const Machine& machine) {
   const Video& video = machine.video;
-  return {video.generation(), video.visualPage, video.textMode,
-          machine.mouse.PointerVisible(), machine.mouse.x(), machine.mouse.y()};
+  return {video.generation(), video.visualPage, video.textMode, machine.mouse.PointerVisible(),
+          machine.mouse.x(),  machine.mouse.y()};
 }
 
 void Capture(const Video& video, PageFrame& frame) {

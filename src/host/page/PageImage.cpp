@@ -44,7 +44,8 @@ PageImage::PageImage(Format format)
 uint32_t PageImage::Pixel(uint32_t rgb) const {
   switch (format_) {
     case Format::kArgb: return 0xFF000000u | rgb;
-    case Format::kRgba: return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    case Format::kRgba:
+      return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
     case Format::kRgb: break;
   }
   return rgb;
@@ -68,7 +69,8 @@ void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
           if (tileColours_[ty][tx] & recoloured) dirty_[ty][tx] = true;
     }
   }
-  if (frame.pointerVisible != pointerVisible_ || frame.pointerX != pointerX_ || frame.pointerY != pointerY_) {
+  if (frame.pointerVisible != pointerVisible_ || frame.pointerX != pointerX_ ||
+      frame.pointerY != pointerY_) {
     MarkPointer(pointerVisible_, pointerX_, pointerY_);
     MarkPointer(frame.pointerVisible, frame.pointerX, frame.pointerY);
   }
@@ -81,7 +83,8 @@ void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
 
   ForEachDirtyRun([&](int tx0, int tx1, int ty) { Convert(frame, tx0, tx1, ty); });
   // Over tiles just converted the pointer is drawn again; elsewhere it is already there.
-  if (pointerVisible_) DrawPointer(pointerX_, pointerY_, Pixel(0x000000), Pixel(0xFFFFFF), pixels_.data());
+  if (pointerVisible_)
+    DrawPointer(pointerX_, pointerY_, Pixel(0x000000), Pixel(0xFFFFFF), pixels_.data());
   CollectSpans(changed);
   for (auto& row : dirty_) row.fill(false);
 }
@@ -91,7 +94,8 @@ void PageImage::MarkPlaneChanges(const PageFrame& frame) {
     const int offset = y * Video::kBytesPerLine;
     bool rowChanged = false;
     for (int p = 0; p < 4 && !rowChanged; ++p)
-      rowChanged = std::memcmp(&frame.planes[p][offset], &planes_[p][offset], Video::kBytesPerLine) != 0;
+      rowChanged =
+          std::memcmp(&frame.planes[p][offset], &planes_[p][offset], Video::kBytesPerLine) != 0;
     if (!rowChanged) continue;
     for (int i = 0; i < Video::kBytesPerLine; ++i) {
       const int at = offset + i;

@@ -77,7 +77,8 @@ ScaleAxis::ScaleAxis(int sourceSize, int outputSize, ScaleMode mode) {
     if (mode == ScaleMode::Sharp) {
       s = SharpSample(out, sourceSize, outputSize, factor_);
     } else {
-      const int nearest = static_cast<int>((2 * int64_t{out} + 1) * sourceSize / (2 * int64_t{outputSize}));
+      const int nearest =
+          static_cast<int>((2 * int64_t{out} + 1) * sourceSize / (2 * int64_t{outputSize}));
       s = {nearest, nearest, 0};
     }
     first_[out] = s.first;

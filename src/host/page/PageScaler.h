@@ -47,7 +47,8 @@ class ScaleAxis {
 // axes' output sizes.
 class PageScaler {
  public:
-  void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight, ScaleMode mode);
+  void Configure(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight,
+                 ScaleMode mode);
   const ScaleAxis& xAxis() const { return x_; }
   const ScaleAxis& yAxis() const { return y_; }
   // The output rectangle that shows the source rectangle `source` (with its blended edges).

@@ -9,8 +9,8 @@ constexpr int kPointerWidth = 11, kPointerHeight = 17;
 
 // 'X' outline (black), 'o' fill (white), ' ' and the end of a row transparent.
 constexpr std::array<const char*, kPointerHeight> kPointerArrow = {
-    "X",          "XX",         "XoX",        "XooX",       "XoooX",      "XooooX",
-    "XoooooX",    "XooooooX",   "XoooooooX",  "XooooooooX", "XoooooXXXXX", "XooXooX",
-    "XoX XooX",   "XX  XooX",   "X    XooX",  "     XooX", "      XX"};
+    "X",        "XX",       "XoX",       "XooX",       "XoooX",       "XooooX",
+    "XoooooX",  "XooooooX", "XoooooooX", "XooooooooX", "XoooooXXXXX", "XooXooX",
+    "XoX XooX", "XX  XooX", "X    XooX", "     XooX",  "      XX"};
 
 }  // namespace krox::page

@@ -31,7 +31,8 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
   const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t);
   FillBehind(out.audio_, out.machineNowUs_(), out.buffering_, samples, frames);
   if (const int volume = out.volume_.load(std::memory_order_relaxed); volume < 100) {
-    for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
+    for (size_t i = 0; i < frames; ++i)
+      samples[i] = static_cast<int16_t>(samples[i] * volume / 100);
   }
 }
 
@@ -40,7 +41,8 @@ void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, in
   const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
   const uint64_t rendered = audio.RenderedUs();
   if (machineUs > rendered + chunkUs + buffering.slackUs) {
-    audio.SkipTo(machineUs - chunkUs - buffering.slackUs / 4);  // fell behind: drop, never play late
+    audio.SkipTo(machineUs - chunkUs -
+                 buffering.slackUs / 4);  // fell behind: drop, never play late
   } else if (rendered + chunkUs > machineUs) {
     std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
     return;

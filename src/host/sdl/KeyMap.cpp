@@ -73,7 +73,8 @@ std::optional<InputEvent> TranslateKey(const SDL_Keysym& key) {
   const bool alt = key.mod & KMOD_ALT;
   const SDL_Scancode s = key.scancode;
 
-  if (const int n = FunctionNumber(s)) return KeyEvent(ExtendedKey(FunctionScan(n, shift, ctrl, alt)));
+  if (const int n = FunctionNumber(s))
+    return KeyEvent(ExtendedKey(FunctionScan(n, shift, ctrl, alt)));
   if (const uint8_t e = EditingScan(s)) return KeyEvent(ExtendedKey(e));
   // The keypad by the emulated Num Lock, whatever the host's says.
   if (const int digit = KeypadDigit(s); digit >= 0) {
@@ -87,7 +88,8 @@ std::optional<InputEvent> TranslateKey(const SDL_Keysym& key) {
     case SDL_SCANCODE_KP_ENTER: return KeyEvent({13, scan::kEnter});
     case SDL_SCANCODE_ESCAPE: return KeyEvent({27, scan::kEsc});
     case SDL_SCANCODE_BACKSPACE: return KeyEvent({8, scan::kBackspace});
-    case SDL_SCANCODE_TAB: return KeyEvent(shift ? ExtendedKey(scan::kTab) : KeyStroke{9, scan::kTab});
+    case SDL_SCANCODE_TAB:
+      return KeyEvent(shift ? ExtendedKey(scan::kTab) : KeyStroke{9, scan::kTab});
     case SDL_SCANCODE_PAUSE:
       if (ctrl) {
         InputEvent e;
@@ -144,7 +146,8 @@ std::optional<uint8_t> ButtonsAfter(const SDL_MouseButtonEvent& event, uint8_t b
     case SDL_BUTTON_MIDDLE: bit = 4; break;
     default: return std::nullopt;
   }
-  return static_cast<uint8_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit));
+  return static_cast<uint8_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit)
+                                                                : (buttons & ~bit));
 }
 
 }  // namespace krox::sdl

@@ -26,7 +26,9 @@ class PaceClock {
     return lead;
   }
   // Machine time stood still (a halt): it goes on from `machineUs` at `wallUs`.
-  void Restart(int64_t wallUs, uint64_t machineUs) { originUs_ = wallUs - static_cast<int64_t>(machineUs); }
+  void Restart(int64_t wallUs, uint64_t machineUs) {
+    originUs_ = wallUs - static_cast<int64_t>(machineUs);
+  }
   // The wall-clock moment at which the machine reaches `machineUs`.
   int64_t DueUs(uint64_t machineUs) const { return originUs_ + static_cast<int64_t>(machineUs); }
 

@@ -21,8 +21,12 @@ using namespace krox;
 using namespace krox::web;
 
 // Tells the page (page.js) how things stand.
-EM_JS(void, krox_page_started, (), { if (Module.kroxStarted) Module.kroxStarted(); });
-EM_JS(void, krox_page_ended, (int code), { if (Module.kroxEnded) Module.kroxEnded(code); });
+EM_JS(void, krox_page_started, (), {
+  if (Module.kroxStarted) Module.kroxStarted();
+});
+EM_JS(void, krox_page_ended, (int code), {
+  if (Module.kroxEnded) Module.kroxEnded(code);
+});
 EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
@@ -34,11 +38,11 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
   const params = new URLSearchParams(location.search);
   const k = UTF8ToString(key);
   if (!params.has(k)) return 0;
-  return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
+  return !value || params.get(k) == = UTF8ToString(value) ? 1 : 0;
 });
 
 // The language the page chose (page.js: ?lang=, its switch, the browser's language).
-EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
+EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage == = 'en' ? 1 : 0; });
 
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;

@@ -9,7 +9,8 @@ WebInput::WebInput(Machine& machine)
     : input_({[&machine](const InputEvent& e) { machine.Post(e); },
               [](int x, int y) {
                 // SDL scales the page's coordinates to the canvas's 640 x 350.
-                return SDL_Point{std::clamp(x, 0, Video::kWidth - 1), std::clamp(y, 0, Video::kHeight - 1)};
+                return SDL_Point{std::clamp(x, 0, Video::kWidth - 1),
+                                 std::clamp(y, 0, Video::kHeight - 1)};
               },
               {}}) {}
 

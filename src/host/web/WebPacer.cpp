@@ -23,7 +23,8 @@ EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
       Module.kroxWake = null;
       resolve(byInput ? 1 : 0);
     };
-    timer = setTimeout(function() { wake(false); }, ms);
+    timer = setTimeout(
+        function() { wake(false); }, ms);
     Module.kroxWake = function() { wake(true); };
   });
 });
@@ -31,7 +32,9 @@ EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
 }  // namespace
 
 WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
-    : machine_(machine), input_(input), screen_(screen),
+    : machine_(machine),
+      input_(input),
+      screen_(screen),
       pace_(WallUs(), machine.NowUs(), kMaxLagUs),
       lastYieldMs_(emscripten_get_now()) {}
 
@@ -54,7 +57,8 @@ uint64_t WebPacer::Sync(uint64_t nowUs) {
 void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
   Audio& audio = machine_.audio;
   if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
-  if (wallMs - lastShowMs_ >= (Idle(wallMs) ? kIdleFrameMs : kFrameMs) && screen_.Present(machine_)) {
+  if (wallMs - lastShowMs_ >= (Idle(wallMs) ? kIdleFrameMs : kFrameMs) &&
+      screen_.Present(machine_)) {
     lastShowMs_ = wallMs;
   }
   TellLineEditing();
@@ -91,7 +95,7 @@ void WebPacer::TakeInput(double wallMs) {
 
 // The page shows the phone's keyboard while the program edits a line.
 EM_JS(void, krox_page_wants_text, (int wants), {
-  if (Module.kroxWantsText) Module.kroxWantsText(wants !== 0);
+  if (Module.kroxWantsText) Module.kroxWantsText(wants != = 0);
 });
 
 void WebPacer::TellLineEditing() {

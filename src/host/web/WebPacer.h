@@ -73,9 +73,9 @@ class WebPacer : public Pacer {
   double lastShowMs_ = -1e9;
   double lastInputMs_ = 0;
   uint64_t machineNowUs_ = 0;
-  bool sleeping_ = false;   // the game waits in emscripten_sleep
-  bool saveWanted_ = false;  // a host save is due at the next sync
-  bool saving_ = false;      // a host save runs
+  bool sleeping_ = false;     // the game waits in emscripten_sleep
+  bool saveWanted_ = false;   // a host save is due at the next sync
+  bool saving_ = false;       // a host save runs
   bool lineEditing_ = false;  // as the page was last told
 };
 

@@ -21,16 +21,20 @@ EM_JS(int, krox_canvas_height, (), { return Module['canvas'].height; });
 
 // Puts the rectangle (x, y, w, h) of the canvas-sized RGBA picture at `pixels` on the
 // canvas; the picture stays in the program's memory, the canvas reads it from there.
-EM_JS(void, krox_put_picture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
-  var shown = Module.kroxPicture;
-  if (!shown || shown.pixels !== pixels || shown.image.width !== width || shown.image.height !== height ||
-      shown.image.data.buffer !== HEAPU8.buffer) {
-    if (!Module.kroxContext) Module.kroxContext = Module['canvas'].getContext('2d', {alpha: false});
-    var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    shown = Module.kroxPicture = {pixels: pixels, image: new ImageData(view, width, height)};
-  }
-  Module.kroxContext.putImageData(shown.image, 0, 0, x, y, w, h);
-});
+EM_JS(void, krox_put_picture,
+      (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
+        var shown = Module.kroxPicture;
+        if (!shown || shown.pixels != = pixels || shown.image.width !=
+            = width || shown.image.height != = height || shown.image.data.buffer !=
+            = HEAPU8.buffer) {
+          if (!Module.kroxContext)
+            Module.kroxContext = Module['canvas'].getContext('2d', {alpha : false});
+          var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+          shown =
+              Module.kroxPicture = {pixels : pixels, image : new ImageData(view, width, height)};
+        }
+        Module.kroxContext.putImageData(shown.image, 0, 0, x, y, w, h);
+      });
 
 WebScreen::WebScreen() = default;
 
@@ -39,7 +43,8 @@ bool WebScreen::Present(const Machine& machine) {
   const CanvasSize size{std::max(krox_canvas_width(), 1), std::max(krox_canvas_height(), 1)};
   if (valid_ && now == shown_ && size == canvas_) return false;
   if (!valid_ || !(size == canvas_)) {
-    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height, page::ScaleMode::Sharp);
+    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height,
+                      page::ScaleMode::Sharp);
     pixels_.assign(static_cast<size_t>(size.width) * size.height, 0xFF000000);
     image_->Invalidate();
     canvas_ = size;
@@ -56,7 +61,8 @@ void WebScreen::Put() {
   if (changed_.size() > kMaxPuts) {
     page::Span all = changed_.front();
     for (const page::Span& s : changed_)
-      all = {std::min(all.x0, s.x0), std::min(all.y0, s.y0), std::max(all.x1, s.x1), std::max(all.y1, s.y1)};
+      all = {std::min(all.x0, s.x0), std::min(all.y0, s.y0), std::max(all.x1, s.x1),
+             std::max(all.y1, s.y1)};
     changed_.assign(1, all);
   }
   auto* pixels = reinterpret_cast<uint8_t*>(pixels_.data());
@@ -64,7 +70,8 @@ void WebScreen::Put() {
     const page::Span out = scaler_.OutputOf(s);
     if (out.empty()) continue;
     scaler_.Scale(image_->pixels(), out, pixels, canvas_.width * 4);
-    krox_put_picture(pixels, canvas_.width, canvas_.height, out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0);
+    krox_put_picture(pixels, canvas_.width, canvas_.height, out.x0, out.y0, out.x1 - out.x0,
+                     out.y1 - out.y0);
   }
   EM_ASM({ Module.kroxPictures = (Module.kroxPictures || 0) + 1; });  // for the benchmark
 }

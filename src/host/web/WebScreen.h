@@ -31,7 +31,8 @@ class WebScreen {
   bool valid_ = false;  // the canvas shows shown_
   // On the heap: the browser's stack is small.
   std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
-  std::unique_ptr<page::PageImage> image_ = std::make_unique<page::PageImage>(page::PageImage::Format::kRgba);
+  std::unique_ptr<page::PageImage> image_ =
+      std::make_unique<page::PageImage>(page::PageImage::Format::kRgba);
   std::vector<page::Span> changed_;
   page::PageScaler scaler_;
   std::vector<uint32_t> pixels_;  // the canvas's pixels (RGBA bytes)

@@ -33,8 +33,8 @@ bool WritePng(const char* path, const krox::Video& video, int scale) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(3 * w);
   for (int y = 0; y < h; ++y) {
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   g.settextstyle(0, 0, 1);
   for (int line = 0; line < 4; ++line) g.outtextxy(0, 10 * line, all.substr(line * 64, 64));
   // Umlauts and the other composed codes in code page 437.
-  const std::string extra = "\x84\x94\x81\x8E\x99\x9A\xE1 \xFE \xB3 \x89\x8B\x98 \xF8 \x82\x87\xA4 J Jj";
+  const std::string extra =
+      "\x84\x94\x81\x8E\x99\x9A\xE1 \xFE \xB3 \x89\x8B\x98 \xF8 \x82\x87\xA4 J Jj";
   std::string ascii;
   for (int c = 32; c < 127; ++c) ascii += static_cast<char>(c);
   struct Sample {
@@ -77,7 +78,9 @@ int main(int argc, char** argv) {
   const Sample samples[] = {
       {2, 5, 14, 44, ascii.substr(0, 60)},
       {2, 5, 14, 56, ascii.substr(60) + extra},
-      {2, 5, 15, 68, "Das  Ziel des  Spieles ist  es alle  | Stra\xE1" "e \x84\x94\x81 \x8E\x99\x9A gypq"},
+      {2, 5, 15, 68,
+       "Das  Ziel des  Spieles ist  es alle  | Stra\xE1"
+       "e \x84\x94\x81 \x8E\x99\x9A gypq"},
       {1, 2, 12, 82, ascii.substr(0, 60)},
       {1, 2, 12, 94, ascii.substr(60) + extra},
       {1, 2, 14, 108, "Day of Birth: 12. Dezember 1970  \xFE Master of: Jonglieren"},
@@ -96,8 +99,11 @@ int main(int argc, char** argv) {
     g.outtextxy(4, s.y, s.text);
   }
   // A block of the small font as the rules window sets it: rows 12 px apart.
-  const char* const rules[] = {"Das  Ziel des  Spieles ist  es alle", "Steine zu vernichten, indem man mit",
-                               "der Spielfigur  darauf springt. F\x81r", "\x9A" "berspringen, gypq MAX \xB3 "};
+  const char* const rules[] = {"Das  Ziel des  Spieles ist  es alle",
+                               "Steine zu vernichten, indem man mit",
+                               "der Spielfigur  darauf springt. F\x81r",
+                               "\x9A"
+                               "berspringen, gypq MAX \xB3 "};
   g.setfillstyle(1, 15);
   g.bar(338, 276, 616, 276 + 12 * 4 + 2);
   g.settextstyle(2, 0, 5);

@@ -15,7 +15,9 @@ struct Ray {
   Vec3 origin, direction;
 };
 
-float ToLinearChannel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float ToLinearChannel(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 float Encode(float linear) {
   const float c = Clamp01(linear);
@@ -23,7 +25,9 @@ float Encode(float linear) {
 }
 
 pictures::Rgb Pack(Vec3 srgb) {
-  auto channel = [](float v) { return static_cast<pictures::Rgb>(std::lround(Clamp01(v) * 255.0f)); };
+  auto channel = [](float v) {
+    return static_cast<pictures::Rgb>(std::lround(Clamp01(v) * 255.0f));
+  };
   return channel(srgb.x) << 16 | channel(srgb.y) << 8 | channel(srgb.z);
 }
 
@@ -64,8 +68,8 @@ class Tracer {
   Vec3 Normal(Vec3 p) const {
     constexpr float h = 0.0005f;
     const Vec3 k1{1, -1, -1}, k2{-1, -1, 1}, k3{-1, 1, -1}, k4{1, 1, 1};
-    return Normalize(k1 * Distance(p + k1 * h) + k2 * Distance(p + k2 * h) + k3 * Distance(p + k3 * h) +
-                     k4 * Distance(p + k4 * h));
+    return Normalize(k1 * Distance(p + k1 * h) + k2 * Distance(p + k2 * h) +
+                     k3 * Distance(p + k3 * h) + k4 * Distance(p + k4 * h));
   }
 
   // Linear colour of the surface point p seen along `view` (towards the eye).
@@ -82,11 +86,13 @@ class Tracer {
     for (const Light& light : s_.lights) {
       const float diffuse = Dot(n, light.direction);
       if (diffuse <= 0) continue;
-      const float shadow = light.shadow ? SoftShadow(p + n * 0.003f, light.direction, light.softness) : 1.0f;
+      const float shadow =
+          light.shadow ? SoftShadow(p + n * 0.003f, light.direction, light.softness) : 1.0f;
       colour += base * light.colour * (diffuse * shadow);
       if (m.specular > 0) {
         const Vec3 half = Normalize(light.direction + view);
-        colour += light.colour * (m.specular * std::pow(std::max(0.0f, Dot(n, half)), m.shininess) * shadow);
+        colour += light.colour *
+                  (m.specular * std::pow(std::max(0.0f, Dot(n, half)), m.shininess) * shadow);
       }
     }
     const float facing = 1.0f - std::max(0.0f, Dot(n, view));
@@ -184,7 +190,7 @@ Rendering Render(const Scene& scene, int threads) {
 
   // What one pixel shows, from `count` x `count` samples.
   struct PixelResult {
-    Vec3 colour;  // linear
+    Vec3 colour;        // linear
     int material = -1;  // of the middle sample, -1 the sky
     int hits = 0, plainSamples = 0;
     int tagCount[8] = {};
@@ -202,7 +208,8 @@ Rendering Render(const Scene& scene, int threads) {
           r.colour += Vec3{ToLinearChannel(c.x), ToLinearChannel(c.y), ToLinearChannel(c.z)};
           continue;
         }
-        const int material = std::clamp(hit.material, 0, static_cast<int>(scene.materials.size()) - 1);
+        const int material =
+            std::clamp(hit.material, 0, static_cast<int>(scene.materials.size()) - 1);
         const Material& m = scene.materials[material];
         if (r.material < 0) r.material = material;
         ++r.hits;
@@ -293,7 +300,8 @@ Rendering Render(const Scene& scene, int threads) {
 
   // Stars only on open sky, thinning out towards the bottom.
   SplitMix random{scene.stars.seed};
-  for (int placed = 0, tries = 0; placed < scene.stars.count && tries < 100 * scene.stars.count; ++tries) {
+  for (int placed = 0, tries = 0; placed < scene.stars.count && tries < 100 * scene.stars.count;
+       ++tries) {
     const int x = static_cast<int>(random.Unit() * w), y = static_cast<int>(random.Unit() * h);
     const float keep = random.Unit(), kind = random.Unit();
     if (keep > 1.0f - 0.8f * static_cast<float>(y) / h) continue;

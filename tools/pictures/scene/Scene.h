@@ -16,7 +16,7 @@ struct Material {
   Vec3 top;                       // colour of faces turned upwards, when hasTop
   bool hasTop = false;
   float specular = 0.0f, shininess = 16.0f;
-  bool flat = false;  // unlit: shows its colour as it is (lettering outlines, captions)
+  bool flat = false;   // unlit: shows its colour as it is (lettering outlines, captions)
   bool dither = true;  // false: its pixels take the nearest palette colour
   float glow = 0;      // its colour added regardless of the lights
 };
@@ -86,9 +86,9 @@ struct Board {
 };
 }  // namespace shape
 
-using Shape = std::variant<shape::Group, shape::Sphere, shape::Ellipsoid, shape::Box,
-                           shape::Capsule, shape::Cone, shape::Cylinder, shape::Torus,
-                           shape::Lettering, shape::Board>;
+using Shape =
+    std::variant<shape::Group, shape::Sphere, shape::Ellipsoid, shape::Box, shape::Capsule,
+                 shape::Cone, shape::Cylinder, shape::Torus, shape::Lettering, shape::Board>;
 
 struct Node {
   Shape shape;
@@ -100,7 +100,7 @@ struct Node {
   Vec3 at;
   Rotation rotation;
   bool rotated = false;
-  float blend = 0;  // smooth union radius of a group's shapes
+  float blend = 0;            // smooth union radius of a group's shapes
   bool nearestFirst = false;  // a plain union of several shapes: nearest bounds first
   std::vector<Node> children;
 
@@ -151,7 +151,7 @@ struct Scene {
 
   std::array<int, 16> pinned;  // EGA values fixed at palette indices, -1 free
   std::array<uint8_t, 16> arrangeLike = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  std::string arrangeFile;  // a picture beside the output whose palette to follow instead
+  std::string arrangeFile;           // a picture beside the output whose palette to follow instead
   bool takeArrangedPalette = false;  // its colours pinned at every index not pinned here
   bool gameColours = false;          // the game's colours pinned where nothing else is
   std::array<bool, 16> unmapped{};   // indices no pixel takes

@@ -29,8 +29,8 @@
 #include <charconv>
 #include <map>
 
-#include "Scene.h"
 #include "../Picture.h"
+#include "Scene.h"
 #include "platform/Fonts.h"
 
 namespace krox::scene {
@@ -53,7 +53,8 @@ std::vector<Token> Tokenize(const std::string& text) {
       ++line, ++i;
     } else if (std::isspace(static_cast<unsigned char>(c))) {
       ++i;
-    } else if (c == '#' && (i + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[i + 1])))) {
+    } else if (c == '#' &&
+               (i + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[i + 1])))) {
       while (i < text.size() && text[i] != '\n') ++i;
     } else if (c == '"') {
       const size_t end = text.find('"', i + 1);
@@ -65,8 +66,8 @@ std::vector<Token> Tokenize(const std::string& text) {
       ++i;
     } else {
       const size_t start = i;
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '{' &&
-             text[i] != '}') {
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) &&
+             text[i] != '{' && text[i] != '}') {
         ++i;
       }
       tokens.push_back({text.substr(start, i - start), line, false});
@@ -75,7 +76,9 @@ std::vector<Token> Tokenize(const std::string& text) {
   return tokens;
 }
 
-float ToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float ToLinear(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 class Parser {
  public:
@@ -91,7 +94,9 @@ class Parser {
 
  private:
   bool AtEnd() const { return pos_ >= tokens_.size(); }
-  int Line() const { return tokens_.empty() ? 0 : tokens_[std::min(pos_, tokens_.size() - 1)].line; }
+  int Line() const {
+    return tokens_.empty() ? 0 : tokens_[std::min(pos_, tokens_.size() - 1)].line;
+  }
   void Fail(const std::string& what) {
     if (!ok_) return;
     ok_ = false;
@@ -104,7 +109,9 @@ class Parser {
     }
     return tokens_[pos_++].text;
   }
-  bool Peek(const char* word) const { return !AtEnd() && !tokens_[pos_].quoted && tokens_[pos_].text == word; }
+  bool Peek(const char* word) const {
+    return !AtEnd() && !tokens_[pos_].quoted && tokens_[pos_].text == word;
+  }
   bool Accept(const char* word) {
     if (!Peek(word)) return false;
     ++pos_;
@@ -117,7 +124,8 @@ class Parser {
     const std::string t = Next();
     float value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size()) Fail("expected a number, found \"" + t + "\"");
+    if (ec != std::errc() || end != t.data() + t.size())
+      Fail("expected a number, found \"" + t + "\"");
     return value;
   }
   bool PeekNumber() const {
@@ -448,9 +456,10 @@ class Parser {
         if (previous) {
           Node seg;
           seg.material = material;
-          seg.shape = shape::Capsule{{pen + previous->x * unit, (face.capHeight - previous->y) * unit, 0},
-                                     {pen + p.x * unit, (face.capHeight - p.y) * unit, 0},
-                                     stroke};
+          seg.shape =
+              shape::Capsule{{pen + previous->x * unit, (face.capHeight - previous->y) * unit, 0},
+                             {pen + p.x * unit, (face.capHeight - p.y) * unit, 0},
+                             stroke};
           glyph.children.push_back(seg);
         }
         previous = &p;

@@ -58,7 +58,9 @@ float Box2(float x, float y, float x0, float y0, float x1, float y1, float radiu
 // Distance from (x, y) to a letter's outline.
 struct LetterDistance {
   float x, y;
-  float operator()(const letter::Rect& r) const { return Box2(x, y, r.x0, r.y0, r.x1, r.y1, r.radius); }
+  float operator()(const letter::Rect& r) const {
+    return Box2(x, y, r.x0, r.y0, r.x1, r.y1, r.radius);
+  }
   float operator()(const letter::Bar& b) const {
     const float dx = b.x1 - b.x0, dy = b.y1 - b.y0;
     const float length = std::max(Hypot(dx, dy), 1e-6f);
@@ -99,8 +101,8 @@ float Board(const shape::Board& board, Vec3 p) {
   float d = pitch;
   for (int r = row - 1; r <= row + 1; ++r) {
     for (int c = column - 1; c <= column + 1; ++c) {
-      if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 || c >= static_cast<int>(rows[r].size()) ||
-          rows[r][c] != '#') {
+      if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 ||
+          c >= static_cast<int>(rows[r].size()) || rows[r][c] != '#') {
         continue;
       }
       const Vec3 q = p - Vec3{(c - 3.5f) * pitch, -half.y, (r - 3.5f) * pitch};
@@ -119,12 +121,15 @@ struct PrimitiveDistance {
   float operator()(const shape::Ellipsoid& e) const { return Ellipsoid(p - e.centre, e.radii); }
   float operator()(const shape::Box& b) const { return RoundBox(p - b.centre, b.half, b.round); }
   float operator()(const shape::Capsule& c) const { return Segment(p, c.a, c.b) - c.radius; }
-  float operator()(const shape::Cone& c) const { return RoundCone(p, c.a, c.b, c.radiusA, c.radiusB); }
+  float operator()(const shape::Cone& c) const {
+    return RoundCone(p, c.a, c.b, c.radiusA, c.radiusB);
+  }
   float operator()(const shape::Cylinder& c) const {
     const Vec3 q = p - c.centre;
     const float h = 0.5f * c.height;
     const float dx = Hypot(q.x, q.z) - (c.radius - c.round), dy = std::fabs(q.y) - (h - c.round);
-    return std::min(std::max(dx, dy), 0.0f) + Hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) - c.round;
+    return std::min(std::max(dx, dy), 0.0f) + Hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) -
+           c.round;
   }
   float operator()(const shape::Torus& t) const {
     const Vec3 q = p - t.centre;
@@ -227,7 +232,9 @@ Bounds Ball(Vec3 c, float r) { return {c - Vec3{r, r, r}, c + Vec3{r, r, r}}; }
 // The box around a shape that stands where its measures say; empty for the others.
 struct PrimitiveBounds {
   Bounds operator()(const shape::Sphere& s) const { return Union({Ball(s.centre, s.radius)}); }
-  Bounds operator()(const shape::Ellipsoid& e) const { return {e.centre - e.radii, e.centre + e.radii}; }
+  Bounds operator()(const shape::Ellipsoid& e) const {
+    return {e.centre - e.radii, e.centre + e.radii};
+  }
   Bounds operator()(const shape::Box& b) const { return {b.centre - b.half, b.centre + b.half}; }
   Bounds operator()(const shape::Capsule& c) const {
     return Union({Ball(c.a, c.radius), Ball(c.b, c.radius)});
@@ -258,12 +265,14 @@ struct PrimitiveBounds {
 // The corners of a letter's box in the letter plane, in units of the letter height.
 struct LetterBox {
   static Bounds Span(float ax, float ay, float bx, float by, float w) {
-    return {{std::min(ax, bx) - w, std::min(ay, by) - w, 0}, {std::max(ax, bx) + w, std::max(ay, by) + w, 0}};
+    return {{std::min(ax, bx) - w, std::min(ay, by) - w, 0},
+            {std::max(ax, bx) + w, std::max(ay, by) + w, 0}};
   }
   Bounds operator()(const letter::Rect& r) const { return Span(r.x0, r.y0, r.x1, r.y1, 0); }
   Bounds operator()(const letter::Bar& b) const { return Span(b.x0, b.y0, b.x1, b.y1, b.width); }
   Bounds operator()(const letter::Ring& r) const {
-    return {{r.cx - r.hx - r.width, r.cy - r.hy - r.width, 0}, {r.cx + r.hx + r.width, r.cy + r.hy + r.width, 0}};
+    return {{r.cx - r.hx - r.width, r.cy - r.hy - r.width, 0},
+            {r.cx + r.hx + r.width, r.cy + r.hy + r.width, 0}};
   }
 };
 
@@ -293,7 +302,8 @@ void ComputeBounds(Node& n) {
     b = Transformed(n, local.Grown(0.01f));
   } else if (const auto* board = std::get_if<shape::Board>(&n.shape)) {
     const float extent = 4 * board->pitch;
-    b = Transformed(n, Bounds{{-extent, -2 * board->stoneHalf.y, -extent}, {extent, 0, extent}}.Grown(0.01f));
+    b = Transformed(
+        n, Bounds{{-extent, -2 * board->stoneHalf.y, -extent}, {extent, 0, extent}}.Grown(0.01f));
   } else {
     b = std::visit(PrimitiveBounds{}, n.shape);
   }

@@ -55,12 +55,14 @@ int main(int argc, char** argv) {
   scene::Scene scene;
   std::string error;
   if (!scene::ParseScene(text.str(), scene, error)) return Fail(names[0], error);
-  if (scene.width % 8 != 0 || scene.width > pictures::kMaxWidth || scene.height > pictures::kMaxHeight) {
+  if (scene.width % 8 != 0 || scene.width > pictures::kMaxWidth ||
+      scene.height > pictures::kMaxHeight) {
     return Fail(names[0], "size must be at most 640 x 350, the width a multiple of 8");
   }
   if (!scene.arrangeFile.empty()) {
     const size_t slash = names[1].find_last_of('/');
-    const std::string path = (slash == std::string::npos ? "" : names[1].substr(0, slash + 1)) + scene.arrangeFile;
+    const std::string path =
+        (slash == std::string::npos ? "" : names[1].substr(0, slash + 1)) + scene.arrangeFile;
     std::vector<uint8_t> bytes;
     pictures::Picture like;
     if (!pictures::ReadFileBytes(path, bytes, error) || !pictures::DecodeXrp(bytes, like, error)) {
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
   }
   scene::Rendering rendering = scene::Render(scene, threads);
   const pictures::RgbImage& image = rendering.image;
-  if (!fullPath.empty() && !pictures::WriteRgbPng(fullPath, image, error)) return Fail(fullPath, error);
+  if (!fullPath.empty() && !pictures::WriteRgbPng(fullPath, image, error))
+    return Fail(fullPath, error);
 
   pictures::ReduceOptions options;
   options.dither = scene.dither;
@@ -88,7 +91,9 @@ int main(int argc, char** argv) {
   if (scene.gameColours) pictures::UseGameColours(options);
   options.excluded.assign(pictures::kStartScreenGreys.begin(), pictures::kStartScreenGreys.end());
   const pictures::Picture picture = pictures::Reduce(image, options);
-  if (!pngPath.empty() && !pictures::WritePicturePng(pngPath, picture, error)) return Fail(pngPath, error);
-  if (!pictures::WriteFileBytes(names[1], pictures::EncodeXrp(picture), error)) return Fail(names[1], error);
+  if (!pngPath.empty() && !pictures::WritePicturePng(pngPath, picture, error))
+    return Fail(pngPath, error);
+  if (!pictures::WriteFileBytes(names[1], pictures::EncodeXrp(picture), error))
+    return Fail(names[1], error);
   return 0;
 }
