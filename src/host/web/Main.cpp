@@ -21,28 +21,30 @@ using namespace krox;
 using namespace krox::web;
 
 // Tells the page (page.js) how things stand.
-EM_JS(void, krox_page_started, (), {
-  if (Module.kroxStarted) Module.kroxStarted();
-});
-EM_JS(void, krox_page_ended, (int code), {
-  if (Module.kroxEnded) Module.kroxEnded(code);
-});
+// clang-format off
+EM_JS(void, krox_page_started, (), { if (Module.kroxStarted) Module.kroxStarted(); });
+EM_JS(void, krox_page_ended, (int code), { if (Module.kroxEnded) Module.kroxEnded(code); });
 EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
+// clang-format on
 // The page's address takes the desktop's options by the same names:
 // krox.html?skip-intro&no-sound&adapter=ega. Whether it names `key` (with `value`,
 // if one is given).
+// clang-format off
 EM_JS(int, krox_page_option, (const char* key, const char* value), {
   const params = new URLSearchParams(location.search);
   const k = UTF8ToString(key);
   if (!params.has(k)) return 0;
-  return !value || params.get(k) == = UTF8ToString(value) ? 1 : 0;
+  return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
 });
+// clang-format on
 
 // The language the page chose (page.js: ?lang=, its switch, the browser's language).
-EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage == = 'en' ? 1 : 0; });
+// clang-format off
+EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
+// clang-format on
 
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;

@@ -15,64 +15,66 @@ WebAudio* running = nullptr;
 
 // Creates the context and loads the worklet; the worklet's requests call
 // krox_audio_fill. Module.kroxAudio.send passes each block on (a test may listen).
+// clang-format off
 EM_JS(int, krox_audio_start, (int blockFrames, int rate), {
   var Context = window.AudioContext || window.webkitAudioContext;
   if (!Context || !window.AudioWorkletNode) return 0;
   var context;
   try {
-    context = new Context({sampleRate : rate, latencyHint : 'interactive'});
+    context = new Context({sampleRate: rate, latencyHint: 'interactive'});
   } catch (e) {
     return 0;
   }
   if (!context.audioWorklet) return 0;
   var audio = Module.kroxAudio = {
-    context : context,
-    node : null,
-    allowed : context.state == = 'running',  // the browser lets the page play sound
-    quiet : false,
-    send : function(block){audio.node.port.postMessage(block, [block.buffer]); }
-};
-context.audioWorklet.addModule('audio-worklet.js')
-    .then(function() {
-      var node = new AudioWorkletNode(
-          context, 'krox-audio',
-          {numberOfInputs : 0, outputChannelCount : [1], processorOptions : {block : blockFrames}});
-      node.port.onmessage = function(e) {
-        if (Module.kroxExitCode != = undefined) return;
-        var frames = Math.min(e.data | 0, blockFrames);
-        var at = Module._krox_audio_fill(frames) >> 2;
-        if (at) audio.send(HEAPF32.slice(at, at + frames));
-      };
-      node.connect(context.destination);
-      audio.node = node;
-    })
-    .catch(function(e) {
-      if (Module.kroxWarn) Module.kroxWarn('no sound: ' + e);
+    context: context,
+    node: null,
+    allowed: context.state === 'running',  // the browser lets the page play sound
+    quiet: false,
+    send: function(block) { audio.node.port.postMessage(block, [block.buffer]); }
+  };
+  context.audioWorklet.addModule('audio-worklet.js').then(function() {
+    var node = new AudioWorkletNode(context, 'krox-audio', {
+      numberOfInputs: 0, outputChannelCount: [1], processorOptions: {block: blockFrames}
     });
-// Browsers start the sound only after the player's first key or tap.
-var resume = function() {
-  audio.allowed = true;
-  if (context.state == = 'suspended' && !audio.quiet) context.resume();
-};
-[ 'keydown', 'mousedown', 'pointerdown', 'touchend' ].forEach(function(type) {
-  window.addEventListener(type, resume, true);
+    node.port.onmessage = function(e) {
+      if (Module.kroxExitCode !== undefined) return;
+      var frames = Math.min(e.data | 0, blockFrames);
+      var at = Module._krox_audio_fill(frames) >> 2;
+      if (at) audio.send(HEAPF32.slice(at, at + frames));
+    };
+    node.connect(context.destination);
+    audio.node = node;
+  }).catch(function(e) { if (Module.kroxWarn) Module.kroxWarn('no sound: ' + e); });
+  // Browsers start the sound only after the player's first key or tap.
+  var resume = function() {
+    audio.allowed = true;
+    if (context.state === 'suspended' && !audio.quiet) context.resume();
+  };
+  ['keydown', 'mousedown', 'pointerdown', 'touchend'].forEach(function(type) {
+    window.addEventListener(type, resume, true);
+  });
+  return 1;
 });
-return 1;
-});
+// clang-format on
 
 // Suspends the page's audio (quiet) or resumes it; a context that the browser keeps
 // suspended until the player's first key or tap stays so.
+// clang-format off
 EM_JS(void, krox_audio_quiet, (int quiet), {
   var audio = Module.kroxAudio;
   if (!audio) return;
-  audio.quiet = quiet != = 0;
-  if (audio.quiet&& audio.context.state == = 'running') audio.context.suspend();
-  if (!audio.quiet&& audio.allowed&& audio.context.state == = 'suspended') audio.context.resume();
+  audio.quiet = quiet !== 0;
+  if (audio.quiet && audio.context.state === 'running') audio.context.suspend();
+  if (!audio.quiet && audio.allowed && audio.context.state === 'suspended') audio.context.resume();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, krox_audio_stop, (), {
   if (Module.kroxAudio) Module.kroxAudio.context.close();
 });
+// clang-format on
 
 }  // namespace
 

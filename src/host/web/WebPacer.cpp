@@ -15,6 +15,7 @@ int64_t WallUs() { return static_cast<int64_t>(emscripten_get_now() * 1000); }
 
 // Sleeps `ms`, or less when the player's key, tap or mouse move comes first (page.js
 // calls Module.kroxWake); true when woken so.
+// clang-format off
 EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
   return await new Promise(function(resolve) {
     var timer;
@@ -23,11 +24,11 @@ EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
       Module.kroxWake = null;
       resolve(byInput ? 1 : 0);
     };
-    timer = setTimeout(
-        function() { wake(false); }, ms);
+    timer = setTimeout(function() { wake(false); }, ms);
     Module.kroxWake = function() { wake(true); };
   });
 });
+// clang-format on
 
 }  // namespace
 
@@ -94,9 +95,11 @@ void WebPacer::TakeInput(double wallMs) {
 }
 
 // The page shows the phone's keyboard while the program edits a line.
+// clang-format off
 EM_JS(void, krox_page_wants_text, (int wants), {
-  if (Module.kroxWantsText) Module.kroxWantsText(wants != = 0);
+  if (Module.kroxWantsText) Module.kroxWantsText(wants !== 0);
 });
+// clang-format on
 
 void WebPacer::TellLineEditing() {
   if (machine_.keyboard.lineEditing == lineEditing_) return;

@@ -16,25 +16,25 @@ constexpr size_t kMaxPuts = 48;
 }  // namespace
 
 // The canvas's size in device pixels (page.js sets it to the picture's box).
+// clang-format off
 EM_JS(int, krox_canvas_width, (), { return Module['canvas'].width; });
 EM_JS(int, krox_canvas_height, (), { return Module['canvas'].height; });
+// clang-format on
 
 // Puts the rectangle (x, y, w, h) of the canvas-sized RGBA picture at `pixels` on the
 // canvas; the picture stays in the program's memory, the canvas reads it from there.
-EM_JS(void, krox_put_picture,
-      (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
-        var shown = Module.kroxPicture;
-        if (!shown || shown.pixels != = pixels || shown.image.width !=
-            = width || shown.image.height != = height || shown.image.data.buffer !=
-            = HEAPU8.buffer) {
-          if (!Module.kroxContext)
-            Module.kroxContext = Module['canvas'].getContext('2d', {alpha : false});
-          var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-          shown =
-              Module.kroxPicture = {pixels : pixels, image : new ImageData(view, width, height)};
-        }
-        Module.kroxContext.putImageData(shown.image, 0, 0, x, y, w, h);
-      });
+// clang-format off
+EM_JS(void, krox_put_picture, (const uint8_t* pixels, int width, int height, int x, int y, int w, int h), {
+  var shown = Module.kroxPicture;
+  if (!shown || shown.pixels !== pixels || shown.image.width !== width || shown.image.height !== height ||
+      shown.image.data.buffer !== HEAPU8.buffer) {
+    if (!Module.kroxContext) Module.kroxContext = Module['canvas'].getContext('2d', {alpha: false});
+    var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    shown = Module.kroxPicture = {pixels: pixels, image: new ImageData(view, width, height)};
+  }
+  Module.kroxContext.putImageData(shown.image, 0, 0, x, y, w, h);
+});
+// clang-format on
 
 WebScreen::WebScreen() = default;
 
