@@ -64,6 +64,8 @@ wait_krox
 
 if command -v openbox >/dev/null; then
   start_wm
+  # A new window, placed by the window manager: not where the first run left it.
+  rm -rf "$XDG_CONFIG_HOME/krox"
   framed() { [[ "$(xprop -id "$window" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]]; }
   cd desk
   start_krox
