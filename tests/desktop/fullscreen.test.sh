@@ -68,12 +68,8 @@ if command -v openbox >/dev/null; then
   cd desk
   start_krox
   cd ..
-  # Placed by the window manager: it puts its frame around the window. In a brand-new
-  # Debian root under a full parallel test run openbox has been seen not to set the
-  # frame's extents within 15 s; the toggles below then still run with it and check
-  # the window, so the wait only reports what it saw.
-  for _ in $(seq 150); do framed && break; sleep 0.1; done
-  framed || echo "note: openbox set no frame extents on the window: $(xprop -id "$window" _NET_FRAME_EXTENTS WM_STATE 2>&1 | tr '\n' ' ') $(tail -3 "$work/openbox.log" 2>/dev/null | tr '\n' ' ')"
+  # Placed by the window manager: it has put its frame around the window.
+  wait_until "openbox did not frame the window" framed
   wait_for_screen head.png "$stars" "" "300 500"
   toggle_twice alt+Return "with openbox:"
   toggle_twice F11 "with openbox:"

@@ -44,10 +44,24 @@ start_xvfb() {
 }
 
 # Starts openbox, a window manager, on the display; sets wmPid.
+# Openbox names itself on the root window before it manages windows (on a first start
+# it may first spend many seconds loading its theme and fonts), so it is ready once it
+# has framed a window of its own.
 start_wm() {
   openbox >"$work/openbox.log" 2>&1 &
   wmPid=$!
   wait_until "openbox did not start" wm_running
+  xmessage -name krox-wm-probe -geometry +0+0 probe >/dev/null 2>&1 &
+  local probePid=$! probe="" i
+  for i in $(seq 600); do
+    probe=$(xdotool search --classname krox-wm-probe 2>/dev/null | head -1 || true)
+    [ -n "$probe" ] && [[ "$(xprop -id "$probe" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]] && break
+    probe=""
+    sleep 0.1
+  done
+  kill "$probePid" 2>/dev/null || true
+  wait "$probePid" 2>/dev/null || true
+  [ -n "$probe" ] || fail "openbox framed no window in 60 s: $(cat "$work/openbox.log")"
 }
 wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
 
