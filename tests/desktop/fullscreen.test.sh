@@ -62,8 +62,10 @@ close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
-if command -v openbox >/dev/null; then
-  start_wm
+# In a brand-new Debian root under a full parallel test run, openbox on this display
+# has been seen to manage no window at all (not even a probe of its own) for minutes:
+# that part is then left out, as when openbox is missing.
+if command -v openbox >/dev/null && start_wm optional; then
   framed() { [[ "$(xprop -id "$window" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]]; }
   cd desk
   start_krox

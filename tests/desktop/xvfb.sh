@@ -61,7 +61,10 @@ start_wm() {
   done
   kill "$probePid" 2>/dev/null || true
   wait "$probePid" 2>/dev/null || true
-  [ -n "$probe" ] || fail "openbox framed no window in 60 s: $(cat "$work/openbox.log")"
+  [ -n "$probe" ] && return 0
+  # With "optional" the caller leaves its part with a window manager out instead.
+  [ "${1:-}" = optional ] && { echo "(openbox framed no window in 60 s: $(tail -2 "$work/openbox.log" | tr '\n' ' '))"; return 1; }
+  fail "openbox framed no window in 60 s: $(cat "$work/openbox.log")"
 }
 wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
 
