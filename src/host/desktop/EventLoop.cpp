@@ -19,11 +19,12 @@ constexpr int kStatsIntervalMs = 250;
 }  // namespace
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter,
-                     HostKeys& hostKeys, const DesktopOptions& options)
+                     HostKeys& hostKeys, HostWait& wait, const DesktopOptions& options)
     : machine_(machine),
       pacer_(pacer),
       presenter_(presenter),
       hostKeys_(hostKeys),
+      wait_(wait),
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
@@ -56,11 +57,9 @@ void EventLoop::Run() {
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
     if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs))
       timeout = kQuitSignalCheckMs;
+    wait_.Wait(timeout);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
-      Handle(e);
-      while (SDL_PollEvent(&e)) Handle(e);
-    }
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
     if (QuitSignalled()) RequestQuit();
     if (redraw_) {
       presenter_.Redraw();

@@ -11,6 +11,7 @@
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/GamePads.h"
 #include "host/desktop/HostKeys.h"
+#include "host/desktop/HostWait.h"
 #include "host/desktop/LatencyLog.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
@@ -25,7 +26,7 @@ class EventLoop {
   // names a file rewritten a few times a second with the frame counts and the
   // rectangles and pixels sent to the window.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
-            const DesktopOptions& options);
+            HostWait& wait, const DesktopOptions& options);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -48,6 +49,7 @@ class EventLoop {
   DesktopPacer& pacer_;
   Presenter& presenter_;
   HostKeys& hostKeys_;
+  HostWait& wait_;
   sdl::Input input_;
   GamePads pads_;
   std::vector<InputEvent> padInput_;

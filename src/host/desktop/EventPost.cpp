@@ -9,6 +9,7 @@ void EventPost::Push(Uint32 type) {
   SDL_Event e{};
   e.type = type;
   SDL_PushEvent(&e);
+  wait_.Wake();
 }
 
 void EventPost::Close() {

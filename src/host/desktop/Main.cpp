@@ -20,6 +20,7 @@
 #include "host/desktop/EventPost.h"
 #include "host/desktop/HostKeys.h"
 #include "host/desktop/HostSettings.h"
+#include "host/desktop/HostWait.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
@@ -102,7 +103,8 @@ int RunDesktop(const DesktopOptions& options) {
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;
-  EventPost post;
+  HostWait wait(presenter.window());
+  EventPost post(wait);
   DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -113,8 +115,8 @@ int RunDesktop(const DesktopOptions& options) {
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, options);
-  VirtualPad virtualPad(options.virtualPad);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, options);
+  VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   machine.SetPacer(&pacer, 0);
 

@@ -211,6 +211,7 @@ bool Presenter::AcquireSurface() {
     }
     geometry_ = {};  // a new surface is painted whole
   }
+  put_.Attach(window_, staging_ ? nullptr : surface_);
   return true;
 }
 
@@ -242,7 +243,11 @@ void Presenter::SendSpans(const std::vector<Span>& spans) {
   if (staging_) {
     for (SDL_Rect r : rects_) SDL_BlitSurface(staging_, &r, surface_, &r);
   }
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  if (put_.ready()) {
+    put_.Send(rects_.data(), static_cast<int>(rects_.size()));
+  } else {
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
   ++presented_;
   sentRects_ += rects_.size();
   for (const SDL_Rect& r : rects_) sentPixels_ += static_cast<uint64_t>(r.w) * r.h;

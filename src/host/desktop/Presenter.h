@@ -16,6 +16,7 @@
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
+#include "host/desktop/XSurfacePut.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
 
@@ -109,6 +110,7 @@ class Presenter {
   // When the window's pixels are no 8-bit-a-channel 32-bit format: scaled here first.
   SDL_Surface* staging_ = nullptr;
   Geometry geometry_;  // of the picture the surface shows
+  XSurfacePut put_;    // sends the changed rectangles where X11 lets it
   PageScaler scaler_;
   std::vector<Span> changed_;
   std::vector<SDL_Rect> rects_;

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace krox::desktop {
 
-VirtualPad::VirtualPad(const std::string& path) {
+VirtualPad::VirtualPad(const std::string& path, std::function<void()> wake)
+    : wake_(std::move(wake)) {
   if (path.empty()) return;
   wakeEvent_ = SDL_RegisterEvents(1);
   thread_ = std::thread(&VirtualPad::Run, this, path);
@@ -92,6 +94,7 @@ void VirtualPad::Wake() {
   SDL_Event wake{};
   wake.type = wakeEvent_;
   SDL_PushEvent(&wake);
+  if (wake_) wake_();
 }
 
 void VirtualPad::Pause(int ms) {

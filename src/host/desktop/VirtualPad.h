@@ -8,6 +8,7 @@
 //   wait MS
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -15,8 +16,9 @@ namespace krox::desktop {
 
 class VirtualPad {
  public:
-  // Starts reading the commands of `path`; an empty path does nothing.
-  explicit VirtualPad(const std::string& path);
+  // Starts reading the commands of `path`; an empty path does nothing. `wake` wakes
+  // the event loop's wait.
+  VirtualPad(const std::string& path, std::function<void()> wake);
   ~VirtualPad();
   VirtualPad(const VirtualPad&) = delete;
   VirtualPad& operator=(const VirtualPad&) = delete;
@@ -30,6 +32,7 @@ class VirtualPad {
   std::atomic<bool> stop_{false};
   int device_ = -1;  // the virtual joystick's device index while attached
   unsigned wakeEvent_ = 0;
+  std::function<void()> wake_;
   std::thread thread_;
 };
 

@@ -55,7 +55,7 @@ void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
   changed.clear();
   const bool all = !valid_ || frame.textMode != textMode_;
   if (all) {
-    for (auto& row : dirty_) row.fill(true);
+    MarkAll();
     planes_ = frame.planes;
   } else {
     MarkPlaneChanges(frame);
@@ -66,7 +66,7 @@ void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
     if (recoloured && !textMode_) {
       for (int ty = 0; ty < kTilesY; ++ty)
         for (int tx = 0; tx < kTilesX; ++tx)
-          if (tileColours_[ty][tx] & recoloured) dirty_[ty][tx] = true;
+          if (tileColours_[ty][tx] & recoloured) MarkTile(tx, ty);
     }
   }
   if (frame.pointerVisible != pointerVisible_ || frame.pointerX != pointerX_ ||
@@ -86,7 +86,19 @@ void PageImage::Update(const PageFrame& frame, std::vector<Span>& changed) {
   if (pointerVisible_)
     DrawPointer(pointerX_, pointerY_, Pixel(0x000000), Pixel(0xFFFFFF), pixels_.data());
   CollectSpans(changed);
-  for (auto& row : dirty_) row.fill(false);
+  ClearMarks();
+}
+
+void PageImage::MarkAll() {
+  for (auto& row : dirty_) row.fill(true);
+  rowDirty_.fill(true);
+}
+
+void PageImage::ClearMarks() {
+  for (int ty = 0; ty < kTilesY; ++ty) {
+    if (rowDirty_[ty]) dirty_[ty].fill(false);
+    rowDirty_[ty] = false;
+  }
 }
 
 void PageImage::MarkPlaneChanges(const PageFrame& frame) {
@@ -101,7 +113,7 @@ void PageImage::MarkPlaneChanges(const PageFrame& frame) {
       const int at = offset + i;
       if (frame.planes[0][at] != planes_[0][at] || frame.planes[1][at] != planes_[1][at] ||
           frame.planes[2][at] != planes_[2][at] || frame.planes[3][at] != planes_[3][at])
-        dirty_[y / kTileHeight][i / kBytesPerTile] = true;
+        MarkTile(i / kBytesPerTile, y / kTileHeight);
     }
     for (int p = 0; p < 4; ++p)
       std::memcpy(&planes_[p][offset], &frame.planes[p][offset], Video::kBytesPerLine);
@@ -119,7 +131,7 @@ void PageImage::MarkPixels(int x0, int y0, int x1, int y1) {
   y1 = std::clamp(y1, 0, Video::kHeight);
   if (x1 <= x0 || y1 <= y0) return;
   for (int ty = y0 / kTileHeight; ty <= (y1 - 1) / kTileHeight; ++ty)
-    for (int tx = x0 / kTileWidth; tx <= (x1 - 1) / kTileWidth; ++tx) dirty_[ty][tx] = true;
+    for (int tx = x0 / kTileWidth; tx <= (x1 - 1) / kTileWidth; ++tx) MarkTile(tx, ty);
 }
 
 void PageImage::Convert(const PageFrame& frame, int tileX0, int tileX1, int tileY) {
@@ -152,17 +164,29 @@ void PageImage::Convert(const PageFrame& frame, int tileX0, int tileX1, int tile
   }
 }
 
-void PageImage::CollectSpans(std::vector<Span>& changed) const {
+void PageImage::CollectSpans(std::vector<Span>& changed) {
+  // A run under an equal one of the tile row above extends it. The spans that reach
+  // the row above are kept in `open_`, left to right, as the runs come.
+  nextOpen_.clear();
+  size_t above = 0;
+  int lastRow = -2;
   ForEachDirtyRun([&](int tx0, int tx1, int ty) {
+    if (ty != lastRow) {
+      open_.swap(nextOpen_);
+      if (ty != lastRow + 1) open_.clear();  // a clean row between: nothing reaches
+      nextOpen_.clear();
+      above = 0;
+      lastRow = ty;
+    }
     const int y0 = ty * kTileHeight, y1 = std::min(y0 + kTileHeight, Video::kHeight);
     const Span s{tx0 * kTileWidth, y0, tx1 * kTileWidth, y1};
-    // A run under an equal one of the tile row above extends it.
-    const auto above = std::find_if(changed.begin(), changed.end(), [&](const Span& a) {
-      return a.y1 == s.y0 && a.x0 == s.x0 && a.x1 == s.x1;
-    });
-    if (above != changed.end()) {
-      above->y1 = s.y1;
+    while (above < open_.size() && changed[open_[above]].x0 < s.x0) ++above;
+    if (above < open_.size() && changed[open_[above]].x0 == s.x0 &&
+        changed[open_[above]].x1 == s.x1) {
+      changed[open_[above]].y1 = s.y1;
+      nextOpen_.push_back(open_[above]);
     } else {
+      nextOpen_.push_back(changed.size());
       changed.push_back(s);
     }
   });

@@ -13,8 +13,9 @@ namespace krox::page {
 
 class PageImage {
  public:
-  // The page is cut into tiles of this many pixels; a changed pixel marks its tile.
-  static constexpr int kTileWidth = 16, kTileHeight = 8;
+  // The page is cut into tiles of this many pixels (a byte of a plane's line); a
+  // changed pixel marks its tile. A star's pixel costs a span of 8 x 1 page pixels.
+  static constexpr int kTileWidth = 8, kTileHeight = 1;
 
   // How a pixel's word holds its colour.
   enum class Format {
@@ -41,12 +42,19 @@ class PageImage {
   void MarkPlaneChanges(const PageFrame& frame);
   void MarkPointer(bool visible, int x, int y);
   void MarkPixels(int x0, int y0, int x1, int y1);
+  void MarkTile(int tileX, int tileY) {
+    dirty_[tileY][tileX] = true;
+    rowDirty_[tileY] = true;
+  }
+  void MarkAll();
+  void ClearMarks();
   void Convert(const PageFrame& frame, int tileX0, int tileX1, int tileY);
-  void CollectSpans(std::vector<Span>& changed) const;
+  void CollectSpans(std::vector<Span>& changed);
   // Calls run(tileX0, tileX1, tileY) for each run of dirty tiles along a tile row.
   template <typename Run>
   void ForEachDirtyRun(Run run) const {
     for (int ty = 0; ty < kTilesY; ++ty) {
+      if (!rowDirty_[ty]) continue;
       for (int tx = 0; tx < kTilesX;) {
         if (!dirty_[ty][tx]) {
           ++tx;
@@ -73,6 +81,9 @@ class PageImage {
   bool pointerVisible_ = false;
   int pointerX_ = 0, pointerY_ = 0;
   std::array<std::array<bool, kTilesX>, kTilesY> dirty_{};
+  std::array<bool, kTilesY> rowDirty_{};  // some tile of the row is dirty
+  // CollectSpans' lists of the spans (by index) that reach the row above and this row.
+  std::vector<size_t> open_, nextOpen_;
   // The colour numbers each tile shows (bit c for colour c), as of its last conversion.
   std::array<std::array<uint16_t, kTilesX>, kTilesY> tileColours_{};
 };
