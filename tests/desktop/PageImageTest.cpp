@@ -2,7 +2,7 @@
 // changed byte reports its tile; a palette change the tiles that show the colour; the
 // first frame the whole page;
 // the pointer's old and new places when it moves; and the pixels always equal a
-// conversion of the whole frame.
+// conversion of the whole frame, also when the capture tells the lines unchanged.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,6 +100,50 @@ TEST_F(PageImageTest, PixelsEqualAWholeConversionAfterChangesOfEveryKind) {
   whole.Update(*frame, changed);
   EXPECT_EQ(std::vector<uint32_t>(image.pixels(), image.pixels() + Video::kWidth * Video::kHeight),
             std::vector<uint32_t>(whole.pixels(), whole.pixels() + Video::kWidth * Video::kHeight));
+}
+
+// Frames captured with the lines known unchanged, some replaced before they were
+// taken, some showing the other page: the picture always equals a conversion of
+// the whole page, and a frame that a single line changed compares only that line.
+TEST(ChangeCaptureTest, LinesKnownUnchangedKeepThePictureExact) {
+  Machine machine;
+  ChangeCapture capture;
+  auto frame = std::make_unique<PageFrame>();
+  PageImage image, whole;
+  std::vector<Span> changed;
+  capture.Capture(machine, *frame, false);
+  EXPECT_FALSE(frame->unchangedRows.any()) << "nothing is known of the first frame";
+  image.Update(*frame, changed);
+
+  machine.video.SetPixel(0, 203, 150, 4);
+  capture.Capture(machine, *frame, false);
+  EXPECT_EQ(frame->unchangedRows.count(), size_t{Video::kHeight - 1});
+  EXPECT_FALSE(frame->unchangedRows[150]);
+  image.Update(*frame, changed);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_TRUE(Covers(changed, 203, 150));
+  capture.Capture(machine, *frame, false);
+  EXPECT_TRUE(frame->unchangedRows.all()) << "nothing drawn since";
+
+  uint32_t seed = 7;
+  for (int round = 0; round < 60; ++round) {
+    seed = seed * 1103515245 + 12345;
+    machine.video.SetPixel(static_cast<int>(seed >> 30), static_cast<int>((seed >> 8) % 640),
+                           static_cast<int>((seed >> 18) % 350), static_cast<uint8_t>(seed & 15));
+    if (round % 9 == 0) machine.video.visualPage ^= 1;
+    // Every third frame is replaced by the next before it is taken.
+    const bool taken = round % 3 != 1;
+    capture.Capture(machine, *frame, round % 3 == 2);
+    if (!taken) continue;
+    image.Update(*frame, changed);
+    Capture(machine, *frame);
+    whole.Invalidate();
+    whole.Update(*frame, changed);
+    ASSERT_EQ(
+        std::vector<uint32_t>(image.pixels(), image.pixels() + Video::kWidth * Video::kHeight),
+        std::vector<uint32_t>(whole.pixels(), whole.pixels() + Video::kWidth * Video::kHeight))
+        << "round " << round;
+  }
 }
 
 // The same page in each host's pixel format: the window's, the canvas's bytes, the shots'.

@@ -112,7 +112,7 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
   bool call = false;
   {
     std::lock_guard lock(mutex_);
-    page::Capture(machine_, *pending_);
+    capture_.Capture(machine_, *pending_, pendingReady_);
     // A frame not taken yet that answers a key keeps that key: it is the first to show it.
     const bool keepsKey = pendingReady_ && pending_->keyArrived != Clock::time_point{};
     if (!keepsKey) {

@@ -126,6 +126,7 @@ class DesktopPacer : public Pacer {
   Clock::time_point lastPublish_{};
   page::PageMark published_;
   std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
+  page::ChangeCapture capture_;  // fills pending_ (under mutex_)
   bool pendingReady_ = false;
   bool callOnFrame_ = true;  // the presenter waits for the next frame: call frameReady_
   std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key

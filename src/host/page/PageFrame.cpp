@@ -18,6 +18,7 @@ void Capture(const Video& video, PageFrame& frame) {
   for (int c = 0; c < 16; ++c) frame.colours[c] = video.Rgb(c);
   frame.textMode = video.textMode;
   frame.pointerVisible = false;
+  frame.unchangedRows.reset();
 }
 
 void Capture(const Machine& machine, PageFrame& frame) {
@@ -26,6 +27,34 @@ void Capture(const Machine& machine, PageFrame& frame) {
   frame.pointerVisible = machine.mouse.PointerVisible() && !machine.video.textMode;
   frame.pointerX = machine.mouse.x();
   frame.pointerY = machine.mouse.y();
+}
+
+void ChangeCapture::Capture(const Machine& machine, PageFrame& frame, bool untaken) {
+  const Video& video = machine.video;
+  std::bitset<Video::kHeight> unchanged;
+  // Nothing was drawn since the last capture: every line is as it was.
+  if (valid_ && video.generation() == generation_ && video.visualPage == page_) {
+    unchanged.set();
+  } else {
+    const unsigned offset = Video::kPageOffset[video.visualPage & 1];
+    for (int y = 0; y < Video::kHeight; ++y) {
+      const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
+      bool same = valid_;
+      for (int p = 0; p < 4; ++p) {
+        const uint8_t* line = video.Plane(p) + offset + at;
+        if (same && std::memcmp(line, &last_[p][at], Video::kBytesPerLine) == 0) continue;
+        same = false;
+        std::memcpy(&last_[p][at], line, Video::kBytesPerLine);
+      }
+      unchanged[static_cast<size_t>(y)] = same;
+    }
+    valid_ = true;
+    generation_ = video.generation();
+    page_ = video.visualPage;
+  }
+  if (untaken) unchanged &= frame.unchangedRows;
+  page::Capture(machine, frame);
+  frame.unchangedRows = unchanged;
 }
 
 }  // namespace krox::page

@@ -3,6 +3,7 @@
 // moment can turn it into pixels.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 #include "platform/Machine.h"
@@ -15,6 +16,9 @@ struct PageFrame {
   bool textMode = false;
   bool pointerVisible = false;
   int pointerX = 0, pointerY = 0;
+  // Lines of the planes known to equal those of the frame before, the one its
+  // consumer took last (ChangeCapture knows them); the other lines are compared.
+  std::bitset<Video::kHeight> unchangedRows;
 };
 
 // A rectangle [x0, x1) x [y0, y1).
@@ -33,9 +37,26 @@ struct PageMark {
 };
 PageMark MarkOf(const Machine& machine);
 
-// Copies the visual page and its colours (no pointer).
+// Copies the visual page and its colours (no pointer); no line is known unchanged.
 void Capture(const Video& video, PageFrame& frame);
 // ... and the mouse driver's pointer.
 void Capture(const Machine& machine, PageFrame& frame);
+
+// Captures frames for one consumer that takes them one after another, and tells in
+// each which lines did not change since the frame it took before, so that the
+// consumer compares only the others. The lines are compared here, where the video
+// memory was just drawn, against a copy of the page as last captured.
+class ChangeCapture {
+ public:
+  // Captures into `frame`. `untaken`: `frame` holds a frame the consumer never took
+  // (it is replaced), so the lines that changed in that one count as changed too.
+  void Capture(const Machine& machine, PageFrame& frame, bool untaken);
+
+ private:
+  std::array<std::array<uint8_t, Video::kPageBytes>, 4> last_{};
+  bool valid_ = false;
+  uint64_t generation_ = 0;  // of the video memory when last_ was taken
+  int page_ = -1;            // the visual page then
+};
 
 }  // namespace krox::page

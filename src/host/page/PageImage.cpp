@@ -103,6 +103,7 @@ void PageImage::ClearMarks() {
 
 void PageImage::MarkPlaneChanges(const PageFrame& frame) {
   for (int y = 0; y < Video::kHeight; ++y) {
+    if (frame.unchangedRows[static_cast<size_t>(y)]) continue;
     const int offset = y * Video::kBytesPerLine;
     bool rowChanged = false;
     for (int p = 0; p < 4 && !rowChanged; ++p)

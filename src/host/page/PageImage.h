@@ -26,7 +26,8 @@ class PageImage {
 
   explicit PageImage(Format format = Format::kArgb);
 
-  // Takes a frame; `changed` gets the page rectangles that differ from the last frame:
+  // Takes a frame (its planes compared only on the lines it does not know unchanged);
+  // `changed` gets the page rectangles that differ from the last frame:
   // changed pixels, the tiles that show a colour whose palette entry changed, and the
   // whole page for the first frame and after a mode change.
   void Update(const PageFrame& frame, std::vector<Span>& changed);
