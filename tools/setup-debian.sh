@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
   libgtest-dev
   hershey-fonts-data console-setup-linux
-  xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev libxtst-dev openbox
+  strace xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev libxtst-dev openbox
   # The Debian package: cpack finds the programs with file and their libraries with
   # dpkg-shlibdeps (dpkg-dev, below); its test validates the desktop entry, the
   # AppStream metainfo and the man pages.

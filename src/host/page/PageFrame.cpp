@@ -39,14 +39,22 @@ void ChangeCapture::Capture(const Machine& machine, PageFrame& frame, bool untak
     const unsigned offset = Video::kPageOffset[video.visualPage & 1];
     for (int y = 0; y < Video::kHeight; ++y) {
       const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
-      bool same = valid_;
+      // The line's four planes as words, compared in one pass (a call of memcmp a
+      // plane's line costs more than the comparison).
+      uint64_t diff = valid_ ? 0 : 1;
       for (int p = 0; p < 4; ++p) {
         const uint8_t* line = video.Plane(p) + offset + at;
-        if (same && std::memcmp(line, &last_[p][at], Video::kBytesPerLine) == 0) continue;
-        same = false;
-        std::memcpy(&last_[p][at], line, Video::kBytesPerLine);
+        for (int w = 0; w < Video::kBytesPerLine; w += 8) {
+          uint64_t a = 0, b = 0;
+          std::memcpy(&a, line + w, 8);
+          std::memcpy(&b, &last_[p][at + w], 8);
+          diff |= a ^ b;
+        }
       }
-      unchanged[static_cast<size_t>(y)] = same;
+      unchanged[static_cast<size_t>(y)] = diff == 0;
+      if (diff == 0) continue;
+      for (int p = 0; p < 4; ++p)
+        std::memcpy(&last_[p][at], video.Plane(p) + offset + at, Video::kBytesPerLine);
     }
     valid_ = true;
     generation_ = video.generation();
