@@ -37,7 +37,7 @@ HostWait::~HostWait() {
 void HostWait::Wake() {
   if (wakeFd_ < 0) return;  // SDL's wait: the event pushed beside wakes it
   const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);  // async-signal-safe
+  [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
 void HostWait::Wait(int timeoutMs) {

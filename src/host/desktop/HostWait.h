@@ -2,7 +2,7 @@
 // wake (each pump asks the X server's socket, the controllers and the input method
 // for news) and is woken by other threads through an X event that travels through
 // the X server. On X11 this sleeps in one poll on the X connection and an eventfd of
-// our own, which other threads (and the quit signals' handler) write, and pumps SDL
+// our own, which other threads write, and pumps SDL
 // only when the X connection has input, when controllers are open (SDL looks at them
 // every millisecond), and at least every kPumpIntervalMs for its other sources.
 // Elsewhere (Wayland) SDL's wait is kept.
@@ -22,14 +22,11 @@ class HostWait {
   HostWait(const HostWait&) = delete;
   HostWait& operator=(const HostWait&) = delete;
 
-  // Any thread, also a signal handler: the loop's current or next wait returns at once.
+  // Any thread: the loop's current or next wait returns at once.
   void Wake();
   // Main thread: sleeps until host input, a Wake or `timeoutMs` (-1: no limit), then
   // brings SDL's pending events into its queue (SDL_PeepEvents takes them from there).
   void Wait(int timeoutMs);
-  // The file a signal handler writes to wake the loop, or -1 (SDL's wait: the loop
-  // looks at the signals' flag every kPumpIntervalMs).
-  int wakeFd() const { return wakeFd_; }
 
  private:
   void Pump();

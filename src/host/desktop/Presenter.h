@@ -3,7 +3,7 @@
 //
 // By default the page is scaled into the window's own surface and only what changed
 // since the last frame is sent to the X server (a frame that changes nothing sends
-// nothing). With the options: --scale nearest gives plain nearest scaling instead of
+// nothing), on X11 as plain requests that wait for no reply (XSurfacePut.h). With the options: --scale nearest gives plain nearest scaling instead of
 // the sharp scaling; --test-present gl uploads the whole page to a texture drawn by
 // the renderer every frame (the older path, kept for comparison).
 #pragma once
