@@ -128,6 +128,13 @@ class Graphics {
   };
   std::vector<FillRun> fillRuns_;
   std::vector<std::pair<int16_t, int16_t>> fillSeeds_;
+  // The last small image put, as plane rows (the figure's sprite is put twice a jump),
+  // a row's plane bytes of a large one, and a row's bits aligned to display memory.
+  static constexpr uint64_t kKeptImageBytes = 16384;
+  struct PlaneImage {
+    std::vector<uint8_t> source, planes, scratch, aligned;
+  };
+  PlaneImage putImage_;
 };
 
 }  // namespace krox

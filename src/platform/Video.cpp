@@ -66,6 +66,43 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
   ++generation_;
 }
 
+namespace {
+// One putimage operation on a run of display memory bytes, the end bytes masked.
+template <int Op>
+void CombineRun(uint8_t* d, const uint8_t* s, int n, uint8_t firstMask, uint8_t lastMask) {
+  const auto one = [](uint8_t& out, uint8_t in, uint8_t m) {
+    if constexpr (Op == 1) out = static_cast<uint8_t>(out ^ (in & m));
+    if constexpr (Op == 2) out = static_cast<uint8_t>(out | (in & m));
+    if constexpr (Op == 3) out = static_cast<uint8_t>(out & (in | ~m));
+    if constexpr (Op == 0) out = static_cast<uint8_t>((out & ~m) | (in & m));
+  };
+  if (n == 1) {
+    one(d[0], s[0], firstMask & lastMask);
+    return;
+  }
+  one(d[0], s[0], firstMask);
+  for (int i = 1; i < n - 1; ++i) one(d[i], s[i], 0xFF);
+  one(d[n - 1], s[n - 1], lastMask);
+}
+}  // namespace
+
+void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask,
+                         uint8_t lastMask, const uint8_t* bits, int stride, int op) {
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + first;
+  const int n = last - first + 1;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = &planes_[p][offset];
+    const uint8_t* in = bits + p * stride;
+    switch (op) {
+      case 1: CombineRun<1>(d, in, n, firstMask, lastMask); break;
+      case 2: CombineRun<2>(d, in, n, firstMask, lastMask); break;
+      case 3: CombineRun<3>(d, in, n, firstMask, lastMask); break;
+      default: CombineRun<0>(d, in, n, firstMask, lastMask); break;
+    }
+  }
+  ++generation_;
+}
+
 void Video::ClearPage(int page) {
   const unsigned start = kPageOffset[page & 1];
   for (auto& plane : planes_) std::fill_n(plane.begin() + start, kPageBytes, 0);
@@ -162,22 +199,33 @@ uint32_t Video::Rgb(int index) const {
   return adapter == Adapter::Vga ? Pack(dac_[value]) : Pack(EgaColour(value));
 }
 
-void Video::VisualIndices(uint8_t* out) const {
+namespace {
+// A plane byte (bit 7 the leftmost pixel) spread into four bytes of two pixels, bit 0
+// of each nibble set where the plane's bit is: byte 0 holds pixels 0 and 1.
+constexpr std::array<uint32_t, 256> kPlaneNibbles = [] {
+  std::array<uint32_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int x = 0; x < 8; ++x)
+      if (b >> (7 - x) & 1) t[b] |= 1u << (8 * (x / 2) + (x % 2 ? 0 : 4));
+  return t;
+}();
+}  // namespace
+
+void Video::VisualNibbles(uint8_t* out) const {
   if (textMode) {
-    std::fill_n(out, kWidth * kHeight, 0);
+    std::fill_n(out, kNibbleBytes, 0);
     return;
   }
   const unsigned start = kPageOffset[visualPage & 1];
-  for (int y = 0; y < kHeight; ++y) {
-    for (int xb = 0; xb < kBytesPerLine; ++xb) {
-      const unsigned offset = start + y * kBytesPerLine + xb;
-      const uint8_t b0 = planes_[0][offset], b1 = planes_[1][offset], b2 = planes_[2][offset],
-                    b3 = planes_[3][offset];
-      for (int bit = 7; bit >= 0; --bit) {
-        *out++ = static_cast<uint8_t>((b0 >> bit & 1) | (b1 >> bit & 1) << 1 |
-                                      (b2 >> bit & 1) << 2 | (b3 >> bit & 1) << 3);
-      }
-    }
+  const uint8_t *p0 = &planes_[0][start], *p1 = &planes_[1][start], *p2 = &planes_[2][start],
+                *p3 = &planes_[3][start];
+  for (int i = 0; i < kPageBytes; ++i, out += 4) {
+    const uint32_t four = kPlaneNibbles[p0[i]] | kPlaneNibbles[p1[i]] << 1 |
+                          kPlaneNibbles[p2[i]] << 2 | kPlaneNibbles[p3[i]] << 3;
+    out[0] = static_cast<uint8_t>(four);
+    out[1] = static_cast<uint8_t>(four >> 8);
+    out[2] = static_cast<uint8_t>(four >> 16);
+    out[3] = static_cast<uint8_t>(four >> 24);
   }
 }
 

@@ -69,6 +69,9 @@ TEST(FloodFill, PaintsWhatAPixelByPixelFillPaints) {
   }
 }
 
+// Each round puts an image, then the same buffer with one byte changed elsewhere (a
+// second put must not show the first one's pixels); every tenth image is one too large
+// to be kept between puts.
 TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
   std::mt19937 random(777);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -80,32 +83,38 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
     g.setactivepage(page);
     for (int i = 0; i < 3000; ++i)
       g.putpixel(below(Video::kWidth), below(Video::kHeight), below(16));
-    const int width = 1 + below(40), height = 1 + below(20);
+    const bool large = round % 10 == 9;
+    const int width = large ? 300 + below(200) : 1 + below(40);
+    const int height = large ? 110 + below(40) : 1 + below(20);
     std::vector<uint8_t> image(4 + (width + 1) / 2 * height);
     image[0] = static_cast<uint8_t>(width);
+    image[1] = static_cast<uint8_t>(width >> 8);
     image[2] = static_cast<uint8_t>(height);
     for (size_t i = 4; i < image.size(); ++i) image[i] = static_cast<uint8_t>(random());
-    const int x = below(Video::kWidth + 60) - 30, y = below(Video::kHeight + 30) - 15;
     const int op = round % 5;
     Video expected = video;
-    for (int r = 0; r < height; ++r) {
-      for (int c = 0; c < width; ++c) {
-        const int px = x + c, py = y + r;
-        if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
-        const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
-        const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
-        const uint8_t dst = expected.Pixel(page, px, py);
-        const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
-                                static_cast<uint8_t>(dst | src), static_cast<uint8_t>(dst & src),
-                                static_cast<uint8_t>(~src & 15)};
-        expected.SetPixel(page, px, py, out[op]);
+    for (int put = 0; put < 2; ++put) {
+      const int x = below(Video::kWidth + 60) - 30, y = below(Video::kHeight + 30) - 15;
+      for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+          const int px = x + c, py = y + r;
+          if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
+          const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
+          const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
+          const uint8_t dst = expected.Pixel(page, px, py);
+          const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
+                                  static_cast<uint8_t>(dst | src),
+                                  static_cast<uint8_t>(dst & src), static_cast<uint8_t>(~src & 15)};
+          expected.SetPixel(page, px, py, out[op]);
+        }
       }
-    }
-    g.putimage(x, y, image, op);
-    for (int p = 0; p < 4; ++p) {
-      ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-          << "round " << round << ", op " << op << ", at (" << x << "," << y << ") " << width << "x"
-          << height;
+      g.putimage(x, y, image, op);
+      for (int p = 0; p < 4; ++p) {
+        ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+            << "round " << round << ", put " << put << ", op " << op << ", at (" << x << ","
+            << y << ") " << width << "x" << height;
+      }
+      image[4 + below(static_cast<int>(image.size()) - 4)] ^= 0x5A;
     }
   }
 }
