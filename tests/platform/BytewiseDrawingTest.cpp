@@ -1,9 +1,10 @@
 // The drawing that works a plane byte at a time against the plainest pixel-by-pixel
 // versions, on screens of random blobs and noise, on either page: the flood fill
 // (breadth first) whatever the seed, border and fill colour; putimage with each
-// operation at any position, partly off the screen too.
+// operation at any position, partly off the screen too; the checkerboard bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <queue>
 #include <random>
@@ -115,6 +116,31 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
             << y << ") " << width << "x" << height;
       }
       image[4 + below(static_cast<int>(image.size()) - 4)] ^= 0x5A;
+    }
+  }
+}
+
+// Rectangles of every alignment, partly or wholly off the screen, empty ones too.
+TEST(CheckerBar, PaintsAsPixelByPixel) {
+  std::mt19937 random(4242);
+  auto between = [&](int lo, int hi) { return lo + static_cast<int>(random() % (hi - lo + 1)); };
+  for (int round = 0; round < 300; ++round) {
+    Video video;
+    Graphics g(video);
+    g.initgraph(Graphics::kVga, 1);
+    g.setactivepage(round % 2);
+    for (int i = 0; i < 2000; ++i) g.putpixel(between(0, 639), between(0, 349), between(0, 15));
+    Video expected = video;
+    const int x1 = between(-20, 660), y1 = between(-20, 370);
+    const int x2 = x1 + between(-3, 90), y2 = y1 + between(-3, 40);
+    const int even = between(0, 15), odd = between(0, 15);
+    for (int y = std::max(y1, 0); y <= std::min(y2, 349); ++y)
+      for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
+        expected.SetPixel(round % 2, x, y, ((x + y) & 1) == 0 ? even : odd);
+    g.checkerbar(x1, y1, x2, y2, even, odd);
+    for (int p = 0; p < 4; ++p) {
+      ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+          << "round " << round << ": (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
     }
   }
 }
