@@ -2,6 +2,7 @@
 #include "platform/Video.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace krox {
 
@@ -41,6 +42,33 @@ void Video::ResetRegisters() {
   gc_[8] = 0xFF;  // bit mask: all bits from the processor
 }
 
+namespace {
+// n bytes of one value, as stores of a fixed size (the last one overlapping the one
+// before): most spans are a few bytes (the faces of a stone, a field's background),
+// for which a call to memset, or the string instruction a compiler puts in its place,
+// costs more than the bytes.
+void FillBytes(uint8_t* at, int n, uint8_t value) {
+  const auto store = [&]<typename Word>(Word) {
+    Word word;
+    std::memset(&word, value, sizeof word);
+    for (int i = 0; i + static_cast<int>(sizeof word) < n; i += sizeof word)
+      std::memcpy(at + i, &word, sizeof word);
+    std::memcpy(at + n - sizeof word, &word, sizeof word);
+  };
+  if (n >= 16) {
+    store(std::array<uint64_t, 2>{});
+  } else if (n >= 8) {
+    store(uint64_t{});
+  } else if (n >= 4) {
+    store(uint32_t{});
+  } else if (n >= 2) {
+    store(uint16_t{});
+  } else if (n == 1) {
+    at[0] = value;
+  }
+}
+}  // namespace
+
 void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
@@ -60,7 +88,7 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
       continue;
     }
     apply(line[first], firstMask);
-    std::fill(line + first + 1, line + last, on ? 0xFF : 0x00);
+    FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
     apply(line[last], lastMask);
   }
   ++generation_;

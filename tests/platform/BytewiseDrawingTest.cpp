@@ -1,7 +1,8 @@
 // The drawing that works a plane byte at a time against the plainest pixel-by-pixel
 // versions, on screens of random blobs and noise, on either page: the flood fill
 // (breadth first) whatever the seed, border and fill colour; putimage with each
-// operation at any position, partly off the screen too; the checkerboard bar.
+// operation at any position, partly off the screen too; the checkerboard bar; spans of
+// every length and alignment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +142,28 @@ TEST(CheckerBar, PaintsAsPixelByPixel) {
     for (int p = 0; p < 4; ++p) {
       ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
           << "round " << round << ": (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+    }
+  }
+}
+
+// Every span from 1 to 200 pixels at each of 16 alignments, over noise, in each colour
+// in turn: the bytes between the ends are stored in words of several sizes.
+TEST(FillSpan, PaintsExactlyItsPixels) {
+  std::mt19937 random(99);
+  Video video;
+  for (int i = 0; i < 20000; ++i)
+    video.SetPixel(1, static_cast<int>(random() % 640), static_cast<int>(random() % 350),
+                   static_cast<uint8_t>(random() % 16));
+  for (int x1 = 300; x1 < 316; ++x1) {
+    for (int length = 1; length <= 200; ++length) {
+      const int x2 = x1 + length - 1, y = (x1 * 7 + length) % 350;
+      const auto colour = static_cast<uint8_t>(length % 16);
+      Video expected = video;
+      for (int x = x1; x <= x2; ++x) expected.SetPixel(1, x, y, colour);
+      video.FillSpan(1, y, x1, x2, colour);
+      for (int p = 0; p < 4; ++p)
+        ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+            << x1 << ".." << x2 << " in row " << y;
     }
   }
 }
