@@ -46,10 +46,9 @@ void HostWait::Wait(int timeoutMs) {
     auto* display = static_cast<Display*>(display_);
     // While controllers are open SDL reads them at every pump; it looks every millisecond.
     if (SDL_NumJoysticks() > 0) timeoutMs = timeoutMs < 0 ? 1 : std::min(timeoutMs, 1);
-    const uint64_t now = SDL_GetTicks64();
-    const int untilPump = static_cast<int>(
-        std::max<int64_t>(0, static_cast<int64_t>(lastPumpMs_ + kPumpIntervalMs - now)));
-    timeoutMs = timeoutMs < 0 ? untilPump : std::min(timeoutMs, untilPump);
+    // The pump that is due waits for the next wake (a frame's, most often) unless
+    // the loop would sleep longer than the interval.
+    if (timeoutMs < 0 || timeoutMs > kPumpIntervalMs) timeoutMs = kPumpIntervalMs;
     // Events Xlib already read (while it flushed, or waited for a reply) are not
     // seen by poll: they are taken at once.
     bool input = XQLength(display) > 0;

@@ -4,7 +4,8 @@
 // the X server. On X11 this sleeps in one poll on the X connection and an eventfd of
 // our own, which other threads write, and pumps SDL
 // only when the X connection has input, when controllers are open (SDL looks at them
-// every millisecond), and at least every kPumpIntervalMs for its other sources.
+// every millisecond), and for its other sources at the first wake kPumpIntervalMs
+// after the last pump (it sleeps no longer than that).
 // Elsewhere (Wayland) SDL's wait is kept.
 #pragma once
 #include <SDL.h>
