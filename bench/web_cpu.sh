@@ -95,6 +95,7 @@ figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
   figure "web: renderer and GPU process together (goal: at most 0.05)" 1 "$work/web-both" "$work/base-both"
   figure "web: Chromium browser process" 3 "$work/web" "$work/base"
   figure "web: pictures put per second" 4 "$work/web" "$work/base"
+  figure "web: the game's yields (wake-ups) per second" 5 "$work/web" "$work/base"
   printf '| desktop krox (all threads) | %s | - |\n' "$(median <"$work/desktop")"
 } >"$results"
 cat "$results"
