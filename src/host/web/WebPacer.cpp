@@ -116,7 +116,9 @@ bool WebPacer::SleepUntilDue(uint64_t nowUs) {
 
 bool WebPacer::Yield(uint64_t nowUs, int64_t sleepUs) {
   Audio& audio = machine_.audio;
-  if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
+  const uint64_t heardUs = AudioNowUs();
+  if (audio.RenderedUs() + kStaleAudioUs < heardUs) audio.SkipTo(heardUs - kStaleAudioUs / 5);
+  const bool wasIdle = Idle(emscripten_get_now());
   TellLineEditing();
   if (audio_) audio_->Poll();
   krox_count_yield();
@@ -129,9 +131,9 @@ bool WebPacer::Yield(uint64_t nowUs, int64_t sleepUs) {
   sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
   if (!TakeInput(nowUs, lastYieldMs_)) return false;
-  // Input in a long sleep (an idle page's): the machine goes on from here, its lead
-  // forgotten, so that the answer need not wait for the wall clock.
-  if (pace_.LeadUs(nowUs, WallUs()) > kInputLeadUs) pace_.Restart(WallUs(), nowUs);
+  // The end of an idle time: the machine goes on from here, its lead forgotten, so
+  // that the answer need not wait for the wall clock.
+  if (wasIdle && pace_.LeadUs(nowUs, WallUs()) > kInputLeadUs) pace_.Restart(WallUs(), nowUs);
   return true;
 }
 
