@@ -1,10 +1,11 @@
 // Speed of the drawing primitives the game leans on: single pixels (the star
-// field), full-screen bars, flood fills and a board of 64 stones.
+// field), full-screen bars, flood fills, a board of 64 stones and the figure's sprite.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/Graphics.h"
 
@@ -59,6 +60,12 @@ int main() {
         g.floodfill(x + 23, y - 3, 3);
       }
     }
+  });
+  // The figure's sprite, XORed on and off at each jump, at places of every alignment.
+  std::vector<uint8_t> sprite(g.imagesize(0, 0, 16, 8));
+  g.getimage(100, 100, 116, 108, sprite);
+  Measure("putimage 17 x 9, XOR", 100000, [&](int i) {
+    g.putimage(100 + (i & 63), 150 + (i >> 6 & 63), sprite, 1);
   });
   std::printf("(%u)\n", sink);
 }

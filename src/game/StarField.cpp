@@ -42,8 +42,10 @@ void Program::TwinkleStar() {
 // two stars on one pixel end as the later one left it.
 void Program::TwinkleStars(uint64_t passes) {
   std::array<bool, kStars + 1> seen{};
-  std::array<uint8_t, kStars> found{};       // star numbers, latest twinkle first
-  std::array<uint8_t, kStars + 1> colour{};  // of each star's last twinkle
+  // The stars in the order found, latest twinkle first, and the colour each shows. Both
+  // are written on every pass and kept (the count moves on) only for a star not seen
+  // before: the walk then never loads what it has just stored.
+  std::array<uint8_t, kStars + 1> found{}, foundColour{};
   const uint32_t end = random::After(machine().randomSeed, 2 * passes);
   uint32_t seed = end;
   int count = 0;
@@ -55,13 +57,13 @@ void Program::TwinkleStars(uint64_t passes) {
     // Without branches: whether a star is new is a coin toss for the predictor.
     const bool fresh = !seen[k];
     seen[k] = true;
-    colour[k] = fresh ? c : colour[k];
     found[count] = static_cast<uint8_t>(k);
+    foundColour[count] = c;
     count += fresh;
   }
   for (int i = count - 1; i >= 0; --i) {
     const StarPosition& star = StarField[found[i]];
-    putpixel(star.x, star.y, colour[found[i]]);
+    putpixel(star.x, star.y, foundColour[i]);
   }
   machine().randomSeed = end;
 }

@@ -179,16 +179,8 @@ bool Window::MenuBoxHit() { return p_.MouseIn(0, 0, 20, 16); }
 
 void Program::DrawDither(int x1, int y1, int x2, int y2, int colourA, int colourB) {
   MouseHide();
-  // Pixels off the screen would be dropped anyway; clipping first keeps huge
-  // rectangles cheap.
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  x2 = std::min(x2, getmaxx());
-  y2 = std::min(y2, getmaxy());
   // Anchored to the screen, not to the rectangle, so adjacent areas join seamlessly.
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) putpixel(x, y, ((x + y) & 1) == 0 ? colourA : colourB);
-  }
+  checkerbar(x1, y1, x2, y2, colourA, colourB);
   MouseShow();
 }
 

@@ -146,6 +146,24 @@ void Graphics::Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colou
   for (int64_t y = top; y <= bottom; ++y) HorizontalLine(left, right, static_cast<int>(y), colour);
 }
 
+void Graphics::checkerbar(int x1, int y1, int x2, int y2, int even, int odd) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kMaxX);
+  y2 = std::min(y2, kMaxY);
+  for (int y = y1; y <= y2; ++y) {
+    // Bit 7 is the byte's first pixel, whose x is a multiple of 8: even with y.
+    const uint8_t evenBits = (y & 1) == 0 ? 0xAA : 0x55;
+    for (int b = x1 >> 3; b <= x2 >> 3; ++b) {
+      uint8_t inside = 0xFF;
+      if (b == x1 >> 3) inside &= static_cast<uint8_t>(0xFF >> (x1 & 7));
+      if (b == x2 >> 3) inside &= static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+      video_.SetRowPixels(activePage_, 8 * b, y, inside & evenBits, static_cast<uint8_t>(even));
+      video_.SetRowPixels(activePage_, 8 * b, y, inside & ~evenBits, static_cast<uint8_t>(odd));
+    }
+  }
+}
+
 // Midpoint ellipse: steps along x while the curve is flatter than 45 degrees, then
 // along y, choosing each pixel by the sign of the ellipse equation at the midpoint
 // (evaluated exactly, times 4). The ring is 8-connected, so a 4-connected fill

@@ -64,6 +64,10 @@ class Graphics {
   // the seed is on a border pixel or off the screen.
   void floodfill(int x, int y, int border);
   uint8_t getpixel(int x, int y) const { return video_.Pixel(activePage_, x, y); }
+  // Pixels x1..x2 of rows y1..y2 (clipped to the screen; none where x1 > x2 or y1 > y2)
+  // in a checkerboard anchored to the screen: `even` where x + y is even, else `odd`.
+  // The same as a putpixel for each, eight pixels at a time.
+  void checkerbar(int x1, int y1, int x2, int y2, int even, int odd);
   void putpixel(int x, int y, int colour) {
     video_.SetPixel(activePage_, x, y, static_cast<uint8_t>(colour & 15));
   }
@@ -128,6 +132,13 @@ class Graphics {
   };
   std::vector<FillRun> fillRuns_;
   std::vector<std::pair<int16_t, int16_t>> fillSeeds_;
+  // The last small image put, as plane rows (the figure's sprite is put twice a jump),
+  // a row's plane bytes of a large one, and a row's bits aligned to display memory.
+  static constexpr uint64_t kKeptImageBytes = 16384;
+  struct PlaneImage {
+    std::vector<uint8_t> source, planes, scratch, aligned;
+  };
+  PlaneImage putImage_;
 };
 
 }  // namespace krox

@@ -18,17 +18,23 @@ namespace {
 constexpr unsigned kHeaderBytes = 4;
 constexpr int64_t kMaxSide = 0xFFFF;
 
-// A colour number as four plane bytes, byte p all ones where plane p's bit is set.
-constexpr std::array<uint32_t, 16> kNibblePlanes = [] {
-  std::array<uint32_t, 16> t{};
-  for (int c = 0; c < 16; ++c)
-    for (int p = 0; p < 4; ++p)
-      if (c >> p & 1) t[c] |= 0xFFu << (8 * p);
-  return t;
-}();
-
 uint64_t ImageBytes(int64_t width, int64_t height) {
   return kHeaderBytes + static_cast<uint64_t>((width + 1) / 2) * static_cast<uint64_t>(height);
+}
+
+// Columns col0..col1 of an image row (two pixels a byte, the left one high) as four
+// plane rows of `lineBytes` bytes each, column 0 in bit 7 of byte 0. Only the bytes of
+// those columns are written: the other columns' bits are never looked at.
+void ToPlaneRow(const uint8_t* row, int64_t col0, int64_t col1, int64_t lineBytes,
+                uint8_t* planes) {
+  for (int p = 0; p < 4; ++p)
+    std::memset(planes + p * lineBytes + col0 / 8, 0, static_cast<size_t>(col1 / 8 - col0 / 8 + 1));
+  for (int64_t c = col0; c <= col1; ++c) {
+    const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
+    const auto bit = static_cast<uint8_t>(0x80 >> (c & 7));
+    for (int p = 0; p < 4; ++p)
+      if (src >> p & 1) planes[p * lineBytes + c / 8] |= bit;
+  }
 }
 
 }  // namespace
@@ -68,35 +74,62 @@ void Graphics::getimage(int x1, int y1, int x2, int y2, std::span<uint8_t> buffe
 void Graphics::putimage(int x, int y, std::span<const uint8_t> buffer, int op) {
   if (buffer.size() < kHeaderBytes || op < 0 || op > 4) return;
   const int64_t width = buffer[0] | buffer[1] << 8, height = buffer[2] | buffer[3] << 8;
-  if (width == 0 || height == 0 || buffer.size() < ImageBytes(width, height)) return;
+  const uint64_t size = ImageBytes(width, height);
+  if (width == 0 || height == 0 || buffer.size() < size) return;
   const uint8_t* pixels = buffer.data() + kHeaderBytes;
   const int64_t rowBytes = (width + 1) / 2;
+  // One spare byte, so that eight bits from any column on can be read as two bytes.
+  const int64_t lineBytes = (width + 7) / 8 + 1;
   const int64_t row0 = std::max<int64_t>(0, -int64_t{y}),
                 row1 = std::min<int64_t>(height - 1, kMaxY - int64_t{y});
   const int64_t col0 = std::max<int64_t>(0, -int64_t{x}),
                 col1 = std::min<int64_t>(width - 1, kMaxX - int64_t{x});
-  // A byte of display memory at a time: the new pixels that fall into it as plane
-  // bits, combined in one go.
+  if (row0 > row1 || col0 > col1) return;
+  // A small image put again (the figure on every jump) is turned into plane rows
+  // once; a large one a row at a time, only its columns on the screen.
+  PlaneImage& kept = putImage_;
+  const bool keep = size <= kKeptImageBytes;
+  if (keep && (kept.source.size() != size ||
+               std::memcmp(kept.source.data(), buffer.data(), static_cast<size_t>(size)) != 0)) {
+    kept.source.assign(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(size));
+    kept.planes.resize(static_cast<size_t>(4 * lineBytes * height));
+    for (int64_t r = 0; r < height; ++r)
+      ToPlaneRow(pixels + r * rowBytes, 0, width - 1, lineBytes, &kept.planes[4 * lineBytes * r]);
+  }
+  if (!keep) kept.scratch.resize(static_cast<size_t>(4 * lineBytes));
   const int combine = op == 4 ? 0 : op;  // NOT copies the inverted image
+  const uint8_t invert = op == 4 ? 0xFF : 0x00;
+  // Display memory bytes b0..b1 of each row; byte b0's leftmost pixel shows image
+  // column c0 (negative: left of the image), so every byte takes eight bits from
+  // `shift` on in the plane row's bytes at0 and at0 + 1, at0 + 1 and at0 + 2, ...
+  const int64_t firstPx = x + col0, lastPx = x + col1;
+  const int b0 = static_cast<int>(firstPx >> 3), b1 = static_cast<int>(lastPx >> 3);
+  const int64_t c0 = 8 * int64_t{b0} - x, at0 = c0 >> 3;  // at0: -1 when c0 < 0
+  const int shift = static_cast<int>(c0 & 7);
+  const auto firstMask = static_cast<uint8_t>(0xFF >> (firstPx & 7));
+  const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (lastPx & 7)));
+  const int n = b1 - b0 + 1;
+  kept.aligned.resize(static_cast<size_t>(4 * n));
   for (int64_t r = row0; r <= row1; ++r) {
-    const uint8_t* row = pixels + r * rowBytes;
-    const int py = static_cast<int>(y + r);
-    for (int64_t c = col0; c <= col1;) {
-      const int64_t px = x + c;
-      const int64_t last = std::min(col1, c + 7 - (px & 7));  // the last column in this byte
-      uint32_t planeBits = 0;                                 // byte p: plane p's bits
-      uint8_t mask = 0;
-      for (; c <= last; ++c) {
-        const uint8_t src = (c & 1) ? row[c / 2] & 15 : row[c / 2] >> 4;
-        const auto bit = static_cast<uint8_t>(0x80 >> ((x + c) & 7));
-        mask |= bit;
-        planeBits |= kNibblePlanes[op == 4 ? ~src & 15 : src] & (bit * 0x01010101u);
-      }
-      const std::array<uint8_t, 4> bits = {
-          static_cast<uint8_t>(planeBits), static_cast<uint8_t>(planeBits >> 8),
-          static_cast<uint8_t>(planeBits >> 16), static_cast<uint8_t>(planeBits >> 24)};
-      video_.CombineByte(activePage_, py, static_cast<int>(px >> 3), mask, bits, combine);
+    const uint8_t* planes = nullptr;
+    if (keep) {
+      planes = &kept.planes[4 * lineBytes * r];
+    } else {
+      ToPlaneRow(pixels + r * rowBytes, col0, col1, lineBytes, kept.scratch.data());
+      planes = kept.scratch.data();
     }
+    for (int p = 0; p < 4; ++p) {
+      const uint8_t* line = planes + p * lineBytes;
+      uint8_t* out = &kept.aligned[p * n];
+      unsigned high = at0 >= 0 ? line[at0] : 0;
+      for (int i = 0; i < n; ++i) {
+        const unsigned low = line[at0 + 1 + i];
+        out[i] = static_cast<uint8_t>((((high << 8 | low) << shift) >> 8) ^ invert);
+        high = low;
+      }
+    }
+    video_.CombineBytes(activePage_, static_cast<int>(y + r), b0, b1, firstMask, lastMask,
+                        kept.aligned.data(), n, combine);
   }
 }
 

@@ -51,6 +51,9 @@ class Services {
   void floodfill(int x, int y, int border) { gfx().floodfill(x, y, border); }
   int getpixel(int x, int y) const { return gfx().getpixel(x, y); }
   void putpixel(int x, int y, int c) { gfx().putpixel(x, y, c); }
+  void checkerbar(int x1, int y1, int x2, int y2, int even, int odd) {
+    gfx().checkerbar(x1, y1, x2, y2, even, odd);
+  }
   unsigned imagesize(int x1, int y1, int x2, int y2) const {
     return gfx().imagesize(x1, y1, x2, y2);
   }

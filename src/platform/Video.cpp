@@ -2,6 +2,7 @@
 #include "platform/Video.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace krox {
 
@@ -41,6 +42,33 @@ void Video::ResetRegisters() {
   gc_[8] = 0xFF;  // bit mask: all bits from the processor
 }
 
+namespace {
+// n bytes of one value, as stores of a fixed size (the last one overlapping the one
+// before): most spans are a few bytes (the faces of a stone, a field's background),
+// for which a call to memset, or the string instruction a compiler puts in its place,
+// costs more than the bytes.
+void FillBytes(uint8_t* at, int n, uint8_t value) {
+  const auto store = [&]<typename Word>(Word) {
+    Word word;
+    std::memset(&word, value, sizeof word);
+    for (int i = 0; i + static_cast<int>(sizeof word) < n; i += sizeof word)
+      std::memcpy(at + i, &word, sizeof word);
+    std::memcpy(at + n - sizeof word, &word, sizeof word);
+  };
+  if (n >= 16) {
+    store(std::array<uint64_t, 2>{});
+  } else if (n >= 8) {
+    store(uint64_t{});
+  } else if (n >= 4) {
+    store(uint32_t{});
+  } else if (n >= 2) {
+    store(uint16_t{});
+  } else if (n == 1) {
+    at[0] = value;
+  }
+}
+}  // namespace
+
 void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
@@ -60,8 +88,45 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
       continue;
     }
     apply(line[first], firstMask);
-    std::fill(line + first + 1, line + last, on ? 0xFF : 0x00);
+    FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
     apply(line[last], lastMask);
+  }
+  ++generation_;
+}
+
+namespace {
+// One putimage operation on a run of display memory bytes, the end bytes masked.
+template <int Op>
+void CombineRun(uint8_t* d, const uint8_t* s, int n, uint8_t firstMask, uint8_t lastMask) {
+  const auto one = [](uint8_t& out, uint8_t in, uint8_t m) {
+    if constexpr (Op == 1) out = static_cast<uint8_t>(out ^ (in & m));
+    if constexpr (Op == 2) out = static_cast<uint8_t>(out | (in & m));
+    if constexpr (Op == 3) out = static_cast<uint8_t>(out & (in | ~m));
+    if constexpr (Op == 0) out = static_cast<uint8_t>((out & ~m) | (in & m));
+  };
+  if (n == 1) {
+    one(d[0], s[0], firstMask & lastMask);
+    return;
+  }
+  one(d[0], s[0], firstMask);
+  for (int i = 1; i < n - 1; ++i) one(d[i], s[i], 0xFF);
+  one(d[n - 1], s[n - 1], lastMask);
+}
+}  // namespace
+
+void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask,
+                         uint8_t lastMask, const uint8_t* bits, int stride, int op) {
+  const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + first;
+  const int n = last - first + 1;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = &planes_[p][offset];
+    const uint8_t* in = bits + p * stride;
+    switch (op) {
+      case 1: CombineRun<1>(d, in, n, firstMask, lastMask); break;
+      case 2: CombineRun<2>(d, in, n, firstMask, lastMask); break;
+      case 3: CombineRun<3>(d, in, n, firstMask, lastMask); break;
+      default: CombineRun<0>(d, in, n, firstMask, lastMask); break;
+    }
   }
   ++generation_;
 }
@@ -162,22 +227,33 @@ uint32_t Video::Rgb(int index) const {
   return adapter == Adapter::Vga ? Pack(dac_[value]) : Pack(EgaColour(value));
 }
 
-void Video::VisualIndices(uint8_t* out) const {
+namespace {
+// A plane byte (bit 7 the leftmost pixel) spread into four bytes of two pixels, bit 0
+// of each nibble set where the plane's bit is: byte 0 holds pixels 0 and 1.
+constexpr std::array<uint32_t, 256> kPlaneNibbles = [] {
+  std::array<uint32_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int x = 0; x < 8; ++x)
+      if (b >> (7 - x) & 1) t[b] |= 1u << (8 * (x / 2) + (x % 2 ? 0 : 4));
+  return t;
+}();
+}  // namespace
+
+void Video::VisualNibbles(uint8_t* out) const {
   if (textMode) {
-    std::fill_n(out, kWidth * kHeight, 0);
+    std::fill_n(out, kNibbleBytes, 0);
     return;
   }
   const unsigned start = kPageOffset[visualPage & 1];
-  for (int y = 0; y < kHeight; ++y) {
-    for (int xb = 0; xb < kBytesPerLine; ++xb) {
-      const unsigned offset = start + y * kBytesPerLine + xb;
-      const uint8_t b0 = planes_[0][offset], b1 = planes_[1][offset], b2 = planes_[2][offset],
-                    b3 = planes_[3][offset];
-      for (int bit = 7; bit >= 0; --bit) {
-        *out++ = static_cast<uint8_t>((b0 >> bit & 1) | (b1 >> bit & 1) << 1 |
-                                      (b2 >> bit & 1) << 2 | (b3 >> bit & 1) << 3);
-      }
-    }
+  const uint8_t *p0 = &planes_[0][start], *p1 = &planes_[1][start], *p2 = &planes_[2][start],
+                *p3 = &planes_[3][start];
+  for (int i = 0; i < kPageBytes; ++i, out += 4) {
+    const uint32_t four = kPlaneNibbles[p0[i]] | kPlaneNibbles[p1[i]] << 1 |
+                          kPlaneNibbles[p2[i]] << 2 | kPlaneNibbles[p3[i]] << 3;
+    out[0] = static_cast<uint8_t>(four);
+    out[1] = static_cast<uint8_t>(four >> 8);
+    out[2] = static_cast<uint8_t>(four >> 16);
+    out[3] = static_cast<uint8_t>(four >> 24);
   }
 }
 

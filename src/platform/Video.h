@@ -28,24 +28,13 @@ class Video {
   // --- pixels of a page (outside the screen: reads give 0, writes do nothing) ---
   uint8_t Pixel(int page, int x, int y) const;
   void SetPixel(int page, int x, int y, uint8_t colour);
-  // Byte b (pixels 8b..8b+7) of row y, only the pixels in `mask` (bit 7 the leftmost):
-  // combines them with new pixels given as plane bits (`bits[p]`: plane p's bits of
-  // the new colours), by putimage's operations 0 copy, 1 XOR, 2 OR, 3 AND. Unclipped:
-  // the caller clips.
-  void CombineByte(int page, int y, int b, uint8_t mask, const std::array<uint8_t, 4>& bits,
-                   int op) {
-    const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + b;
-    for (int p = 0; p < 4; ++p) {
-      uint8_t& d = planes_[p][offset];
-      switch (op) {
-        case 1: d = static_cast<uint8_t>(d ^ (bits[p] & mask)); break;
-        case 2: d = static_cast<uint8_t>(d | (bits[p] & mask)); break;
-        case 3: d = static_cast<uint8_t>(d & (bits[p] | ~mask)); break;
-        default: d = static_cast<uint8_t>((d & ~mask) | (bits[p] & mask)); break;
-      }
-    }
-    ++generation_;
-  }
+  // Bytes first..last of row y (pixels 8 first .. 8 last + 7): combines their pixels
+  // with new pixels given as plane bits (`bits[p * stride + i]`: plane p's bits of
+  // byte first + i), by putimage's operations 0 copy, 1 XOR, 2 OR, 3 AND; in the first
+  // byte only the pixels of `firstMask`, in the last only those of `lastMask` (bit 7
+  // the leftmost). Unclipped: the caller clips.
+  void CombineBytes(int page, int y, int first, int last, uint8_t firstMask, uint8_t lastMask,
+                    const uint8_t* bits, int stride, int op);
   // Sets the pixels of `bits` (bit 7 at x) in row y, x..x+7, to `colour`. Unclipped:
   // the caller keeps the eight pixels on the screen.
   void SetRowPixels(int page, int x, int y, uint8_t bits, uint8_t colour) {
@@ -94,8 +83,10 @@ class Video {
   // --- what the monitor shows ---
   int visualPage = 0;
   bool textMode = false;  // after ShutDown's BIOS mode 3 the graphics are gone
-  // Colour numbers of the visual page, 640 x 350, row by row.
-  void VisualIndices(uint8_t* out) const;
+  // Colour numbers of the visual page, 640 x 350, row by row, two pixels a byte (the
+  // left one in the high nibble): 320 bytes a row, as a 4-bit PNG stores them.
+  static constexpr int kNibbleBytes = kWidth / 2 * kHeight;
+  void VisualNibbles(uint8_t* out) const;
 
   // Grows with every change of display memory or colours; lets a presenter skip
   // frames in which nothing changed.
@@ -105,7 +96,13 @@ class Video {
   const uint8_t* Plane(int p) const { return planes_[p & 3].data(); }
 
  private:
-  std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
+  // A plane and a gap after it: with planes exactly 64 KiB apart, the same byte of
+  // each would share its low address bits, and the processor would take a store to
+  // one plane for a store to the next and wait on it at every plane-by-plane step.
+  struct Plane64K : std::array<uint8_t, 0x10000> {
+    std::array<uint8_t, 320> gap;
+  };
+  std::array<Plane64K, 4> planes_{};
   std::array<uint8_t, 4> latches_{};
   uint8_t sequencerIndex_ = 0, mapMask_ = 0x0F;
   uint8_t gcIndex_ = 0;

@@ -1,9 +1,11 @@
 // The drawing that works a plane byte at a time against the plainest pixel-by-pixel
 // versions, on screens of random blobs and noise, on either page: the flood fill
 // (breadth first) whatever the seed, border and fill colour; putimage with each
-// operation at any position, partly off the screen too.
+// operation at any position, partly off the screen too; the checkerboard bar; spans of
+// every length and alignment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <queue>
 #include <random>
@@ -69,6 +71,9 @@ TEST(FloodFill, PaintsWhatAPixelByPixelFillPaints) {
   }
 }
 
+// Each round puts an image, then the same buffer with one byte changed elsewhere (a
+// second put must not show the first one's pixels); every tenth image is one too large
+// to be kept between puts.
 TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
   std::mt19937 random(777);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -80,32 +85,85 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
     g.setactivepage(page);
     for (int i = 0; i < 3000; ++i)
       g.putpixel(below(Video::kWidth), below(Video::kHeight), below(16));
-    const int width = 1 + below(40), height = 1 + below(20);
+    const bool large = round % 10 == 9;
+    const int width = large ? 300 + below(200) : 1 + below(40);
+    const int height = large ? 110 + below(40) : 1 + below(20);
     std::vector<uint8_t> image(4 + (width + 1) / 2 * height);
     image[0] = static_cast<uint8_t>(width);
+    image[1] = static_cast<uint8_t>(width >> 8);
     image[2] = static_cast<uint8_t>(height);
     for (size_t i = 4; i < image.size(); ++i) image[i] = static_cast<uint8_t>(random());
-    const int x = below(Video::kWidth + 60) - 30, y = below(Video::kHeight + 30) - 15;
     const int op = round % 5;
     Video expected = video;
-    for (int r = 0; r < height; ++r) {
-      for (int c = 0; c < width; ++c) {
-        const int px = x + c, py = y + r;
-        if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
-        const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
-        const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
-        const uint8_t dst = expected.Pixel(page, px, py);
-        const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
-                                static_cast<uint8_t>(dst | src), static_cast<uint8_t>(dst & src),
-                                static_cast<uint8_t>(~src & 15)};
-        expected.SetPixel(page, px, py, out[op]);
+    for (int put = 0; put < 2; ++put) {
+      const int x = below(Video::kWidth + 60) - 30, y = below(Video::kHeight + 30) - 15;
+      for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+          const int px = x + c, py = y + r;
+          if (px < 0 || py < 0 || px >= Video::kWidth || py >= Video::kHeight) continue;
+          const uint8_t byte = image[4 + r * ((width + 1) / 2) + c / 2];
+          const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
+          const uint8_t dst = expected.Pixel(page, px, py);
+          const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
+                                  static_cast<uint8_t>(dst | src),
+                                  static_cast<uint8_t>(dst & src), static_cast<uint8_t>(~src & 15)};
+          expected.SetPixel(page, px, py, out[op]);
+        }
       }
+      g.putimage(x, y, image, op);
+      for (int p = 0; p < 4; ++p) {
+        ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+            << "round " << round << ", put " << put << ", op " << op << ", at (" << x << ","
+            << y << ") " << width << "x" << height;
+      }
+      image[4 + below(static_cast<int>(image.size()) - 4)] ^= 0x5A;
     }
-    g.putimage(x, y, image, op);
+  }
+}
+
+// Rectangles of every alignment, partly or wholly off the screen, empty ones too.
+TEST(CheckerBar, PaintsAsPixelByPixel) {
+  std::mt19937 random(4242);
+  auto between = [&](int lo, int hi) { return lo + static_cast<int>(random() % (hi - lo + 1)); };
+  for (int round = 0; round < 300; ++round) {
+    Video video;
+    Graphics g(video);
+    g.initgraph(Graphics::kVga, 1);
+    g.setactivepage(round % 2);
+    for (int i = 0; i < 2000; ++i) g.putpixel(between(0, 639), between(0, 349), between(0, 15));
+    Video expected = video;
+    const int x1 = between(-20, 660), y1 = between(-20, 370);
+    const int x2 = x1 + between(-3, 90), y2 = y1 + between(-3, 40);
+    const int even = between(0, 15), odd = between(0, 15);
+    for (int y = std::max(y1, 0); y <= std::min(y2, 349); ++y)
+      for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
+        expected.SetPixel(round % 2, x, y, ((x + y) & 1) == 0 ? even : odd);
+    g.checkerbar(x1, y1, x2, y2, even, odd);
     for (int p = 0; p < 4; ++p) {
       ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-          << "round " << round << ", op " << op << ", at (" << x << "," << y << ") " << width << "x"
-          << height;
+          << "round " << round << ": (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+    }
+  }
+}
+
+// Every span from 1 to 200 pixels at each of 16 alignments, over noise, in each colour
+// in turn: the bytes between the ends are stored in words of several sizes.
+TEST(FillSpan, PaintsExactlyItsPixels) {
+  std::mt19937 random(99);
+  Video video;
+  for (int i = 0; i < 20000; ++i)
+    video.SetPixel(1, static_cast<int>(random() % 640), static_cast<int>(random() % 350),
+                   static_cast<uint8_t>(random() % 16));
+  for (int x1 = 300; x1 < 316; ++x1) {
+    for (int length = 1; length <= 200; ++length) {
+      const int x2 = x1 + length - 1, y = (x1 * 7 + length) % 350;
+      const auto colour = static_cast<uint8_t>(length % 16);
+      Video expected = video;
+      for (int x = x1; x <= x2; ++x) expected.SetPixel(1, x, y, colour);
+      video.FillSpan(1, y, x1, x2, colour);
+      for (int p = 0; p < 4; ++p)
+        ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+            << x1 << ".." << x2 << " in row " << y;
     }
   }
 }

@@ -221,12 +221,12 @@ bool LockStep::Screenshot(const std::string& path) {
   // The page's colour numbers and the 16 colours they show now: the same pixels as
   // Screen(), a quarter of the bytes to pack.
   const Video& video = machine_->video;
-  std::vector<uint8_t> indices(Video::kWidth * Video::kHeight);
-  video.VisualIndices(indices.data());
+  std::vector<uint8_t> nibbles(Video::kNibbleBytes);
+  video.VisualNibbles(nibbles.data());
   std::array<uint32_t, 16> palette{};
   for (int i = 0; i < 16; ++i) palette[i] = video.textMode ? 0 : video.Rgb(i);
   std::string error;
-  if (WriteIndexedPng(path, indices, palette, Video::kWidth, Video::kHeight, &error)) return true;
+  if (WriteIndexedPng(path, nibbles, palette, Video::kWidth, Video::kHeight, &error)) return true;
   failure_ = error;
   return false;
 }

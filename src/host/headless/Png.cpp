@@ -72,14 +72,14 @@ bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
       });
 }
 
-bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& indices,
+bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& nibbles,
                      const std::array<uint32_t, 16>& palette, int width, int height,
                      std::string* error) {
-  if (indices.size() < static_cast<size_t>(width) * height) {
+  const size_t rowBytes = (static_cast<size_t>(width) + 1) / 2;
+  if (nibbles.size() < rowBytes * height) {
     if (error) *error = "picture too small";
     return false;
   }
-  std::vector<png_byte> row((static_cast<size_t>(width) + 1) / 2);
   return WriteWithLibpng(
       path, error,
       [&](png_structp png, png_infop info) {
@@ -97,14 +97,7 @@ bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& indice
         png_set_compression_level(png, 1);
       },
       [&](png_structp png) {
-        for (int y = 0; y < height; ++y) {
-          const uint8_t* line = indices.data() + static_cast<size_t>(y) * width;
-          std::fill(row.begin(), row.end(), 0);
-          for (int x = 0; x < width; ++x) {
-            row[x / 2] |= static_cast<png_byte>((line[x] & 15) << (x % 2 ? 0 : 4));
-          }
-          png_write_row(png, row.data());
-        }
+        for (int y = 0; y < height; ++y) png_write_row(png, nibbles.data() + y * rowBytes);
       });
 }
 

@@ -11,10 +11,11 @@ namespace krox {
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
               std::string* error);
 
-// `indices` holds width x height colour numbers 0-15 (higher ones are taken modulo 16),
-// `palette` their colours 0xRRGGBB. Written 4 bits per pixel at a fast compression
-// level: a tenth of the time of the RGB picture, the same pixels when decoded.
-bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& indices,
+// `nibbles` holds height rows of (width + 1) / 2 bytes, two colour numbers a byte (the
+// left pixel in the high nibble), `palette` their colours 0xRRGGBB. Written 4 bits per
+// pixel at a fast compression level: a tenth of the time of the RGB picture, the same
+// pixels when decoded.
+bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& nibbles,
                      const std::array<uint32_t, 16>& palette, int width, int height,
                      std::string* error);
 
