@@ -657,6 +657,8 @@ async function main() {
     await waitForMatch(page, boardRef, "level 1's board (stones)", 5000, { masks: [], only: [0x55FFFF] });
     await waitForMatch(page, boardRef, 'the status lines and windows during play', 1000);
 
+    // (After the pixel reads above, which hold the page's thread: the sound settles first.)
+    await page.waitForTimeout(300);
     const gapsBefore = await soundGaps(page);
     for (const key of keys) {
       await page.keyboard.press(playwrightKey(key));
