@@ -1,7 +1,9 @@
 // CPU of the web version in headless Chromium while the menu loop waits: CPU seconds
 // per wall second of Chromium's renderer process (the program and the page), its GPU
-// process (compositing) and the browser process, over BENCH_SECONDS (10) after the
-// main screen is up (the start screen left out). One line: "renderer gpu browser frames-per-second".
+// process (compositing) and the browser process, over BENCH_SECONDS (10) from
+// BENCH_SETTLE (15) seconds after the main screen is up (the start screen left out). One line: "renderer gpu browser
+// pictures-per-second yields-per-second" (the game's yields to the page, each a wake-up
+// of the page's thread; 0 from a build that does not count them).
 //   usage: node bench/web_cpu.mjs WEB-BUILD-DIR
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -63,15 +65,20 @@ const browser = await chromium.connect(browserServer.wsEndpoint());
 const page = await browser.newPage({ viewport: { width: 1000, height: 800 } });
 await page.goto(`http://127.0.0.1:${server.address().port}/krox.html?skip-intro`);
 await page.waitForFunction(() => window.Module && window.Module.kroxRunning, null, { timeout: 60000 });
-await page.waitForTimeout(3000);  // into the menu loop (the start screen is left out)
+// Into the menu loop (the start screen is left out) and past the browser's background
+// compiling of the program's hottest functions, which an idle page, running little,
+// reaches only after several seconds.
+await page.waitForTimeout(Number(process.env.BENCH_SETTLE || 15) * 1000);
 const pid = browserServer.process().pid;
-const frames0 = await page.evaluate(() => Module.kroxPictures || 0);
+const counts = () => page.evaluate(() => [Module.kroxPictures || 0, Module.kroxYields || 0]);
+const [frames0, yields0] = await counts();
 const a = sample(pid), t0 = Date.now();
 await page.waitForTimeout(seconds * 1000);
 const b = sample(pid), wall = (Date.now() - t0) / 1000;
-const frames1 = await page.evaluate(() => Module.kroxPictures || 0);
+const [frames1, yields1] = await counts();
 await browser.close();
 await browserServer.close();
 server.close();
 const per = (k) => ((b[k] - a[k]) / tick / wall).toFixed(4);
-console.log(`${per('renderer')} ${per('gpu')} ${per('browser')} ${((frames1 - frames0) / wall).toFixed(1)}`);
+const rate = (n) => (n / wall).toFixed(1);
+console.log(`${per('renderer')} ${per('gpu')} ${per('browser')} ${rate(frames1 - frames0)} ${rate(yields1 - yields0)}`);

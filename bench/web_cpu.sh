@@ -4,8 +4,8 @@
 # the browser process; beside it a baseline web build (an older one) measured in the
 # same run, trial by trial in turns, and the desktop build's krox under Xvfb; all
 # without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10)
-# each. Writes the table with the machine's description to bench/WEB_RESULTS.md
-# (BENCH_OUT elsewhere).
+# each, the web builds from BENCH_SETTLE (15) seconds after their start. Writes the
+# table with the machine's description to bench/WEB_RESULTS.md (BENCH_OUT elsewhere).
 #   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR [BASELINE-WEB-BUILD-DIR]]]
 #          (default: build-web, build, none)
 set -euo pipefail
@@ -18,6 +18,7 @@ trials=${BENCH_TRIALS:-3}
 seconds=${BENCH_SECONDS:-10}
 results=${BENCH_OUT:-$src/bench/WEB_RESULTS.md}
 export BENCH_SECONDS=$seconds
+export BENCH_SETTLE=${BENCH_SETTLE:-15}
 for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
 for dir in "$web" $base; do
   [ -f "$dir/krox.wasm" ] || { echo "no $dir/krox.wasm (tools/web.sh --build-only)"; exit 1; }
@@ -84,7 +85,7 @@ figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
   [ -n "$base" ] && echo "- baseline: $base"
   echo "- machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, Linux $(uname -r)"
   echo "- load average at start: $loadStart; at the end: $loadEnd (the machine is shared: other work runs beside)"
-  echo "- $(chromium --version 2>/dev/null || echo chromium) headless, --disable-gpu, window 1000 x 800; medians of $trials runs of $seconds s"
+  echo "- $(chromium --version 2>/dev/null || echo chromium) headless, --disable-gpu, window 1000 x 800; medians of $trials runs of $seconds s from $BENCH_SETTLE s after the start"
   echo ""
   echo "## Idle menu loop, CPU seconds per wall second"
   echo ""
@@ -95,6 +96,7 @@ figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
   figure "web: renderer and GPU process together (goal: at most 0.05)" 1 "$work/web-both" "$work/base-both"
   figure "web: Chromium browser process" 3 "$work/web" "$work/base"
   figure "web: pictures put per second" 4 "$work/web" "$work/base"
+  figure "web: the game's yields (wake-ups) per second" 5 "$work/web" "$work/base"
   printf '| desktop krox (all threads) | %s | - |\n' "$(median <"$work/desktop")"
 } >"$results"
 cat "$results"

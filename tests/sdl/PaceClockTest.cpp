@@ -27,7 +27,10 @@ TEST(PaceClockTest, LeadFollowsTheWallClockAndALongLagIsDropped) {
     SCOPED_TRACE(s.wallUs);
     EXPECT_EQ(pace.LeadUs(s.machineUs, s.wallUs), s.lead);
     EXPECT_EQ(pace.DueUs(s.machineUs), s.wallUs + s.lead);
+    EXPECT_EQ(pace.MachineUsAt(s.wallUs + s.lead), s.machineUs);
   }
+  // Before machine time 0 nothing is due.
+  EXPECT_EQ(pace.MachineUsAt(0), 0u);
 }
 
 }  // namespace

@@ -239,6 +239,24 @@ function pageHelpers() {
     }
     return { w, h, outside, blended, first };
   };
+  // The canvas's puts (when, and which device rows) and when the last key went down, for
+  // the time from a key to the picture that answers it.
+  window.kroxPuts = [];  // the last 500
+  window.kroxPutCount = 0;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
+    if (this.canvas.id === 'canvas') {
+      ++window.kroxPutCount;
+      window.kroxPuts.push({ at: performance.now(), y0: dy + y });
+      if (window.kroxPuts.length > 500) window.kroxPuts.shift();
+    }
+    return put.apply(this, arguments);
+  };
+  window.kroxKeyAt = 0;
+  window.kroxLastInput = 0;
+  window.addEventListener('keydown', () => { window.kroxKeyAt ||= performance.now(); }, true);
+  for (const type of ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'touchstart', 'touchend'])
+    window.addEventListener(type, () => { window.kroxLastInput = performance.now(); }, true);
   window.kroxLoudest = 0;
   const listen = () => {
     const audio = window.Module && window.Module.kroxAudio;
@@ -261,6 +279,38 @@ async function checkScaling(page, what) {
         `${what}: the ${e.w} x ${e.h} canvas at ${ratio} device pixels per CSS pixel blends edges between two page pixels only ` +
         `(${e.outside} outside${e.first ? ` first at ${JSON.stringify(e.first)}` : ''}, ${e.blended} blended)`);
 }
+
+// Milliseconds from `key` to the first picture put on the canvas after it that reaches
+// into page rows 0 .. `row` (the menu bar and its menus, above the stars), or null. With
+// `justAfterAPicture` the key goes out right after a picture was put: an idle page then
+// sleeps until its next one, unless the key wakes it.
+async function keyToPicture(page, key, row, { justAfterAPicture = false } = {}) {
+  if (justAfterAPicture) {
+    await page.evaluate(() => new Promise((resolve) => {
+      const n = window.kroxPutCount, until = performance.now() + 2000;
+      const look = () => (window.kroxPutCount > n || performance.now() > until ? resolve() : setTimeout(look, 1));
+      look();
+    }));
+  }
+  await page.evaluate(() => { window.kroxKeyAt = 0; });
+  await page.keyboard.press(key);
+  const until = Date.now() + 2000;
+  for (;;) {
+    const ms = await page.evaluate((row) => {
+      const rows = row * document.getElementById('canvas').height / 350;
+      const p = window.kroxPuts.find((p) => p.at >= window.kroxKeyAt && p.y0 <= rows);
+      return p ? p.at - window.kroxKeyAt : null;
+    }, row);
+    if (ms !== null || Date.now() > until) return ms;
+    await page.waitForTimeout(20);
+  }
+}
+// The sound's gaps so far: render quanta the worklet could not fill, and blocks of
+// silence the program sent because machine time had not got that far.
+const soundGaps = (page) => page.evaluate(() => ({
+  underruns: window.Module.kroxAudio ? window.Module.kroxAudio.underruns : 0,
+  waits: window.Module._krox_audio_waits(),
+}));
 
 async function waitForStart(page) {
   await page.waitForFunction(() => window.Module && window.Module.kroxRunning, null, { timeout: 60000 });
@@ -607,6 +657,9 @@ async function main() {
     await waitForMatch(page, boardRef, "level 1's board (stones)", 5000, { masks: [], only: [0x55FFFF] });
     await waitForMatch(page, boardRef, 'the status lines and windows during play', 1000);
 
+    // (After the pixel reads above, which hold the page's thread: the sound settles first.)
+    await page.waitForTimeout(300);
+    const gapsBefore = await soundGaps(page);
     for (const key of keys) {
       await page.keyboard.press(playwrightKey(key));
       await page.waitForTimeout(400);
@@ -614,6 +667,13 @@ async function main() {
     if (!(await waitForMessage(page, 'level 1 cleared: "Next Level"'))) return;
     const loudest = await page.evaluate(() => window.kroxLoudest);
     check(loudest > 0.05, `the jumps and sweeps are heard (loudest sample ${loudest.toFixed(3)})`);
+    // Between the yields the game runs up to a picture ahead: the sound goes on without a
+    // gap (one short gap allowed, for a busy machine that falls behind once).
+    const gapsAfter = await soundGaps(page);
+    const underruns = gapsAfter.underruns - gapsBefore.underruns, waits = gapsAfter.waits - gapsBefore.waits;
+    check(underruns + waits <= 1,
+          `the sound plays through level 1 without gaps (${underruns} underruns of the worklet, ` +
+          `${waits} blocks of silence for want of machine time; at most one)`);
     await page.waitForTimeout(300);
     await page.keyboard.press(' ');
     await page.waitForTimeout(1500);
@@ -694,6 +754,15 @@ async function main() {
       await p.waitForTimeout(1500);
       const loudest = await p.evaluate(() => window.kroxLoudest);
       check(loudest === 0, `?no-sound sends no sound out (loudest sample ${loudest})`);
+      // A key is answered at once, also on a page without input for 2 s, which shows 5
+      // pictures a second and sleeps in between: Esc gives the game up (the main screen),
+      // then Alt-D opens the file menu.
+      await p.waitForFunction(() => performance.now() - window.kroxLastInput > 2300);
+      const gaveUp = await keyToPicture(p, 'Escape', 350, { justAfterAPicture: true });
+      const opened = await keyToPicture(p, 'Alt+d', 60);
+      check(gaveUp !== null && gaveUp < 100 && opened !== null && opened < 100,
+            `a key's picture comes at once: on the idle page Esc's after ${gaveUp?.toFixed(0)} ms, ` +
+            `then Alt-D's menu after ${opened?.toFixed(0)} ms (at most 100)`);
       await fresh.close();
     }
 

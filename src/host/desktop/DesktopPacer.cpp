@@ -47,32 +47,20 @@ void DesktopPacer::TakeArrivals(uint64_t nowUs) {
   std::lock_guard lock(mutex_);
   if (!answer_.active) {
     answer_ = Answer{};
-    answer_.active = true;
     answer_.arrived = arrivedAt_;
-    answer_.sinceUs = nowUs;
   }
+  answer_.Begin(nowUs);
   answer_.key = answer_.key || arrivedKey_;
   answer_.action = answer_.action || arrivedAction_;
-  answer_.taken = false;  // more input came: wait until that is taken too
   arrived_ = arrivedKey_ = arrivedAction_ = false;
   arrivedFlag_.store(false, std::memory_order_relaxed);
 }
 
 bool DesktopPacer::Answered(uint64_t nowUs) {
-  if (nowUs - answer_.sinceUs > kAnswerWithinUs) {
-    answer_.active = false;  // nothing to see (a key that does nothing here)
-    return false;
-  }
-  const Keyboard& keys = machine_.keyboard;
-  if (!answer_.taken) {
-    if (machine_.InputWaiting() || !keys.Empty() || keys.pendingScan >= 0) return false;
-    answer_.taken = true;
-    answer_.generationBefore = lastGeneration_;
-  }
-  const Video& video = machine_.video;
+  if (!answer_.Handled(machine_, nowUs, lastGeneration_)) return false;
   const bool pointerMoved =
       machine_.mouse.x() != published_.pointerX || machine_.mouse.y() != published_.pointerY;
-  return video.generation() != answer_.generationBefore || (!answer_.key && pointerMoved);
+  return answer_.Drawn(machine_) || (!answer_.key && pointerMoved);
 }
 
 void DesktopPacer::DeliverQuit() {

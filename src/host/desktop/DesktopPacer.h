@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "host/page/PageFrame.h"
+#include "host/sdl/InputAnswer.h"
 #include "host/sdl/Pace.h"
 #include "platform/Machine.h"
 
@@ -35,8 +36,6 @@ class DesktopPacer : public Pacer {
   // frame shows what it did), so that it is handled at once, not when the wall clock
   // has caught up.
   static constexpr std::chrono::microseconds kInputLead{50000};
-  // Input whose effect has not shown after this much machine time is no longer waited for.
-  static constexpr uint64_t kAnswerWithinUs = 250000;
   // When the machine falls this far behind (a slow host, a suspended process), the
   // lost time is dropped instead of caught up in a burst.
   static constexpr std::chrono::microseconds kMaxLag{100000};
@@ -106,14 +105,11 @@ class DesktopPacer : public Pacer {
   Clock::time_point arrivedAt_{};
   std::atomic<bool> arrivedFlag_{false};  // mirrors arrived_, read without the lock
 
-  // Game thread: the input being answered. It counts as handled once the machine's
-  // inbox and keyboard buffer are empty; its effect shows once the picture then
-  // differs from the one of the sync before.
-  struct Answer {
-    bool active = false, key = false, action = false, taken = false;
+  // Game thread: the input being answered, whether a key was among it and anything
+  // but pointer moves, and when it arrived.
+  struct Answer : sdl::InputAnswer {
+    bool key = false, action = false;
     Clock::time_point arrived{};
-    uint64_t sinceUs = 0;           // machine time when the game thread saw it
-    uint64_t generationBefore = 0;  // video generation at the sync before it was taken
   } answer_;
   uint64_t lastGeneration_ = 0;  // video generation at the previous sync
   std::atomic<bool> quit_{false};

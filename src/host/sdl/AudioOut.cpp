@@ -36,18 +36,18 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
   }
 }
 
-void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
+bool FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
                 size_t frames) {
   const uint64_t chunkUs = frames * 1000000 / Audio::kSampleRate;
   const uint64_t rendered = audio.RenderedUs();
   if (machineUs > rendered + chunkUs + buffering.slackUs) {
-    audio.SkipTo(machineUs - chunkUs -
-                 buffering.slackUs / 4);  // fell behind: drop, never play late
+    audio.SkipTo(machineUs - chunkUs - buffering.landUs);  // fell behind: drop, never play late
   } else if (rendered + chunkUs > machineUs) {
     std::fill_n(out, frames, int16_t{0});  // the machine has not got this far yet
-    return;
+    return false;
   }
   audio.Render(out, frames);
+  return true;
 }
 
 }  // namespace krox::sdl

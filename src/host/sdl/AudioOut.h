@@ -18,19 +18,23 @@ struct Buffering {
   int frames;        // the device's buffer
   uint64_t slackUs;  // how far beyond one buffer the sound may trail machine time
                      // before the renderer jumps ahead instead of playing late
+  uint64_t landUs;   // how far beyond one buffer it then trails: the margin for a
+                     // device that asks early, since one asking before a buffer's
+                     // worth of machine time is there gets silence
 };
 
 // Renders the next `frames` samples for a device that plays them now, the renderer
 // kept a bounded distance behind machine time `machineUs`: silence while the machine
 // has not got that far (or stands halted), a jump ahead where the sound fell behind.
-void FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
+// False when it gave silence because the machine had not got that far.
+bool FillBehind(Audio& audio, uint64_t machineUs, const Buffering& buffering, int16_t* out,
                 size_t frames);
 
 class AudioOut {
  public:
   using Buffering = sdl::Buffering;
   // On the desktop: 10.7 ms buffers; a write to the speaker is heard within about 40 ms.
-  static constexpr Buffering kDesktop{512, 16000};
+  static constexpr Buffering kDesktop{512, 16000, 4000};
 
   // `machineNowUs` tells the machine time (the host's pacer knows it).
   AudioOut(Audio& audio, std::function<uint64_t()> machineNowUs, Buffering buffering = kDesktop)

@@ -31,6 +31,10 @@ class PaceClock {
   }
   // The wall-clock moment at which the machine reaches `machineUs`.
   int64_t DueUs(uint64_t machineUs) const { return originUs_ + static_cast<int64_t>(machineUs); }
+  // The machine time due at the wall-clock moment `wallUs` (0 before machine time 0).
+  uint64_t MachineUsAt(int64_t wallUs) const {
+    return wallUs > originUs_ ? static_cast<uint64_t>(wallUs - originUs_) : 0;
+  }
 
  private:
   int64_t originUs_;  // the wall-clock moment of machine time 0

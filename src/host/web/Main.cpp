@@ -82,7 +82,7 @@ int RunPage() {
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
   runningMachine = &machine;
-  WebAudio audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
+  WebAudio audio(machine.audio, [&pacer] { return pacer.AudioNowUs(); });
   // Without an AudioWorklet the game runs silent, and nothing is kept for a renderer
   // that never comes.
   if (!krox_page_option("no-sound", nullptr) && audio.Start()) {

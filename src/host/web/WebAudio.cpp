@@ -31,6 +31,7 @@ EM_JS(int, krox_audio_start, (int blockFrames, int rate), {
     node: null,
     allowed: context.state === 'running',  // the browser lets the page play sound
     quiet: false,
+    underruns: 0,  // render quanta that the worklet's queue could not fill (audio-worklet.js)
     send: function(block) { audio.node.port.postMessage(block, [block.buffer]); }
   };
   context.audioWorklet.addModule('audio-worklet.js').then(function() {
@@ -38,6 +39,10 @@ EM_JS(int, krox_audio_start, (int blockFrames, int rate), {
       numberOfInputs: 0, outputChannelCount: [1], processorOptions: {block: blockFrames}
     });
     node.port.onmessage = function(e) {
+      if (typeof e.data === 'object') {
+        audio.underruns = e.data.underruns;
+        return;
+      }
       if (Module.kroxExitCode !== undefined) return;
       var frames = Math.min(e.data | 0, blockFrames);
       var at = Module._krox_audio_fill(frames) >> 2;
@@ -92,7 +97,9 @@ WebAudio::~WebAudio() {
 
 const float* WebAudio::Fill(int frames) {
   const size_t n = static_cast<size_t>(std::clamp(frames, 0, kBlockFrames));
-  sdl::FillBehind(audio_, machineNowUs_(), {kBlockFrames, kSlackUs}, samples_.data(), n);
+  if (!sdl::FillBehind(audio_, machineNowUs_(), {kBlockFrames, kSlackUs, kLandUs}, samples_.data(),
+                       n))
+    ++waits_;
   bool silent = true;
   for (size_t i = 0; i < n; ++i) {
     block_[i] = static_cast<float>(samples_[i]) / 32768.0f;
@@ -118,4 +125,10 @@ void WebAudio::Poll() {
 // The worklet asks for the next block: its samples, or null while nothing runs.
 extern "C" EMSCRIPTEN_KEEPALIVE const float* krox_audio_fill(int frames) {
   return krox::web::running ? krox::web::running->Fill(frames) : nullptr;
+}
+
+// For the tests: the blocks of silence sent so far because machine time had not got
+// that far.
+extern "C" EMSCRIPTEN_KEEPALIVE int krox_audio_waits() {
+  return krox::web::running ? krox::web::running->Waits() : 0;
 }

@@ -15,12 +15,17 @@ namespace krox::web {
 
 class WebAudio {
  public:
-  // Frames of one block (42.7 ms): the game yields at least every 20 ms, so the
-  // worklet's request is answered while it still plays the block before.
+  // Frames of one block (42.7 ms): the game mostly sleeps, and it runs for 20 ms at
+  // most between two yields, so the worklet's request is answered while it still
+  // plays the block before.
   static constexpr int kBlockFrames = 2048;
   // How far beyond one block the sound may trail machine time before the renderer
-  // jumps ahead instead of playing late.
+  // jumps ahead instead of playing late, and where such a jump lands: in the middle,
+  // since the worklet's requests come up to 10 ms early or late (its render quanta,
+  // the page's thread) and one that comes before a block's worth of machine time is
+  // there gets silence.
   static constexpr uint64_t kSlackUs = 40000;
+  static constexpr uint64_t kLandUs = kSlackUs / 2;
 
   WebAudio(Audio& audio, std::function<uint64_t()> machineNowUs)
       : audio_(audio), machineNowUs_(std::move(machineNowUs)) {}
@@ -40,6 +45,9 @@ class WebAudio {
   const float* Fill(int frames);
   // At each yield: resumes the suspended audio when a sound change comes.
   void Poll();
+  // Blocks of silence sent because machine time had not got as far as the block:
+  // gaps in the sound where the pacing let the renderer run dry.
+  int Waits() const { return waits_; }
 
  private:
   Audio& audio_;
@@ -47,6 +55,7 @@ class WebAudio {
   std::vector<int16_t> samples_ = std::vector<int16_t>(kBlockFrames);
   std::vector<float> block_ = std::vector<float>(kBlockFrames);
   int quietBlocks_ = 0;
+  int waits_ = 0;
   bool suspended_ = false;
 };
 

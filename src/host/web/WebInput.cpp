@@ -6,7 +6,10 @@
 namespace krox::web {
 
 WebInput::WebInput(Machine& machine)
-    : input_({[&machine](const InputEvent& e) { machine.Post(e); },
+    : input_({[this, &machine](const InputEvent& e) {
+                machine.Post(e);
+                action_ = action_ || e.kind != InputEvent::Kind::MouseMove;
+              },
               [](int x, int y) {
                 // SDL scales the page's coordinates to the canvas's 640 x 350.
                 return SDL_Point{std::clamp(x, 0, Video::kWidth - 1),
@@ -14,12 +17,14 @@ WebInput::WebInput(Machine& machine)
               },
               {}}) {}
 
-bool WebInput::Pump() {
+WebInput::Taken WebInput::Pump() {
   SDL_Event e;
-  bool any = false;
-  while (SDL_PollEvent(&e)) any = input_.Handle(e) || any;
+  Taken taken;
+  action_ = false;
+  while (SDL_PollEvent(&e)) taken.any = input_.Handle(e) || taken.any;
   input_.EndBatch();
-  return any;
+  taken.action = action_;
+  return taken;
 }
 
 }  // namespace krox::web

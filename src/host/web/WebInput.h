@@ -8,13 +8,20 @@ namespace krox::web {
 
 class WebInput {
  public:
+  // What one look at SDL's queue brought.
+  struct Taken {
+    bool any = false;     // a key, text or mouse event (also one the machine does not see)
+    bool action = false;  // a key or a button for the machine (pointer moves are none)
+  };
+
   explicit WebInput(Machine& machine);
 
-  // Moves the events waiting in SDL's queue into the machine's inbox; whether any came.
-  bool Pump();
+  // Moves the events waiting in SDL's queue into the machine's inbox.
+  Taken Pump();
 
  private:
   sdl::Input input_;
+  bool action_ = false;  // the batch being taken posted a key or a button
 };
 
 }  // namespace krox::web

@@ -1,9 +1,10 @@
 // The browser's pacing: machine time follows the wall clock, the game yields to the
-// page in between.
+// page in between, once a picture unless input is being answered.
 #include "host/web/WebPacer.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -13,8 +14,12 @@ namespace {
 
 int64_t WallUs() { return static_cast<int64_t>(emscripten_get_now() * 1000); }
 
+// A lead shorter than this is no reason to sleep: the browser's timers are no finer.
+constexpr int64_t kShortestSleepUs = 1000;
+
 // Sleeps `ms`, or less when the player's key, tap or mouse move comes first (page.js
-// calls Module.kroxWake); true when woken so.
+// calls Module.kroxWake); true when woken so. The wake waits for the event to reach
+// SDL's handlers, which run after the page's: the game then finds it in SDL's queue.
 // clang-format off
 EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
   return await new Promise(function(resolve) {
@@ -22,12 +27,14 @@ EM_ASYNC_JS(int, krox_sleep_until_input, (int ms), {
     var wake = function(byInput) {
       clearTimeout(timer);
       Module.kroxWake = null;
-      resolve(byInput ? 1 : 0);
+      if (byInput) setTimeout(function() { resolve(1); }, 0); else resolve(0);
     };
     timer = setTimeout(function() { wake(false); }, ms);
     Module.kroxWake = function() { wake(true); };
   });
 });
+// The game's yields to the page, counted for the benchmark.
+EM_JS(void, krox_count_yield, (), { Module.kroxYields = (Module.kroxYields || 0) + 1; });
 // clang-format on
 
 }  // namespace
@@ -37,43 +44,97 @@ WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
       input_(input),
       screen_(screen),
       pace_(WallUs(), machine.NowUs(), kMaxLagUs),
-      lastYieldMs_(emscripten_get_now()) {}
+      lastYieldMs_(emscripten_get_now()),
+      frameDueMs_(lastYieldMs_) {}
 
 uint64_t WebPacer::Sync(uint64_t nowUs) {
   machineNowUs_ = nowUs;
   if (saving_) return nowUs + sdl::kSyncUs;  // a save runs on: no yield, no input
   if (saveWanted_) SaveNow();
-  const int64_t wallUs = WallUs();
-  const double wall = static_cast<double>(wallUs) / 1000;
-  TakeInput(wall);
-  const int64_t lead = pace_.LeadUs(nowUs, wallUs);
-  if (lead > (Idle(wall) ? kIdleLeadUs : kMaxLeadUs)) {
-    Yield(nowUs, wall, static_cast<unsigned>((lead + 999) / 1000));
-  } else if (wall - lastYieldMs_ > kMaxRunMs) {
-    Yield(nowUs, wall, 0);
+  TakeInput(nowUs, emscripten_get_now());
+  if (answer_.active && answer_.Handled(machine_, nowUs, lastGeneration_) &&
+      answer_.Drawn(machine_)) {
+    // The first picture that shows what a key or a button did goes out at once.
+    answer_.active = false;
+    const double wall = emscripten_get_now();
+    Show(wall);
+    frameDueMs_ = wall + FrameMs(wall);
   }
+  lastGeneration_ = machine_.video.generation();
+  return answer_.active ? AnswerStep(nowUs) : FrameStep(nowUs);
+}
+
+uint64_t WebPacer::AnswerStep(uint64_t nowUs) {
+  if (pace_.LeadUs(nowUs, WallUs()) > kInputLeadUs) {
+    SleepUntilDue(nowUs);
+  } else if (emscripten_get_now() - lastYieldMs_ > kMaxRunMs) {
+    Yield(nowUs, 0);
+  }
+  // An answer that takes long (a key the game reads later) keeps the pictures coming.
+  const double wall = emscripten_get_now();
+  if (wall >= frameDueMs_) Show(wall);
   return nowUs + sdl::kSyncUs;
 }
 
-void WebPacer::Yield(uint64_t nowUs, double wallMs, unsigned sleepMs) {
-  Audio& audio = machine_.audio;
-  if (audio.RenderedUs() + kStaleAudioUs < nowUs) audio.SkipTo(nowUs - kStaleAudioUs / 5);
-  if (wallMs - lastShowMs_ >= (Idle(wallMs) ? kIdleFrameMs : kFrameMs) &&
-      screen_.Present(machine_)) {
-    lastShowMs_ = wallMs;
+uint64_t WebPacer::FrameStep(uint64_t nowUs) {
+  const auto machineAt = [this](double wallMs) {
+    return pace_.MachineUsAt(static_cast<int64_t>(wallMs * 1000));
+  };
+  if (nowUs >= machineAt(frameDueMs_)) {
+    // The picture's moment: wait for the wall clock, then show the machine as it stands.
+    // Input that comes first is taken by the machine before anything else.
+    if (SleepUntilDue(nowUs)) return nowUs + sdl::kSyncUs;
+    if (emscripten_get_now() - lastYieldMs_ > kMaxRunMs && Yield(nowUs, 0))
+      return nowUs + sdl::kSyncUs;
+    Show(emscripten_get_now());
+  } else if (emscripten_get_now() - lastYieldMs_ > kMaxRunMs && Yield(nowUs, 0)) {
+    return nowUs + sdl::kSyncUs;
   }
+  // A machine that cannot keep up syncs every millisecond, so that it still yields
+  // every kMaxRunMs.
+  const double frameMs = FrameMs(emscripten_get_now());
+  if (pace_.LeadUs(nowUs, WallUs()) < -static_cast<int64_t>(frameMs * 1000))
+    return nowUs + sdl::kSyncUs;
+  return std::max(machineAt(frameDueMs_), nowUs + sdl::kSyncUs);
+}
+
+void WebPacer::Show(double wallMs) {
+  if (screen_.Present(machine_)) lastShowMs_ = wallMs;
+  // The next picture a frame after this one, or after now where the machine fell behind.
+  const double frameMs = FrameMs(wallMs);
+  const double next = frameDueMs_ + frameMs;
+  frameDueMs_ = next > wallMs ? next : wallMs + frameMs;
+}
+
+bool WebPacer::SleepUntilDue(uint64_t nowUs) {
+  for (;;) {
+    const int64_t lead = pace_.LeadUs(nowUs, WallUs());
+    if (lead < kShortestSleepUs) return false;
+    if (Yield(nowUs, lead)) return true;
+  }
+}
+
+bool WebPacer::Yield(uint64_t nowUs, int64_t sleepUs) {
+  Audio& audio = machine_.audio;
+  const uint64_t heardUs = AudioNowUs();
+  if (audio.RenderedUs() + kStaleAudioUs < heardUs) audio.SkipTo(heardUs - kStaleAudioUs / 5);
+  const bool wasIdle = Idle(emscripten_get_now());
   TellLineEditing();
   if (audio_) audio_->Poll();
+  krox_count_yield();
   sleeping_ = true;
-  if (Idle(wallMs) && sleepMs > 0) {
-    // Woken by the player: the machine goes on from here, its lead forgotten.
-    if (krox_sleep_until_input(static_cast<int>(sleepMs))) pace_.Restart(WallUs(), nowUs);
+  if (sleepUs > 0) {
+    krox_sleep_until_input(static_cast<int>((sleepUs + 999) / 1000));
   } else {
-    emscripten_sleep(sleepMs);
+    emscripten_sleep(0);
   }
   sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
-  TakeInput(lastYieldMs_);
+  if (!TakeInput(nowUs, lastYieldMs_)) return false;
+  // The end of an idle time: the machine goes on from here, its lead forgotten, so
+  // that the answer need not wait for the wall clock.
+  if (wasIdle && pace_.LeadUs(nowUs, WallUs()) > kInputLeadUs) pace_.Restart(WallUs(), nowUs);
+  return true;
 }
 
 bool WebPacer::WhileHalted(uint64_t nowUs) {
@@ -81,17 +142,28 @@ bool WebPacer::WhileHalted(uint64_t nowUs) {
   if (saveWanted_) SaveNow();
   const double wall = emscripten_get_now();
   if (wall - lastShowMs_ >= kFrameMs && screen_.Present(machine_)) lastShowMs_ = wall;
+  krox_count_yield();
   sleeping_ = true;
   emscripten_sleep(kHaltedSleepMs);
   sleeping_ = false;
   lastYieldMs_ = emscripten_get_now();
   pace_.Restart(WallUs(), nowUs);
-  TakeInput(lastYieldMs_);
+  TakeInput(nowUs, lastYieldMs_);
   return true;
 }
 
-void WebPacer::TakeInput(double wallMs) {
-  if (input_.Pump()) lastInputMs_ = wallMs;
+bool WebPacer::TakeInput(uint64_t nowUs, double wallMs) {
+  const WebInput::Taken taken = input_.Pump();
+  if (!taken.any) return false;
+  lastInputMs_ = wallMs;
+  // The end of an idle time: pictures at the full pace again.
+  frameDueMs_ = std::min(frameDueMs_, std::max(wallMs, lastShowMs_ + kFrameMs));
+  if (taken.action) answer_.Begin(nowUs);
+  return true;
+}
+
+uint64_t WebPacer::AudioNowUs() const {
+  return std::min(machineNowUs_, pace_.MachineUsAt(WallUs()));
 }
 
 // The page shows the phone's keyboard while the program edits a line.

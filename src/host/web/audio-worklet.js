@@ -1,6 +1,7 @@
 // The sound's last step, on the browser's audio thread: plays the blocks of samples
 // that the program sends (WebAudio.cpp) and asks for the next block while one is
-// still queued; silence when none has come.
+// still queued; silence when none has come. Once sound has come, each render quantum
+// that the queue could not fill is an underrun: the count goes to the page.
 class KroxAudio extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -9,7 +10,10 @@ class KroxAudio extends AudioWorkletProcessor {
     this.offset = 0;  // frames of queue[0] played
     this.queued = 0;
     this.asked = false;
+    this.started = false;  // a block has come
+    this.underruns = 0;
     this.port.onmessage = (e) => {
+      this.started = true;
       this.queue.push(e.data);
       this.queued += e.data.length;
       this.asked = false;
@@ -40,6 +44,7 @@ class KroxAudio extends AudioWorkletProcessor {
       }
     }
     out[0].fill(0, done);
+    if (done < frames && this.started) this.port.postMessage({ underruns: ++this.underruns });
     for (let c = 1; c < out.length; ++c) out[c].set(out[0]);
     this.ask();
     return true;

@@ -190,8 +190,9 @@
     if (held.test(e.key) || held.test(e.code) || (e.altKey && !altgr) || (e.ctrlKey && !altgr)) e.preventDefault();
   }, true);
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-  // The player's input wakes an idle game that sleeps (WebPacer).
-  ['keydown', 'mousedown', 'mousemove', 'pointerdown', 'touchstart'].forEach(function (type) {
+  // The player's input wakes the game that sleeps until its next picture (WebPacer).
+  ['keydown', 'keypress', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'pointerdown', 'touchstart',
+   'touchend'].forEach(function (type) {
     window.addEventListener(type, function () {
       if (window.Module && window.Module.kroxWake) window.Module.kroxWake();
     }, true);
