@@ -48,12 +48,29 @@ start_xvfb() {
 # it may first spend many seconds loading its theme and fonts), so it is ready once it
 # has framed a window of its own.
 start_wm() {
-  openbox >"$work/openbox.log" 2>&1 &
-  wmPid=$!
-  wait_until "openbox did not start" wm_running
-  xmessage -name krox-wm-probe -geometry +0+0 probe >/dev/null 2>&1 &
+  # A fresh openbox now and then names itself and then frames no window at all (seen
+  # only in brand-new roots under full load): such a start is ended and made again.
+  local attempt
+  for attempt in 1 2 3; do
+    openbox >"$work/openbox.log" 2>&1 &
+    wmPid=$!
+    wait_until "openbox did not start" wm_running
+    wm_frames_probe && return 0
+    echo "(openbox framed no window, start $attempt of 3: $(tail -2 "$work/openbox.log" | tr '\n' ' ')$(cat "$work/probe.log" 2>/dev/null))"
+    kill "$wmPid" 2>/dev/null || true
+    wait "$wmPid" 2>/dev/null || true
+    wmPid=""
+    for _ in $(seq 50); do wm_running || break; sleep 0.1; done
+  done
+  # With "optional" the caller leaves its part with a window manager out instead.
+  [ "${1:-}" = optional ] && return 1
+  fail "openbox framed no window in three starts"
+}
+# Whether openbox frames a probe window of our own within about 30 s.
+wm_frames_probe() {
+  xmessage -name krox-wm-probe -geometry +0+0 probe >"$work/probe.log" 2>&1 &
   local probePid=$! probe="" i
-  for i in $(seq 600); do
+  for i in $(seq 300); do
     probe=$(xdotool search --classname krox-wm-probe 2>/dev/null | head -1 || true)
     [ -n "$probe" ] && [[ "$(xprop -id "$probe" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]] && break
     probe=""
@@ -61,10 +78,7 @@ start_wm() {
   done
   kill "$probePid" 2>/dev/null || true
   wait "$probePid" 2>/dev/null || true
-  [ -n "$probe" ] && return 0
-  # With "optional" the caller leaves its part with a window manager out instead.
-  [ "${1:-}" = optional ] && { echo "(openbox framed no window in 60 s: $(tail -2 "$work/openbox.log" | tr '\n' ' '))"; return 1; }
-  fail "openbox framed no window in 60 s: $(cat "$work/openbox.log")"
+  [ -n "$probe" ]
 }
 wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"window id"* ]]; }
 
