@@ -116,44 +116,19 @@ TEST_P(Bar3dTest, SeedsLieInsideSeparateFaces) {
 
 // The stone of cell (1, 1), whose reference point is (100, 150): front face from
 // (x, y - 2) to (x + 20, y), depth 11, rising 8; the figure's slab of depth 5 rises 3.
+// One case a row: corners, depth, outline and fill colour; extent; far corner; seeds;
+// points inside the top face.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Slabs, Bar3dTest,
-                         ::testing::Values(Bar3dCase{"stone",
-                                                     100,
-                                                     150,
-                                                     120,
-                                                     148,
-                                                     11,
-                                                     3,
-                                                     11,
-                                                     {100, 140, 131, 150},
-                                                     {131, 140},
-                                                     {{103, 147}, {123, 147}},
-                                                     {{115, 145}}},
-                                           Bar3dCase{"stoneAtLeftEdge",
-                                                     9,
-                                                     234,
-                                                     29,
-                                                     232,
-                                                     11,
-                                                     3,
-                                                     11,
-                                                     {9, 224, 40, 234},
-                                                     {40, 224},
-                                                     {{12, 231}, {32, 231}},
-                                                     {{24, 229}}},
-                                           Bar3dCase{"figure",
-                                                     0,
-                                                     4,
-                                                     10,
-                                                     6,
-                                                     5,
-                                                     2,
-                                                     10,
-                                                     {0, 1, 15, 6},
-                                                     {15, 1},
-                                                     {{5, 2}, {11, 4}, {13, 3}},
-                                                     {}}),
-                         [](const auto& info) { return info.param.name; });
+    ::testing::Values(
+        Bar3dCase{"stone", 100, 150, 120, 148, 11, 3, 11, {100, 140, 131, 150}, {131, 140},
+                  {{103, 147}, {123, 147}}, {{115, 145}}},
+        Bar3dCase{"stoneAtLeftEdge", 9, 234, 29, 232, 11, 3, 11, {9, 224, 40, 234}, {40, 224},
+                  {{12, 231}, {32, 231}}, {{24, 229}}},
+        Bar3dCase{"figure", 0, 4, 10, 6, 5, 2, 10, {0, 1, 15, 6}, {15, 1},
+                  {{5, 2}, {11, 4}, {13, 3}}, {}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // --- flood fill ---
 
