@@ -91,6 +91,7 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
     FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
     apply(line[last], lastMask);
   }
+  Wrote(page, y);
   ++generation_;
 }
 
@@ -114,8 +115,8 @@ void CombineRun(uint8_t* d, const uint8_t* s, int n, uint8_t firstMask, uint8_t 
 }
 }  // namespace
 
-void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask,
-                         uint8_t lastMask, const uint8_t* bits, int stride, int op) {
+void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask, uint8_t lastMask,
+                         const uint8_t* bits, int stride, int op) {
   const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + first;
   const int n = last - first + 1;
   for (int p = 0; p < 4; ++p) {
@@ -128,12 +129,14 @@ void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask
       default: CombineRun<0>(d, in, n, firstMask, lastMask); break;
     }
   }
+  Wrote(page, y);
   ++generation_;
 }
 
 void Video::ClearPage(int page) {
   const unsigned start = kPageOffset[page & 1];
   for (auto& plane : planes_) std::fill_n(plane.begin() + start, kPageBytes, 0);
+  written_[page & 1].fill(1);
   ++generation_;
 }
 
@@ -185,6 +188,7 @@ void Video::CpuWrite(uint16_t offset, uint8_t value) {
     const uint8_t bitMask = gc_[8];
     planes_[p][offset] = static_cast<uint8_t>((v & bitMask) | (latches_[p] & ~bitMask));
   }
+  WroteBytes(offset, 1);
   ++generation_;
 }
 
@@ -208,7 +212,27 @@ void Video::CpuCopy(uint16_t from, uint16_t to, uint16_t count) {
     if (mapMask_ >> p & 1) std::copy_n(planes_[p].begin() + from, count, planes_[p].begin() + to);
     latches_[p] = planes_[p][from + count - 1];
   }
+  WroteBytes(to, count);
   ++generation_;
+}
+
+void Video::WroteBytes(unsigned from, unsigned count) {
+  for (int page = 0; page < 2; ++page) {
+    // The bytes' overlap with the page, in lines.
+    const unsigned start = kPageOffset[page];
+    const unsigned first = std::max(from, start), end = std::min(from + count, start + kPageBytes);
+    if (first >= end) continue;
+    const unsigned line0 = (first - start) / kBytesPerLine,
+                   line1 = (end - 1 - start) / kBytesPerLine;
+    std::fill(written_[page].begin() + line0, written_[page].begin() + line1 + 1, 1);
+  }
+}
+
+void Video::TakeWrittenLines(int page, std::bitset<kHeight>& lines) {
+  auto& written = written_[page & 1];
+  for (unsigned y = 0; y < kHeight; ++y)
+    if (written[y]) lines[y] = true;
+  written.fill(0);
 }
 
 void Video::SetPaletteEntry(int index, uint8_t value) {

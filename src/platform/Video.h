@@ -3,6 +3,7 @@
 // write modes and latches, the 16-entry palette and the VGA's 256 DAC registers.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace krox {
@@ -49,6 +50,7 @@ class Video {
       if (second)
         d[1] = on ? static_cast<uint8_t>(d[1] | second) : static_cast<uint8_t>(d[1] & ~second);
     }
+    Wrote(page, y);
     ++generation_;
   }
   // Sets the pixels x1..x2 of row y to `colour`, clipped, a plane byte at a time.
@@ -91,6 +93,11 @@ class Video {
   // Grows with every change of display memory or colours; lets a presenter skip
   // frames in which nothing changed.
   uint64_t generation() const { return generation_; }
+  // The lines of `page` written since the last call (whether or not the bytes
+  // changed), added to `lines`, then forgotten: for the one consumer that follows
+  // the picture line by line (the desktop's frame capture), which then looks at
+  // those lines only.
+  void TakeWrittenLines(int page, std::bitset<kHeight>& lines);
 
   // Raw plane bytes, for tests and the presenter.
   const uint8_t* Plane(int p) const { return planes_[p & 3].data(); }
@@ -110,6 +117,12 @@ class Video {
   std::array<uint8_t, 16> palette_ = kDefaultPalette;
   std::array<std::array<uint8_t, 3>, 256> dac_{};
   uint64_t generation_ = 0;
+  // A byte a line of each page, set by every write to it (a store, where a bit
+  // would cost a load and a store on every pixel).
+  std::array<std::array<uint8_t, kHeight>, 2> written_{};
+  void Wrote(int page, int y) { written_[page & 1][static_cast<unsigned>(y)] = 1; }
+  // The lines that display memory bytes [from, from + count) belong to.
+  void WroteBytes(unsigned from, unsigned count);
 };
 
 // Pixel by pixel is how most of the drawing reaches memory: inline, one plane after
@@ -135,6 +148,7 @@ inline void Video::SetPixel(int page, int x, int y, uint8_t colour) {
   put(1);
   put(2);
   put(3);
+  Wrote(page, y);
   ++generation_;
 }
 

@@ -146,6 +146,72 @@ TEST(ChangeCaptureTest, LinesKnownUnchangedKeepThePictureExact) {
   }
 }
 
+// Writes of every kind, to the page shown and to the other one, with the page
+// flipped between: a frame the capture keeps filling (only changed lines copied) and
+// frames handed back and forth as the presenter takes them both always hold the
+// whole page, and a line the writes did not reach is told unchanged.
+TEST(ChangeCaptureTest, FramesHoldTheWholePageAfterWritesOfEveryKind) {
+  // Each write changes its line (40 + its index; the block move 45 and 46) in every
+  // round `r`.
+  using Write = void (*)(Video&, int page, int r);
+  const Write writes[] = {
+      [](Video& v, int page, int r) { v.SetPixel(page, 17 + r, 40, 9); },
+      [](Video& v, int page, int r) { v.SetRowPixels(page, 100 + 8 * r, 41, 0xA5, 12); },
+      [](Video& v, int page, int r) { v.FillSpan(page, 42, 3, 600, static_cast<uint8_t>(5 + r)); },
+      [](Video& v, int page, int) {
+        const uint8_t bits[4] = {0xFF, 0x0F, 0xF0, 0x3C};
+        v.CombineBytes(page, 43, 10, 10, 0xFF, 0xFF, bits, 1, 1);  // XOR
+      },
+      [](Video& v, int page, int r) {  // the processor's byte write, all planes
+        v.CpuWrite(static_cast<uint16_t>(Video::kPageOffset[page] + 44 * 80 + 7 + r), 0x81);
+      },
+      [](Video& v, int page, int r) {  // a block move in write mode 1 to lines 45-46
+        v.OutPort(0x3CE, 5);
+        v.OutPort(0x3CF, 1);
+        const auto base = Video::kPageOffset[page];
+        v.CpuCopy(static_cast<uint16_t>(base + (r < 3 ? 10 + 2 * r : 41) * 80),
+                  static_cast<uint16_t>(base + 45 * 80), 160);
+        v.ResetRegisters();
+      },
+  };
+  for (const bool keptFrame : {true, false}) {
+    Machine machine;
+    Video& video = machine.video;
+    for (int page = 0; page < 2; ++page)
+      for (int y = 0; y < 20; ++y) video.FillSpan(page, y, 0, 639, static_cast<uint8_t>(y));
+    ChangeCapture capture;
+    std::unique_ptr<PageFrame> frames[2] = {std::make_unique<PageFrame>(),
+                                            std::make_unique<PageFrame>()};
+    auto whole = std::make_unique<PageFrame>();
+    int next = 0;
+    capture.Capture(machine, *frames[1], false);  // the first frame is all new
+    // Rounds 0 and 2 write the page shown, round 1 the other one, which is then shown,
+    // round 3 clears it first.
+    for (int round = 0; round < 4; ++round) {
+      if (round == 3) video.ClearPage(video.visualPage);
+      for (size_t w = 0; w < std::size(writes); ++w) {
+        const int page = round == 1 ? 1 - video.visualPage : video.visualPage;
+        writes[w](video, page, round);
+        if (round == 1 && w + 1 == std::size(writes)) video.visualPage ^= 1;
+        PageFrame& frame = *frames[next];
+        if (!keptFrame) next ^= 1;
+        capture.Capture(machine, frame, false);
+        Capture(machine, *whole);
+        SCOPED_TRACE(testing::Message() << (keptFrame ? "kept" : "alternating") << " frame, round "
+                                        << round << ", write " << w);
+        ASSERT_EQ(frame.planes, whole->planes);
+        if (round == 1 || (round == 3 && w == 0)) continue;
+        const int line = 40 + static_cast<int>(w);
+        EXPECT_FALSE(frame.unchangedRows[line]);
+        if (w == 5) {
+          EXPECT_FALSE(frame.unchangedRows[46]);
+        }
+        EXPECT_TRUE(frame.unchangedRows[300]) << "a line no write reached";
+      }
+    }
+  }
+}
+
 // The same page in each host's pixel format: the window's, the canvas's bytes, the shots'.
 TEST_F(PageImageTest, EachFormatHoldsTheSameColours) {
   frame->colours[0] = 0x123456;

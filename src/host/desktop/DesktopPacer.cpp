@@ -97,9 +97,10 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
         std::chrono::microseconds(frameIntervalUs_.load()) - std::chrono::microseconds(kSyncUs);
     if (wallNow - lastPublish_ < interval) return;
   }
-  bool call = false;
+  bool call = false, presenterHasOne = false;
   {
     std::lock_guard lock(mutex_);
+    presenterHasOne = pendingReady_ || presenterShowing_.load(std::memory_order_acquire);
     capture_.Capture(machine_, *pending_, pendingReady_);
     // A frame not taken yet that answers a key keeps that key: it is the first to show it.
     const bool keepsKey = pendingReady_ && pending_->keyArrived != Clock::time_point{};
@@ -107,13 +108,22 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
       pending_->keyArrived = answer && answer_.key ? answer_.arrived : Clock::time_point{};
       pending_->published = wallNow;
     }
+  }
+  published_ = now;
+  lastPublish_ = wallNow;
+  // With no frame waiting for the presenter or being shown by it, the presenter
+  // never touches pending_, so it is shown here without the lock, in its turn.
+  if (!presenterHasOne && showHere_) {
+    pending_->taken = Clock::now();
+    if (showHere_(*pending_)) return;  // frameWanted_ stays: the next comes after the interval
+  }
+  {
+    std::lock_guard lock(mutex_);
     pendingReady_ = true;
     answerWaiting_.store(pending_->keyArrived != Clock::time_point{}, std::memory_order_release);
     call = callOnFrame_ || answer;
     callOnFrame_ = false;
   }
-  published_ = now;
-  lastPublish_ = wallNow;
   frameWanted_.store(false, std::memory_order_release);
   if (call && frameReady_) frameReady_();
 }
@@ -158,12 +168,14 @@ bool DesktopPacer::TakeLocked(std::unique_ptr<Frame>& frame) {
   frame->taken = Clock::now();
   if (!pending_) pending_ = std::make_unique<Frame>();
   pendingReady_ = false;
+  presenterShowing_.store(true, std::memory_order_release);
   answerWaiting_.store(false, std::memory_order_release);
   return true;
 }
 
 void DesktopPacer::WantFrame(uint64_t intervalUs) {
   frameIntervalUs_.store(intervalUs, std::memory_order_relaxed);
+  presenterShowing_.store(false, std::memory_order_release);
   frameWanted_.store(true, std::memory_order_release);
 }
 

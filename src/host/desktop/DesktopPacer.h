@@ -46,6 +46,10 @@ class DesktopPacer : public Pacer {
   // benchmark's busy loop). `frameReady` is called on the game thread when a new
   // frame waits for the presenter.
   DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady);
+  // Before the game thread starts: `show` presents a frame on the game thread and
+  // tells whether it could (else the frame waits for the presenter as without it).
+  // A frame shown there needs no wake of another thread.
+  void ShowFramesHere(std::function<bool(Frame&)> show) { showHere_ = std::move(show); }
 
   // Game thread.
   uint64_t Sync(uint64_t nowUs) override;
@@ -71,8 +75,8 @@ class DesktopPacer : public Pacer {
   // `frameReady` (otherwise only a frame that answers a key does, so that a presenter
   // that waits for its refresh is not woken before it).
   bool TakeFrameOrCall(std::unique_ptr<Frame>& frame);
-  // Presenter: ready for the next frame, which comes no sooner than `intervalUs`
-  // after the previous one.
+  // Presenter: ready for the next frame (done with the one it took), which comes no
+  // sooner than `intervalUs` after the previous one.
   void WantFrame(uint64_t intervalUs);
 
  private:
@@ -92,6 +96,7 @@ class DesktopPacer : public Pacer {
   Machine& machine_;
   const bool sleeping_;
   const std::function<void()> frameReady_;
+  std::function<bool(Frame&)> showHere_;
   static int64_t WallUs(Clock::time_point t);
   sdl::PaceClock pace_;
 
@@ -126,6 +131,9 @@ class DesktopPacer : public Pacer {
   bool pendingReady_ = false;
   bool callOnFrame_ = true;  // the presenter waits for the next frame: call frameReady_
   std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key
+  // The presenter took a frame and has not shown it yet (no frame is shown here
+  // meanwhile, which would come before it).
+  std::atomic<bool> presenterShowing_{false};
 };
 
 }  // namespace krox::desktop

@@ -88,6 +88,14 @@ void EventLoop::Run() {
   }
 }
 
+bool EventLoop::ShowOnGameThread(Frame& frame) {
+  bool xEventsRead = false;
+  if (!presenter_.ShowOffMain(frame, xEventsRead)) return false;
+  if (xEventsRead) wait_.Wake();  // the main thread's poll would not see those
+  latency_.Presented(frame);
+  return true;
+}
+
 void EventLoop::Handle(const SDL_Event& e) {
   if (e.type == frameEvent()) return;  // taken after the events
   if (e.type == gameEndedEvent()) {

@@ -37,6 +37,9 @@ class EventLoop {
 
   // Runs until the game thread has ended.
   void Run();
+  // Game thread: shows `frame` from there where the presenter can (DesktopPacer's
+  // ShowFramesHere).
+  bool ShowOnGameThread(Frame& frame);
 
  private:
   void Handle(const SDL_Event& e);

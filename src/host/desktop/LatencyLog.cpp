@@ -16,6 +16,7 @@ void LatencyLog::Write(const Frame& frame) {
   using std::chrono::duration_cast;
   using std::chrono::microseconds;
   const auto presented = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
   auto since = [&](std::chrono::steady_clock::time_point t) {
     return static_cast<long long>(duration_cast<microseconds>(t - frame.keyArrived).count());
   };

@@ -5,6 +5,7 @@
 // Without it does nothing.
 #pragma once
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "host/desktop/DesktopPacer.h"
@@ -19,7 +20,7 @@ class LatencyLog {
   LatencyLog(const LatencyLog&) = delete;
   LatencyLog& operator=(const LatencyLog&) = delete;
 
-  // Right after `frame` was presented.
+  // Right after `frame` was presented (on the main thread or the game thread).
   void Presented(const Frame& frame) {
     if (file_ && frame.keyArrived != std::chrono::steady_clock::time_point{}) Write(frame);
   }
@@ -27,6 +28,7 @@ class LatencyLog {
  private:
   void Write(const Frame& frame);
   std::FILE* file_ = nullptr;
+  std::mutex mutex_;
 };
 
 }  // namespace krox::desktop

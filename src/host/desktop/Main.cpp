@@ -118,6 +118,7 @@ int RunDesktop(const DesktopOptions& options) {
   EventLoop loop(machine, pacer, presenter, hostKeys, wait, options);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
+  pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); });
   machine.SetPacer(&pacer, 0);
 
   int exitCode = 1;
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
   // Only X named: no need to try Wayland, which complains when it finds nothing.
   if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // The game thread puts frames to the X server on SDL's connection (XSurfacePut.h).
+  InitXThreads();
   if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
   // SDL falls back to drawing into memory when it finds no display.

@@ -39,6 +39,7 @@ Presenter::Presenter(const DesktopOptions& options, const HostSettings& remember
 }
 
 bool Presenter::Open(std::string& error) {
+  std::lock_guard lock(mutex_);
   // A remembered place counts only while it lies on a display (one may be gone),
   // and a remembered size only while it fits that display (or the first one).
   bool placed = false;
@@ -78,7 +79,7 @@ bool Presenter::Open(std::string& error) {
     return false;
   }
   RepaintSurface();
-  if (start_.fullscreen) ToggleFullscreen();
+  if (start_.fullscreen) ToggleFullscreenLocked();
   return true;
 }
 
@@ -116,6 +117,7 @@ void Presenter::ShowPaused(bool paused) {
 }
 
 std::vector<uint32_t> Presenter::Shot(int width, int height) const {
+  std::lock_guard lock(mutex_);
   PageScaler scaler;
   scaler.Configure(Video::kWidth, Video::kHeight, width, height, scaleMode_);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -126,6 +128,7 @@ std::vector<uint32_t> Presenter::Shot(int width, int height) const {
 }
 
 void Presenter::Remember(HostSettings& s) const {
+  std::lock_guard lock(mutex_);
   s.fullscreen = Fullscreen();
   s.scale = scaleMode_;
   SDL_Rect r = windowed_;
@@ -176,6 +179,7 @@ Presenter::Geometry Presenter::CurrentGeometry() const {
 }
 
 void Presenter::Show(const Frame& frame) {
+  std::lock_guard lock(mutex_);
   image_.Update(frame, changed_);
   ++converted_;
   if (path_ == Path::Texture) {
@@ -190,7 +194,25 @@ void Presenter::Show(const Frame& frame) {
   SendSpans(changed_);
 }
 
+bool Presenter::ShowOffMain(const Frame& frame, bool& xEventsRead) {
+  std::lock_guard lock(mutex_);
+  // The surface stays SDL's until the main thread asks for it again (under the
+  // lock); after a resize it still shows the old picture until the main thread
+  // repaints the new one, a moment later.
+  if (path_ != Path::Surface || !surface_ || staging_ || !put_.ready() || geometry_.width <= 0)
+    return false;
+  image_.Update(frame, changed_);
+  ++converted_;
+  xEventsRead = SendSpans(changed_);
+  return true;
+}
+
 void Presenter::Redraw() {
+  std::lock_guard lock(mutex_);
+  RedrawLocked();
+}
+
+void Presenter::RedrawLocked() {
   if (path_ == Path::Texture) {
     DrawTexture();
     return;
@@ -232,25 +254,27 @@ void Presenter::RepaintSurface() {
   sentPixels_ += static_cast<uint64_t>(g.width) * g.height;
 }
 
-void Presenter::SendSpans(const std::vector<Span>& spans) {
+bool Presenter::SendSpans(const std::vector<Span>& spans) {
   rects_.clear();
   for (const Span& page : spans) {
     const Span out = scaler_.OutputOf(page);
     if (out.empty()) continue;
     rects_.push_back(ScaleSpan(out));
   }
-  if (rects_.empty()) return;  // nothing changed, nothing sent
+  if (rects_.empty()) return false;  // nothing changed, nothing sent
   if (staging_) {
     for (SDL_Rect r : rects_) SDL_BlitSurface(staging_, &r, surface_, &r);
   }
+  bool eventsRead = false;
   if (put_.ready()) {
-    put_.Send(rects_.data(), static_cast<int>(rects_.size()));
+    eventsRead = put_.Send(rects_.data(), static_cast<int>(rects_.size()));
   } else {
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
   ++presented_;
   sentRects_ += rects_.size();
   for (const SDL_Rect& r : rects_) sentPixels_ += static_cast<uint64_t>(r.w) * r.h;
+  return eventsRead;
 }
 
 SDL_Rect Presenter::ScaleSpan(const Span& out) {
@@ -300,6 +324,11 @@ void Presenter::DrawTexture() {
 }
 
 void Presenter::ToggleFullscreen() {
+  std::lock_guard lock(mutex_);
+  ToggleFullscreenLocked();
+}
+
+void Presenter::ToggleFullscreenLocked() {
   if (coveringDisplay_) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
@@ -320,10 +349,11 @@ void Presenter::ToggleFullscreen() {
     SDL_RaiseWindow(window_);
     coveringDisplay_ = true;
   }
-  Redraw();
+  RedrawLocked();
 }
 
 SDL_Point Presenter::PagePosition(int windowX, int windowY) const {
+  std::lock_guard lock(mutex_);
   // The picture the window shows now; window points to its pixels (they differ on
   // high-density displays).
   int ww = 1, wh = 1;

@@ -3,13 +3,16 @@
 //
 // By default the page is scaled into the window's own surface and only what changed
 // since the last frame is sent to the X server (a frame that changes nothing sends
-// nothing), on X11 as plain requests that wait for no reply (XSurfacePut.h). With the options: --scale nearest gives plain nearest scaling instead of
-// the sharp scaling; --test-present gl uploads the whole page to a texture drawn by
-// the renderer every frame (the older path, kept for comparison).
+// nothing), on X11 as plain requests that wait for no reply (XSurfacePut.h). With the options:
+// --scale nearest gives plain nearest scaling instead of the sharp scaling; --test-present gl
+// uploads the whole page to a texture drawn by the renderer every frame (the older path, kept for
+// comparison).
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,13 @@ class Presenter {
 
   // Shows a frame: converts, scales and sends what changed.
   void Show(const Frame& frame);
+  // Any thread (the game thread, which then needs no wake of the main thread for a
+  // frame): as Show where that needs no call into SDL, that is the window surface's
+  // changed rectangles sent as X requests on a surface and picture the main thread
+  // has set up; false, showing nothing, elsewhere (the caller hands the frame to
+  // the main thread). `xEventsRead`: Xlib took events off the connection meanwhile,
+  // which the main thread's poll no longer sees.
+  bool ShowOffMain(const Frame& frame, bool& xEventsRead);
   // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
@@ -56,10 +66,10 @@ class Presenter {
 
   // Counts for the measurements: frames taken, updates sent to the window, and the
   // rectangles and pixels those carried.
-  uint64_t convertedFrames() const { return converted_; }
-  uint64_t presentedFrames() const { return presented_; }
-  uint64_t sentRects() const { return sentRects_; }
-  uint64_t sentPixels() const { return sentPixels_; }
+  uint64_t convertedFrames() const { return converted_.load(); }
+  uint64_t presentedFrames() const { return presented_.load(); }
+  uint64_t sentRects() const { return sentRects_.load(); }
+  uint64_t sentPixels() const { return sentPixels_.load(); }
 
  private:
   enum class Path { Surface, Texture };
@@ -75,6 +85,8 @@ class Presenter {
   };
   Geometry CurrentGeometry() const;
 
+  void RedrawLocked();
+  void ToggleFullscreenLocked();
   bool OpenTexturePath(std::string& error);
   void ShowTexture();
   void DrawTexture();
@@ -82,7 +94,8 @@ class Presenter {
   // The window surface, fetched again when SDL replaced it; false without one.
   bool AcquireSurface();
   void RepaintSurface();
-  void SendSpans(const std::vector<Span>& spans);
+  // True when X events were read meanwhile (XSurfacePut::Send).
+  bool SendSpans(const std::vector<Span>& spans);
   // Scales an output span of the picture into the surface (or the staging surface).
   SDL_Rect ScaleSpan(const Span& out);
 
@@ -116,7 +129,10 @@ class Presenter {
   std::vector<SDL_Rect> rects_;
 
   page::PageImage image_;
-  uint64_t converted_ = 0, presented_ = 0, sentRects_ = 0, sentPixels_ = 0;
+  std::atomic<uint64_t> converted_{0}, presented_{0}, sentRects_{0}, sentPixels_{0};
+  // Held by every method that touches the window surface, the picture or the image:
+  // frames come from the main thread or the game thread.
+  mutable std::mutex mutex_;
 };
 
 }  // namespace krox::desktop

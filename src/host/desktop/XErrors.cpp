@@ -33,6 +33,8 @@ Display* XDisplayOf(SDL_Window* window) {
 
 }  // namespace
 
+void InitXThreads() { XInitThreads(); }
+
 void LogXErrors() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(LogXError);
@@ -42,6 +44,7 @@ void SettleX(SDL_Window* window) {
   if (Display* display = XDisplayOf(window)) XSync(display, False);
 }
 #else
+void InitXThreads() {}
 void LogXErrors() {}
 void SettleX(SDL_Window*) {}
 #endif

@@ -56,8 +56,8 @@ XSurfacePut::~XSurfacePut() = default;
 
 bool XSurfacePut::Attach(SDL_Window* window, SDL_Surface* surface) {
   State& s = *state_;
-  if (surface && surface->pixels == s.pixels && surface->w == s.width &&
-      surface->h == s.height && surface->pitch == s.pitch)
+  if (surface && surface->pixels == s.pixels && surface->w == s.width && surface->h == s.height &&
+      surface->pitch == s.pitch)
     return ready();
   s.Release();
   s.pixels = surface ? surface->pixels : nullptr;
@@ -77,10 +77,10 @@ bool XSurfacePut::Attach(SDL_Window* window, SDL_Surface* surface) {
   if (!XGetWindowAttributes(s.display, s.window, &attributes) ||
       !TakesXrgbWords(s.display, attributes.visual, attributes.depth))
     return false;
-  s.image = XCreateImage(s.display, attributes.visual, static_cast<unsigned>(attributes.depth),
-                         ZPixmap, 0, static_cast<char*>(surface->pixels),
-                         static_cast<unsigned>(surface->w), static_cast<unsigned>(surface->h), 32,
-                         surface->pitch);
+  s.image =
+      XCreateImage(s.display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                   0, static_cast<char*>(surface->pixels), static_cast<unsigned>(surface->w),
+                   static_cast<unsigned>(surface->h), 32, surface->pitch);
   if (!s.image) return false;
   // The words lie in this machine's byte order; Xlib swaps where the server's differs.
   s.image->byte_order = SDL_BYTEORDER == SDL_BIG_ENDIAN ? MSBFirst : LSBFirst;
@@ -94,7 +94,7 @@ bool XSurfacePut::Attach(SDL_Window* window, SDL_Surface* surface) {
 
 bool XSurfacePut::ready() const { return state_->gc != nullptr; }
 
-void XSurfacePut::Send(const SDL_Rect* rects, int count) {
+bool XSurfacePut::Send(const SDL_Rect* rects, int count) {
   State& s = *state_;
   const SDL_Rect whole{0, 0, s.image->width, s.image->height};
   for (int i = 0; i < count; ++i) {
@@ -104,6 +104,7 @@ void XSurfacePut::Send(const SDL_Rect* rects, int count) {
               static_cast<unsigned>(r.h));
   }
   XFlush(s.display);
+  return XQLength(s.display) > 0;
 }
 #else
 struct XSurfacePut::State {};
@@ -111,7 +112,7 @@ XSurfacePut::XSurfacePut() : state_(std::make_unique<State>()) {}
 XSurfacePut::~XSurfacePut() = default;
 bool XSurfacePut::Attach(SDL_Window*, SDL_Surface*) { return false; }
 bool XSurfacePut::ready() const { return false; }
-void XSurfacePut::Send(const SDL_Rect*, int) {}
+bool XSurfacePut::Send(const SDL_Rect*, int) { return false; }
 #endif
 
 }  // namespace krox::desktop

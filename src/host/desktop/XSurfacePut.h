@@ -24,8 +24,11 @@ class XSurfacePut {
   // be done, or for no surface.
   bool Attach(SDL_Window* window, SDL_Surface* surface);
   bool ready() const;
-  // Queues the rectangles (in surface coordinates) and flushes the connection.
-  void Send(const SDL_Rect* rects, int count);
+  // Queues the rectangles (in surface coordinates) and flushes the connection. Any
+  // thread (Xlib locks the connection). True when Xlib read events off the
+  // connection meanwhile (it does while a full socket makes it wait), which a
+  // poll of the connection would no longer see.
+  bool Send(const SDL_Rect* rects, int count);
 
  private:
   struct State;

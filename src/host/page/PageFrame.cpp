@@ -11,33 +11,53 @@ PageMark MarkOf(const Machine& machine) {
           machine.mouse.x(),  machine.mouse.y()};
 }
 
-void Capture(const Video& video, PageFrame& frame) {
-  const unsigned offset = Video::kPageOffset[video.visualPage & 1];
-  for (int p = 0; p < 4; ++p)
-    std::memcpy(frame.planes[p].data(), video.Plane(p) + offset, Video::kPageBytes);
+namespace {
+
+// Everything but the planes.
+void CaptureColours(const Video& video, PageFrame& frame) {
   for (int c = 0; c < 16; ++c) frame.colours[c] = video.Rgb(c);
   frame.textMode = video.textMode;
   frame.pointerVisible = false;
-  frame.unchangedRows.reset();
 }
-
-void Capture(const Machine& machine, PageFrame& frame) {
-  Capture(machine.video, frame);
+void CapturePointer(const Machine& machine, PageFrame& frame) {
   // After ShutDown's text mode the graphics and the arrow are gone.
   frame.pointerVisible = machine.mouse.PointerVisible() && !machine.video.textMode;
   frame.pointerX = machine.mouse.x();
   frame.pointerY = machine.mouse.y();
 }
 
-void ChangeCapture::Capture(const Machine& machine, PageFrame& frame, bool untaken) {
-  const Video& video = machine.video;
+}  // namespace
+
+void Capture(const Video& video, PageFrame& frame) {
+  const unsigned offset = Video::kPageOffset[video.visualPage & 1];
+  for (int p = 0; p < 4; ++p)
+    std::memcpy(frame.planes[p].data(), video.Plane(p) + offset, Video::kPageBytes);
+  CaptureColours(video, frame);
+  frame.unchangedRows.reset();
+}
+
+void Capture(const Machine& machine, PageFrame& frame) {
+  Capture(machine.video, frame);
+  CapturePointer(machine, frame);
+}
+
+void ChangeCapture::Capture(Machine& machine, PageFrame& frame, bool untaken) {
+  Video& video = machine.video;
   std::bitset<Video::kHeight> unchanged;
+  const unsigned offset = Video::kPageOffset[video.visualPage & 1];
   // Nothing was drawn since the last capture: every line is as it was.
   if (valid_ && video.generation() == generation_ && video.visualPage == page_) {
     unchanged.set();
   } else {
-    const unsigned offset = Video::kPageOffset[video.visualPage & 1];
+    // Lines not written since, on the page captured then, are as they were.
+    std::bitset<Video::kHeight> written;
+    video.TakeWrittenLines(video.visualPage, written);
+    if (!valid_ || video.visualPage != page_) written.set();
     for (int y = 0; y < Video::kHeight; ++y) {
+      if (!written[static_cast<size_t>(y)]) {
+        unchanged[static_cast<size_t>(y)] = true;
+        continue;
+      }
       const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
       // The line's four planes as words, compared in one pass (a call of memcmp a
       // plane's line costs more than the comparison).
@@ -60,9 +80,23 @@ void ChangeCapture::Capture(const Machine& machine, PageFrame& frame, bool untak
     generation_ = video.generation();
     page_ = video.visualPage;
   }
-  if (untaken) unchanged &= frame.unchangedRows;
-  page::Capture(machine, frame);
-  frame.unchangedRows = unchanged;
+  // What the consumer is told: an untaken frame's changes count too.
+  const std::bitset<Video::kHeight> told = untaken ? unchanged & frame.unchangedRows : unchanged;
+  if (captures_ > 0 && frame.captureNumber == captures_) {
+    // The frame holds the last capture: the changed lines bring it up to date.
+    for (int y = 0; y < Video::kHeight; ++y) {
+      if (unchanged[static_cast<size_t>(y)]) continue;
+      const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
+      for (int p = 0; p < 4; ++p)
+        std::memcpy(&frame.planes[p][at], video.Plane(p) + offset + at, Video::kBytesPerLine);
+    }
+    CaptureColours(video, frame);
+    CapturePointer(machine, frame);
+  } else {
+    page::Capture(machine, frame);
+  }
+  frame.captureNumber = ++captures_;
+  frame.unchangedRows = told;
 }
 
 }  // namespace krox::page

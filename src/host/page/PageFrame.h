@@ -19,6 +19,8 @@ struct PageFrame {
   // Lines of the planes known to equal those of the frame before, the one its
   // consumer took last (ChangeCapture knows them); the other lines are compared.
   std::bitset<Video::kHeight> unchangedRows;
+  // Which of its ChangeCapture's captures filled the frame (0: none).
+  uint64_t captureNumber = 0;
 };
 
 // A rectangle [x0, x1) x [y0, y1).
@@ -44,19 +46,22 @@ void Capture(const Machine& machine, PageFrame& frame);
 
 // Captures frames for one consumer that takes them one after another, and tells in
 // each which lines did not change since the frame it took before, so that the
-// consumer compares only the others. The lines are compared here, where the video
-// memory was just drawn, against a copy of the page as last captured.
+// consumer compares only the others. Only the lines the machine wrote since the
+// last capture are compared (the video memory tells them; this is its one taker),
+// against a copy of the page as last captured; a frame that got the last capture
+// and was not touched since gets only the changed lines copied.
 class ChangeCapture {
  public:
   // Captures into `frame`. `untaken`: `frame` holds a frame the consumer never took
   // (it is replaced), so the lines that changed in that one count as changed too.
-  void Capture(const Machine& machine, PageFrame& frame, bool untaken);
+  void Capture(Machine& machine, PageFrame& frame, bool untaken);
 
  private:
   std::array<std::array<uint8_t, Video::kPageBytes>, 4> last_{};
   bool valid_ = false;
   uint64_t generation_ = 0;  // of the video memory when last_ was taken
   int page_ = -1;            // the visual page then
+  uint64_t captures_ = 0;    // the number of the last capture
 };
 
 }  // namespace krox::page

@@ -16,7 +16,12 @@ bool AudioOut::Start() {
   want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) return false;
+  if (device_ == 0) {
+    // No device: SDL's audio goes too, with the thread that looks for new devices
+    // ten times a second.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
