@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/OplChip.h"
 #include "platform/Speaker.h"
@@ -21,6 +22,12 @@ Audio::~Audio() = default;
 void Audio::Post(const Event& event) {
   std::lock_guard lock(inboxMutex_);
   inbox_.push_back(event);
+  if (wake_) std::exchange(wake_, nullptr)();
+}
+
+void Audio::WakeAtNextChange(std::function<void()> wake) {
+  std::lock_guard lock(inboxMutex_);
+  wake_ = std::move(wake);
 }
 
 bool Audio::NothingWaiting() {

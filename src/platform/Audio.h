@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,17 +31,21 @@ class Audio {
   // Whether anything renders what is played (a sound device, a WAV capture, a test
   // that listens). Unheard, the changes below are dropped where they arise and the
   // emulators never run: a headless game without --audio costs no synthesis. Set
-  // before the program runs; the machine starts heard.
-  void SetHeard(bool heard) { heard_ = heard; }
-  bool heard() const { return heard_; }
+  // before the program runs (or by a host whose device went away); the machine
+  // starts heard.
+  void SetHeard(bool heard) { heard_.store(heard, std::memory_order_relaxed); }
+  bool heard() const { return heard_.load(std::memory_order_relaxed); }
+  // Any thread: `wake` is called once, on the game thread, when the next change is
+  // posted (for a host that closed its device while all was silent).
+  void WakeAtNextChange(std::function<void()> wake);
 
   // Game thread: a change of the speaker (the hz given to Sound, 0 for silence).
   void SpeakerChanged(uint16_t hz, uint64_t nowUs) {
-    if (heard_) Post({SampleAt(nowUs), hz, 0, true});
+    if (heard()) Post({SampleAt(nowUs), hz, 0, true});
   }
   // Game thread: a write of `value` to FM chip register `reg`.
   void OplWrite(uint8_t reg, uint8_t value, uint64_t nowUs) {
-    if (heard_) Post({SampleAt(nowUs), value, reg, false});
+    if (heard()) Post({SampleAt(nowUs), value, reg, false});
   }
 
   // Consumer: renders the next `frames` samples (mono). The audio clock starts at
@@ -72,9 +77,10 @@ class Audio {
   void Synthesize(int16_t* out, size_t n);
   OplChip& Opl();
 
-  bool heard_ = true;
+  std::atomic<bool> heard_{true};
   std::mutex inboxMutex_;
-  std::vector<Event> inbox_;  // producer side, guarded by inboxMutex_
+  std::vector<Event> inbox_;    // producer side, guarded by inboxMutex_
+  std::function<void()> wake_;  // guarded by inboxMutex_
 
   // Consumer side.
   std::vector<Event> taken_;

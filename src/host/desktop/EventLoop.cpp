@@ -19,12 +19,14 @@ constexpr int kStatsIntervalMs = 250;
 }  // namespace
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter,
-                     HostKeys& hostKeys, HostWait& wait, const DesktopOptions& options)
+                     HostKeys& hostKeys, HostWait& wait, sdl::AudioOut* audio,
+                     const DesktopOptions& options)
     : machine_(machine),
       pacer_(pacer),
       presenter_(presenter),
       hostKeys_(hostKeys),
       wait_(wait),
+      audio_(audio),
       input_({[this](const InputEvent& e) { Post(e); },
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
@@ -61,6 +63,7 @@ void EventLoop::Run() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
     if (QuitSignalled()) RequestQuit();
+    if (audio_) audio_->Tend();
     if (redraw_) {
       presenter_.Redraw();
       redraw_ = false;

@@ -15,6 +15,7 @@
 #include "host/desktop/LatencyLog.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
+#include "host/sdl/AudioOut.h"
 #include "host/sdl/Input.h"
 
 namespace krox::desktop {
@@ -26,7 +27,7 @@ class EventLoop {
   // names a file rewritten a few times a second with the frame counts and the
   // rectangles and pixels sent to the window.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
-            HostWait& wait, const DesktopOptions& options);
+            HostWait& wait, sdl::AudioOut* audio, const DesktopOptions& options);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -53,6 +54,7 @@ class EventLoop {
   Presenter& presenter_;
   HostKeys& hostKeys_;
   HostWait& wait_;
+  sdl::AudioOut* audio_;  // null without sound
   sdl::Input input_;
   GamePads pads_;
   std::vector<InputEvent> padInput_;

@@ -108,14 +108,15 @@ int RunDesktop(const DesktopOptions& options) {
   DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  sdl::AudioOut audio(machine.audio, [&pacer] { return pacer.MachineNowUs(); });
+  sdl::AudioOut audio(
+      machine.audio, [&pacer] { return pacer.MachineNowUs(); }, [&wait] { wait.Wake(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
   const bool sounding = options.sound && audio.Start();
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, wait, options);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); });
