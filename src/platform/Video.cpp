@@ -136,7 +136,7 @@ void Video::CombineBytes(int page, int y, int first, int last, uint8_t firstMask
 void Video::ClearPage(int page) {
   const unsigned start = kPageOffset[page & 1];
   for (auto& plane : planes_) std::fill_n(plane.begin() + start, kPageBytes, 0);
-  written_[page & 1].fill(1);
+  if (keepWritten_) written_[page & 1].fill(1);
   ++generation_;
 }
 
@@ -217,6 +217,7 @@ void Video::CpuCopy(uint16_t from, uint16_t to, uint16_t count) {
 }
 
 void Video::WroteBytes(unsigned from, unsigned count) {
+  if (!keepWritten_) return;
   for (int page = 0; page < 2; ++page) {
     // The bytes' overlap with the page, in lines.
     const unsigned start = kPageOffset[page];
@@ -229,6 +230,10 @@ void Video::WroteBytes(unsigned from, unsigned count) {
 }
 
 void Video::TakeWrittenLines(int page, std::bitset<kHeight>& lines) {
+  if (!keepWritten_) {
+    keepWritten_ = true;
+    for (auto& p : written_) p.fill(1);
+  }
   auto& written = written_[page & 1];
   for (unsigned y = 0; y < kHeight; ++y)
     if (written[y]) lines[y] = true;

@@ -96,7 +96,8 @@ class Video {
   // The lines of `page` written since the last call (whether or not the bytes
   // changed), added to `lines`, then forgotten: for the one consumer that follows
   // the picture line by line (the desktop's frame capture), which then looks at
-  // those lines only.
+  // those lines only. Lines are kept from the first call on, which gives them all
+  // (a machine no one watches this way, the runner's, keeps none).
   void TakeWrittenLines(int page, std::bitset<kHeight>& lines);
 
   // Raw plane bytes, for tests and the presenter.
@@ -118,9 +119,12 @@ class Video {
   std::array<std::array<uint8_t, 3>, 256> dac_{};
   uint64_t generation_ = 0;
   // A byte a line of each page, set by every write to it (a store, where a bit
-  // would cost a load and a store on every pixel).
+  // would cost a load and a store on every pixel), once someone takes them.
+  bool keepWritten_ = false;
   std::array<std::array<uint8_t, kHeight>, 2> written_{};
-  void Wrote(int page, int y) { written_[page & 1][static_cast<unsigned>(y)] = 1; }
+  void Wrote(int page, int y) {
+    if (keepWritten_) written_[page & 1][static_cast<unsigned>(y)] = 1;
+  }
   // The lines that display memory bytes [from, from + count) belong to.
   void WroteBytes(unsigned from, unsigned count);
 };

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
 
 #include "host/desktop/DesktopPacer.h"
 
@@ -62,6 +63,61 @@ TEST(DesktopPacer, TheFrameThatShowsAKeyGoesOutAtOnce) {
   machine.video.SetPixel(0, 11, 10, 15);
   pacer.Sync(5000);
   EXPECT_FALSE(pacer.TakeFrame(frame));
+}
+
+// Frames shown on the game thread and frames the presenter takes come in their
+// order: none is shown there while the presenter has one it has not shown yet, and
+// one shown there holds the whole page.
+TEST(DesktopPacer, FramesShownOnTheGameThreadKeepTheirTurn) {
+  Machine machine;
+  int handedOver = 0, shownHere = 0;
+  bool canShow = true;
+  std::vector<uint8_t> lastShown;  // plane 0's first line of the last frame shown here
+  DesktopPacer pacer(machine, true, [&] { ++handedOver; });
+  pacer.ShowFramesHere(
+      [&](Frame& f) {
+        if (!canShow) return false;
+        ++shownHere;
+        lastShown.assign(f.planes[0].begin(), f.planes[0].begin() + Video::kBytesPerLine);
+        return true;
+      },
+      0);
+  std::unique_ptr<Frame> frame = std::make_unique<Frame>();
+  uint64_t now = 0;
+  auto drawAndSync = [&](int x) {
+    machine.video.SetPixel(0, x, 0, 15);
+    pacer.Sync(now += 1000);
+  };
+  drawAndSync(0);
+  EXPECT_EQ(shownHere, 1);
+  EXPECT_EQ(handedOver, 0);
+  EXPECT_FALSE(pacer.TakeFrame(frame)) << "shown here, nothing waits for the presenter";
+
+  canShow = false;  // say, the window's surface is being replaced
+  drawAndSync(8);
+  EXPECT_EQ(handedOver, 1);
+  ASSERT_TRUE(pacer.TakeFrame(frame));
+  // While the presenter holds that frame, a key's answer comes: it goes to the
+  // presenter too, after the one it holds.
+  canShow = true;
+  machine.Post(KeyA());
+  pacer.InputArrived(KeyA());
+  pacer.Sync(now += 1000);
+  machine.DrainInput();
+  machine.keyboard.Pop();
+  drawAndSync(16);
+  EXPECT_EQ(shownHere, 1);
+  EXPECT_EQ(handedOver, 2);
+  ASSERT_TRUE(pacer.TakeFrame(frame));
+  EXPECT_EQ(frame->planes[0][2], 0x80) << "the presenter's frame holds every pixel drawn";
+  pacer.WantFrame(0);  // shown: frames are shown here again
+  drawAndSync(32);
+  EXPECT_EQ(shownHere, 2);
+  ASSERT_EQ(lastShown.size(), size_t{Video::kBytesPerLine});
+  EXPECT_EQ(lastShown[0] & 0x80, 0x80);
+  EXPECT_EQ(lastShown[1] & 0x80, 0x80);
+  EXPECT_EQ(lastShown[2] & 0x80, 0x80);
+  EXPECT_EQ(lastShown[4] & 0x80, 0x80) << "the frame shown here holds every pixel drawn";
 }
 
 }  // namespace

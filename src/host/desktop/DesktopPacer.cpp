@@ -33,7 +33,7 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   // machine with no input to answer syncs once a frame: it runs a frame ahead, then
   // sleeps until the frame is due, instead of waking every few milliseconds.
   if (answer_.active || arrivedFlag_.load(std::memory_order_acquire)) return nowUs + kSyncUs;
-  return nowUs + std::max(kSyncUs, frameIntervalUs_.load(std::memory_order_relaxed));
+  return nowUs + std::max(kSyncUs, FrameIntervalUs());
 }
 
 bool DesktopPacer::WhileHalted(uint64_t) {
@@ -94,7 +94,7 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
     if (now == published_) return;
     // A sync a frame after the last one may wake a little sooner than the last woke.
     const auto interval =
-        std::chrono::microseconds(frameIntervalUs_.load()) - std::chrono::microseconds(kSyncUs);
+        std::chrono::microseconds(FrameIntervalUs()) - std::chrono::microseconds(kSyncUs);
     if (wallNow - lastPublish_ < interval) return;
   }
   bool call = false, presenterHasOne = false;
@@ -115,8 +115,10 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
   // never touches pending_, so it is shown here without the lock, in its turn.
   if (!presenterHasOne && showHere_) {
     pending_->taken = Clock::now();
-    if (showHere_(*pending_)) return;  // frameWanted_ stays: the next comes after the interval
+    shownHere_ = showHere_(*pending_);
+    if (shownHere_) return;  // frameWanted_ stays: the next comes after the interval
   }
+  shownHere_ = false;
   {
     std::lock_guard lock(mutex_);
     pendingReady_ = true;

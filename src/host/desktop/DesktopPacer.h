@@ -48,8 +48,12 @@ class DesktopPacer : public Pacer {
   DesktopPacer(Machine& machine, bool sleeping, std::function<void()> frameReady);
   // Before the game thread starts: `show` presents a frame on the game thread and
   // tells whether it could (else the frame waits for the presenter as without it).
-  // A frame shown there needs no wake of another thread.
-  void ShowFramesHere(std::function<bool(Frame&)> show) { showHere_ = std::move(show); }
+  // A frame shown there needs no wake of another thread; such frames come no sooner
+  // than `intervalUs` (the display's refresh) after the one before.
+  void ShowFramesHere(std::function<bool(Frame&)> show, uint64_t intervalUs) {
+    showHere_ = std::move(show);
+    hereIntervalUs_ = intervalUs;
+  }
 
   // Game thread.
   uint64_t Sync(uint64_t nowUs) override;
@@ -97,6 +101,13 @@ class DesktopPacer : public Pacer {
   const bool sleeping_;
   const std::function<void()> frameReady_;
   std::function<bool(Frame&)> showHere_;
+  uint64_t hereIntervalUs_ = 0;
+  bool shownHere_ = false;  // game thread: the last frame was shown here
+  // The machine time from one frame to the next: the presenter's while it takes the
+  // frames, the refresh while they are shown here.
+  uint64_t FrameIntervalUs() const {
+    return shownHere_ ? hereIntervalUs_ : frameIntervalUs_.load(std::memory_order_relaxed);
+  }
   static int64_t WallUs(Clock::time_point t);
   sdl::PaceClock pace_;
 

@@ -119,7 +119,8 @@ int RunDesktop(const DesktopOptions& options) {
   EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
-  pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); });
+  pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
+                       presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
 
   int exitCode = 1;
