@@ -57,7 +57,7 @@ void EventLoop::Run() {
     if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
-    if (!quitRequested_ && (timeout < 0 || timeout > kQuitSignalCheckMs))
+    if (!quitRequested_ && wait_.eventFd() < 0 && (timeout < 0 || timeout > kQuitSignalCheckMs))
       timeout = kQuitSignalCheckMs;
     wait_.Wait(timeout);
     SDL_Event e;

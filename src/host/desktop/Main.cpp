@@ -104,6 +104,7 @@ int RunDesktop(const DesktopOptions& options) {
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
+  WakeOnQuitSignal(wait.eventFd());
   EventPost post(wait);
   DesktopPacer pacer(machine, !options.busyLoop, [&frameEvent, &post] { post.Push(frameEvent); });
   // Game controllers are welcome, not needed.
@@ -136,6 +137,7 @@ int RunDesktop(const DesktopOptions& options) {
     post.Push(loop.gameEndedEvent());
   });
   loop.Run();
+  WakeOnQuitSignal(-1);  // the wait and its eventfd go
   // The window goes from here on: nothing more is pushed to it, and what was sent
   // before is handled by the X server while the window is still there.
   post.Close();

@@ -3,17 +3,31 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 namespace krox::desktop {
 
 namespace {
 
 std::atomic<bool> quitSignal{false};
-static_assert(std::atomic<bool>::is_always_lock_free);  // set in a signal handler
+std::atomic<int> wakeFd{-1};
+// Both are used in a signal handler.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-void OnQuitSignal(int) { quitSignal.store(true); }
+void OnQuitSignal(int) {
+  quitSignal.store(true);
+  if (const int fd = wakeFd.load(); fd >= 0) {
+    const int saved = errno;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+    errno = saved;
+  }
+}
 
 }  // namespace
 
@@ -27,5 +41,10 @@ void CatchQuitSignals() {
 }
 
 bool QuitSignalled() { return quitSignal.load(); }
+
+void WakeOnQuitSignal(int eventFd) {
+  wakeFd.store(eventFd);
+  if (eventFd >= 0 && quitSignal.load()) OnQuitSignal(0);  // one that came before
+}
 
 }  // namespace krox::desktop

@@ -9,8 +9,12 @@ namespace krox::desktop {
 void CatchQuitSignals();
 // Whether one of them came. Any thread.
 bool QuitSignalled();
-// How often the event loop looks, at the latest, whether one came (a signal may be
-// taken by any thread, so it need not wake the loop's wait).
+// From now on a quit signal also writes to `eventFd` (an eventfd the event loop's
+// wait polls), which wakes the loop at once; -1 stops that.
+void WakeOnQuitSignal(int eventFd);
+// How often the event loop looks, at the latest, whether one came, where the wait
+// has no such eventfd (a signal may be taken by any thread, so it need not wake the
+// loop's wait).
 inline constexpr int kQuitSignalCheckMs = 100;
 
 }  // namespace krox::desktop
