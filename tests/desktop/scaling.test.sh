@@ -32,8 +32,9 @@ done
 
 # At the screen's corner, so that the largest size still fits on the screen.
 xdotool windowmove "$window" 0 0
-xdotool mousemove --window "$window" 200 500
-wait_for_screen head.png "$stars"
+# Moved in again at every look: the game's mouse reset at its start puts the pointer
+# back to the middle, outside the stars, if the first move came before it.
+wait_for_screen head.png "$stars" "" "200 500"
 
 for size in 640x480 1280x960 1000x700 1917x1079; do
   xdotool windowsize "$window" ${size/x/ }
