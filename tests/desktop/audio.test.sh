@@ -1,30 +1,50 @@
 #!/bin/bash
 # The sound reaches the host's audio device: SDL's disk driver stands in for a sound
 # card and records what krox plays (48 kHz, 16-bit, mono): silence in the menu loop,
-# the clicks of the level start and of a jump once a game runs.
+# then no more (the silent machine closes its device), and the clicks of the level
+# start and of a jump once a game runs, through the device opened again. The driver
+# starts its file afresh at every opening.
 source "$(dirname "$0")/xvfb.sh"
 cd "$work"
 start_xvfb
 start_krox SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 wait_for_main_screen
-loud() { od -An -v -td2 -w2 | awk '$1 > 3000 || $1 < -3000 {n++} END {print n + 0}'; }
+loud() { od -An -v -td2 -w2 "$work/audio.raw" | awk '$1 > 3000 || $1 < -3000 {n++} END {print n + 0}'; }
 bytes() { stat -c %s "$work/audio.raw"; }
-# Loud samples recorded after the first $1 bytes.
-loud_after() { tail -c +"$(($1 + 1))" "$work/audio.raw" | loud; }
-# Half a second of the menu loop, recorded after the main screen showed.
-shown=$(bytes)
-took_half_a_second() { [ "$(bytes)" -ge $((shown + 48000)) ]; }
+# Half a second of the menu loop recorded, all of it silent.
+took_half_a_second() { [ "$(bytes)" -ge 48000 ]; }
 wait_until "the device took almost nothing in 15 s" took_half_a_second
-quietBytes=$(bytes)
-n=$(head -c "$quietBytes" "$work/audio.raw" | loud)
+n=$(loud)
 [ "$n" -eq 0 ] || fail "$n loud samples in the menu loop"
-# The level start clicks, then a jump's click.
+# Five seconds of silence close the device: its file stops growing.
+lastBytes=$(bytes)
+stopped() {
+  sleep 1
+  local now
+  now=$(bytes)
+  [ "$now" = "$lastBytes" ] && return 0
+  lastBytes=$now
+  return 1
+}
+wait_until "the device never closed in the silent menu loop" stopped
+# The level start clicks, then a jump's click (counted in the file as it is then,
+# or in the new one if the device closed and opened again meanwhile).
 xdotool key g
-heard() { [ "$(loud_after "$1")" -gt 40 ]; }
-wait_until "no clicks heard from the level start" heard "$quietBytes"
-jumpBytes=$(bytes)
+heard() {
+  local now
+  now=$(bytes)
+  if [ "$now" -lt "$sinceBytes" ]; then since=0; fi
+  sinceBytes=$now
+  [ "$(loud)" -gt $((since + 40)) ]
+}
+since=0 sinceBytes=0
+wait_until "no clicks heard from the level start" heard
+# The level start empties the keyboard buffer, maybe after its first clicks were
+# heard: the jump's key waits until the level is up.
+sleep 1.5
+since=$(loud) sinceBytes=$(bytes)
 xdotool key KP_6
-wait_until "no click heard from the jump" heard "$jumpBytes"
+wait_until "no click heard from the jump" heard
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc: $(cat "$work/krox.out")"
