@@ -43,53 +43,44 @@ void Capture(const Machine& machine, PageFrame& frame) {
 
 void ChangeCapture::Capture(Machine& machine, PageFrame& frame, bool untaken) {
   Video& video = machine.video;
-  std::bitset<Video::kHeight> unchanged;
   const unsigned offset = Video::kPageOffset[video.visualPage & 1];
-  // Nothing was drawn since the last capture: every line is as it was.
-  if (valid_ && video.generation() == generation_ && video.visualPage == page_) {
-    unchanged.set();
-  } else {
-    // Lines not written since, on the page captured then, are as they were.
-    std::bitset<Video::kHeight> written;
-    video.TakeWrittenLines(video.visualPage, written);
-    if (!valid_ || video.visualPage != page_) written.set();
-    for (int y = 0; y < Video::kHeight; ++y) {
-      if (!written[static_cast<size_t>(y)]) {
-        unchanged[static_cast<size_t>(y)] = true;
-        continue;
+  // Lines not written since the last capture, on the page captured then, are as they
+  // were; the first capture knows none.
+  std::bitset<Video::kHeight> written;
+  video.TakeWrittenLines(video.visualPage, written);
+  const bool first = !valid_;
+  if (first || video.visualPage != page_) written.set();
+  valid_ = true;
+  page_ = video.visualPage;
+  // A frame that holds the last capture gets only the changed lines.
+  const bool holdsLast = captures_ > 0 && frame.captureNumber == captures_;
+  std::bitset<Video::kHeight> unchanged;
+  unchanged.set();
+  for (int y = 0; y < Video::kHeight; ++y) {
+    if (!written[static_cast<size_t>(y)]) continue;
+    const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
+    // The line's four planes as words, compared in one pass (a call of memcmp a
+    // plane's line costs more than the comparison).
+    uint64_t diff = first ? 1 : 0;
+    for (int p = 0; p < 4; ++p) {
+      const uint8_t* line = video.Plane(p) + offset + at;
+      for (int w = 0; w < Video::kBytesPerLine; w += 8) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, line + w, 8);
+        std::memcpy(&b, &last_[p][at + w], 8);
+        diff |= a ^ b;
       }
-      const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
-      // The line's four planes as words, compared in one pass (a call of memcmp a
-      // plane's line costs more than the comparison).
-      uint64_t diff = valid_ ? 0 : 1;
-      for (int p = 0; p < 4; ++p) {
-        const uint8_t* line = video.Plane(p) + offset + at;
-        for (int w = 0; w < Video::kBytesPerLine; w += 8) {
-          uint64_t a = 0, b = 0;
-          std::memcpy(&a, line + w, 8);
-          std::memcpy(&b, &last_[p][at + w], 8);
-          diff |= a ^ b;
-        }
-      }
-      unchanged[static_cast<size_t>(y)] = diff == 0;
-      if (diff == 0) continue;
-      for (int p = 0; p < 4; ++p)
-        std::memcpy(&last_[p][at], video.Plane(p) + offset + at, Video::kBytesPerLine);
     }
-    valid_ = true;
-    generation_ = video.generation();
-    page_ = video.visualPage;
+    if (diff == 0) continue;
+    unchanged[static_cast<size_t>(y)] = false;
+    for (int p = 0; p < 4; ++p) {
+      std::memcpy(&last_[p][at], video.Plane(p) + offset + at, Video::kBytesPerLine);
+      if (holdsLast) std::memcpy(&frame.planes[p][at], &last_[p][at], Video::kBytesPerLine);
+    }
   }
   // What the consumer is told: an untaken frame's changes count too.
   const std::bitset<Video::kHeight> told = untaken ? unchanged & frame.unchangedRows : unchanged;
-  if (captures_ > 0 && frame.captureNumber == captures_) {
-    // The frame holds the last capture: the changed lines bring it up to date.
-    for (int y = 0; y < Video::kHeight; ++y) {
-      if (unchanged[static_cast<size_t>(y)]) continue;
-      const unsigned at = static_cast<unsigned>(y) * Video::kBytesPerLine;
-      for (int p = 0; p < 4; ++p)
-        std::memcpy(&frame.planes[p][at], video.Plane(p) + offset + at, Video::kBytesPerLine);
-    }
+  if (holdsLast) {
     CaptureColours(video, frame);
     CapturePointer(machine, frame);
   } else {

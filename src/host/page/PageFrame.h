@@ -59,9 +59,8 @@ class ChangeCapture {
  private:
   std::array<std::array<uint8_t, Video::kPageBytes>, 4> last_{};
   bool valid_ = false;
-  uint64_t generation_ = 0;  // of the video memory when last_ was taken
-  int page_ = -1;            // the visual page then
-  uint64_t captures_ = 0;    // the number of the last capture
+  int page_ = -1;          // the visual page when last_ was taken
+  uint64_t captures_ = 0;  // the number of the last capture
 };
 
 }  // namespace krox::page
