@@ -40,11 +40,19 @@ heard() {
 since=0 sinceBytes=0
 wait_until "no clicks heard from the level start" heard
 # The level start empties the keyboard buffer, maybe after its first clicks were
-# heard: the jump's key waits until the level is up.
+# heard (a slow build takes longer): the jump's key is pressed again every 2 s until
+# a click is heard.
 sleep 1.5
 since=$(loud) sinceBytes=$(bytes)
-xdotool key KP_6
-wait_until "no click heard from the jump" heard
+pressedAt=-2
+jumped() {
+  if [ $((SECONDS - pressedAt)) -ge 2 ]; then
+    xdotool key KP_6
+    pressedAt=$SECONDS
+  fi
+  heard
+}
+wait_until "no click heard from the jump" jumped
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc: $(cat "$work/krox.out")"
