@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/PlaneWords.h"
 
 namespace krox {
 
@@ -15,10 +16,14 @@ namespace {
 constexpr int kLineBytes = Video::kBytesPerLine;
 
 // The rows of the active page as the fill sees them: which pixels are open (not the
-// border colour, not taken yet), eight at a time, a byte as in a plane (bit 7 the
-// leftmost pixel).
+// border colour, not taken yet). Painting never opens or closes a pixel that is not
+// taken, so the planes are read as they stand at every step.
 class FillArea {
  public:
+  // The bitmap of taken pixels has this many bytes beyond the page, so that a word
+  // can be loaded at any byte of it.
+  static constexpr int kTakenPadding = 8;
+
   FillArea(const Video& video, int page, uint8_t edge, std::vector<uint8_t>& taken)
       : taken_(taken) {
     const unsigned offset = Video::kPageOffset[page & 1];
@@ -29,54 +34,64 @@ class FillArea {
     }
   }
 
-  uint8_t OpenByte(int y, int b) const {
+  // Bytes b..b+7 of row y as open pixels, in pixel order (the leftmost pixel of byte b
+  // in bit 63); bytes past the row's end are closed.
+  uint64_t OpenWord(int y, int b) const {
+    using namespace plane_words;
     const int at = y * kLineBytes + b;
-    uint8_t edge = 0xFF;
-    for (int p = 0; p < 4; ++p) edge &= planes_[p][at] ^ flip_[p];
-    return static_cast<uint8_t>(~edge & ~taken_[at]);
+    uint64_t edge = ~0ull;
+    for (int p = 0; p < 4; ++p) edge &= Load(planes_[p] + at) ^ Spread(flip_[p]);
+    uint64_t open = ~edge & ~Load(taken_.data() + at);
+    if (b > kLineBytes - 8) open &= (1ull << (8 * (kLineBytes - b))) - 1;
+    return InPixelOrder(open);
   }
-  bool Open(int x, int y) const { return OpenByte(y, x >> 3) >> (7 - (x & 7)) & 1; }
+  bool Open(int x, int y) const { return OpenWord(y, x >> 3) >> (63 - (x & 7)) & 1; }
 
   // The open run through the open pixel (x, y): its first and last pixel.
   int RunStart(int x, int y) const {
     for (;;) {
-      const int bit = x & 7;
-      // Bits left of x shifted down to the bottom, x itself in bit 0.
-      const auto m = static_cast<uint8_t>(OpenByte(y, x >> 3) >> (7 - bit));
+      // The word whose last byte holds x, or the row's first word.
+      const int from = std::max((x >> 3) - 7, 0);
+      const int at = x - 8 * from;  // x's bit, counted from the top
+      // Pixels left of x shifted down to the bottom, x itself in bit 0.
+      const uint64_t m = OpenWord(y, from) >> (63 - at);
       const int ones = std::countr_one(m);
-      if (ones <= bit || x - bit == 0) return x - std::min(ones, bit + 1) + 1;
-      x -= bit + 1;  // the whole rest of the byte is open: on into the byte before
+      if (ones <= at || from == 0) return x - ones + 1;
+      x -= at + 1;  // the whole word up to x is open: on into the word before
     }
   }
   int RunEnd(int x, int y) const {
     for (;;) {
-      const int bit = x & 7;
-      const auto m = static_cast<uint8_t>(OpenByte(y, x >> 3) << bit);
-      const int ones = std::countl_one(m);
-      if (ones < 8 - bit || x - bit + 8 > Graphics::kMaxX) return x + std::min(ones, 8 - bit) - 1;
-      x += 8 - bit;
+      const int at = x & 7;
+      const int ones = std::countl_one(OpenWord(y, x >> 3) << at);
+      // The pixels past the row's end are closed, so a run ends inside the row.
+      if (ones < 64 - at) return x + ones - 1;
+      x += 64 - at;
     }
   }
   // The first open pixel in x..last of row y, or -1.
   int NextOpen(int x, int last, int y) const {
     while (x <= last) {
-      const auto m = static_cast<uint8_t>(OpenByte(y, x >> 3) & (0xFF >> (x & 7)));
+      const uint64_t m = OpenWord(y, x >> 3) & (~0ull >> (x & 7));
       if (m) {
         const int found = (x & ~7) + std::countl_zero(m);
         return found <= last ? found : -1;
       }
-      x = (x & ~7) + 8;
+      x = (x & ~7) + 64;
     }
     return -1;
   }
 
   void Mark(int y, int left, int right, bool on) {
-    for (int b = left >> 3; b <= right >> 3; ++b) {
-      uint8_t bits = 0xFF;
-      if (b == left >> 3) bits &= static_cast<uint8_t>(0xFF >> (left & 7));
-      if (b == right >> 3) bits &= static_cast<uint8_t>(0xFF << (7 - (right & 7)));
-      uint8_t& t = taken_[y * kLineBytes + b];
-      t = on ? static_cast<uint8_t>(t | bits) : static_cast<uint8_t>(t & ~bits);
+    using namespace plane_words;
+    const int first = left >> 3, last = right >> 3;
+    for (int b = first; b <= last; b += 8) {
+      const int n = std::min(last - b + 1, 8);
+      const uint64_t bits =
+          SpanMask(n, b == first ? static_cast<uint8_t>(0xFF >> (left & 7)) : 0xFF,
+                   b + n - 1 == last ? static_cast<uint8_t>(0xFF << (7 - (right & 7))) : 0xFF);
+      uint8_t* at = taken_.data() + y * kLineBytes + b;
+      Store(at, on ? Load(at) | bits : Load(at) & ~bits);
     }
   }
 
@@ -96,7 +111,7 @@ void Graphics::floodfill(int x, int y, int border) {
   const auto edge = static_cast<uint8_t>(border & 15);
   if (getpixel(x, y) == edge) return;
   const uint8_t paint = FillPaint();
-  fillTaken_.resize(Video::kPageBytes);
+  fillTaken_.resize(Video::kPageBytes + FillArea::kTakenPadding);
   FillArea area(video_, activePage_, edge, fillTaken_);
   std::vector<FillRun>& spans = fillRuns_;  // the pixels taken, cleared again at the end
   std::vector<std::pair<int16_t, int16_t>>& stack = fillSeeds_;

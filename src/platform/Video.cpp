@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/PlaneWords.h"
+
 namespace krox {
 
 namespace {
@@ -77,16 +79,27 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
   const int first = x1 >> 3, last = x2 >> 3;
   const auto firstMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
   const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+  if (last - first < 8) {
+    // Most spans are up to eight bytes: one load and one store a plane. The word may
+    // reach past the row (its other bytes are stored back as they were), never past
+    // the plane: the last byte of page 1 lies far below 64 KiB.
+    static_assert(kPageOffset[1] + kPageBytes + 8 <= 0x10000);
+    const uint64_t mask = plane_words::SpanMask(last - first + 1, firstMask, lastMask);
+    for (int p = 0; p < 4; ++p) {
+      uint8_t* at = planes_[p].data() + row + first;
+      const uint64_t on = 0 - static_cast<uint64_t>(colour >> p & 1);
+      plane_words::Store(at, (plane_words::Load(at) & ~mask) | (on & mask));
+    }
+    Wrote(page, y);
+    ++generation_;
+    return;
+  }
   for (int p = 0; p < 4; ++p) {
     uint8_t* line = planes_[p].data() + row;
     const bool on = colour >> p & 1;
     auto apply = [on](uint8_t& b, uint8_t mask) {
       b = on ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
     };
-    if (first == last) {
-      apply(line[first], firstMask & lastMask);
-      continue;
-    }
     apply(line[first], firstMask);
     FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
     apply(line[last], lastMask);

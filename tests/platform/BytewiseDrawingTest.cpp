@@ -147,24 +147,32 @@ TEST(CheckerBar, PaintsAsPixelByPixel) {
 }
 
 // Every span from 1 to 200 pixels at each of 16 alignments, over noise, in each colour
-// in turn: the bytes between the ends are stored in words of several sizes.
+// in turn: the bytes between the ends are stored in words of several sizes. Then every
+// span up to the right edge of the last row of each page, where a word of eight bytes
+// reaches past the row and past the page.
 TEST(FillSpan, PaintsExactlyItsPixels) {
   std::mt19937 random(99);
   Video video;
-  for (int i = 0; i < 20000; ++i)
-    video.SetPixel(1, static_cast<int>(random() % 640), static_cast<int>(random() % 350),
-                   static_cast<uint8_t>(random() % 16));
+  for (int i = 0; i < 40000; ++i)
+    video.SetPixel(static_cast<int>(i % 2), static_cast<int>(random() % 640),
+                   static_cast<int>(random() % 350), static_cast<uint8_t>(random() % 16));
+  // Bytes beyond page 1, which no span may touch.
+  for (int at = Video::kPageOffset[1] + Video::kPageBytes; at < 0x10000; ++at)
+    video.CpuWrite(static_cast<uint16_t>(at), static_cast<uint8_t>(random()));
+  auto check = [&](int page, int y, int x1, int x2) {
+    const auto colour = static_cast<uint8_t>((x2 - x1) % 16);
+    Video expected = video;
+    for (int x = x1; x <= x2; ++x) expected.SetPixel(page, x, y, colour);
+    video.FillSpan(page, y, x1, x2, colour);
+    for (int p = 0; p < 4; ++p)
+      ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
+          << x1 << ".." << x2 << " in row " << y << " of page " << page;
+  };
   for (int x1 = 300; x1 < 316; ++x1) {
-    for (int length = 1; length <= 200; ++length) {
-      const int x2 = x1 + length - 1, y = (x1 * 7 + length) % 350;
-      const auto colour = static_cast<uint8_t>(length % 16);
-      Video expected = video;
-      for (int x = x1; x <= x2; ++x) expected.SetPixel(1, x, y, colour);
-      video.FillSpan(1, y, x1, x2, colour);
-      for (int p = 0; p < 4; ++p)
-        ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-            << x1 << ".." << x2 << " in row " << y;
-    }
+    for (int length = 1; length <= 200; ++length) check(1, (x1 * 7 + length) % 350, x1, x1 + length - 1);
+  }
+  for (int page = 0; page < 2; ++page) {
+    for (int length = 1; length <= 200; ++length) check(page, 349, 640 - length, 639);
   }
 }
 
