@@ -105,7 +105,9 @@ void DrawBitmap(const TextStyle& style, std::string_view text, Placer& placer) {
     const uint8_t* rows = kBitmapFont[static_cast<unsigned char>(text[i])];
     int left = static_cast<int>(i) * 8 * n;
     if (n == 1) {
-      for (int row = 0; row < 8; ++row) placer.PlotRow(left, row, rows[row]);
+      for (int row = 0; row < 8; ++row) {
+        if (rows[row]) placer.PlotRow(left, row, rows[row]);
+      }
       continue;
     }
     for (int row = 0; row < 8; ++row)

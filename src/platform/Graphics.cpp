@@ -32,14 +32,22 @@ void Walk(int64_t a1, int64_t b1, int64_t a2, int64_t b2, int64_t majorMax, Plot
     return;
   }
   const int64_t den = 2 * da;
-  const __int128 num = static_cast<__int128>(2 * (from - a1)) * db + da;
-  __int128 q = num / den, r = num % den;
-  if (r < 0) {
-    r += den;
+  int64_t q, rem;
+  if (std::abs(from - a1) < (int64_t{1} << 30) && std::abs(db) < (int64_t{1} << 31)) {
+    // Lines of screen size: the numerator fits in 64 bits.
+    const int64_t num = 2 * (from - a1) * db + da;
+    q = num / den;
+    rem = num % den;
+  } else {
+    const __int128 num = static_cast<__int128>(2 * (from - a1)) * db + da;
+    q = static_cast<int64_t>(num / den);
+    rem = static_cast<int64_t>(num % den);
+  }
+  if (rem < 0) {
+    rem += den;
     --q;
   }
-  int64_t b = b1 + static_cast<int64_t>(q);
-  int64_t rem = static_cast<int64_t>(r);
+  int64_t b = b1 + q;
   for (int64_t a = from;; ++a) {
     plot(a, b);
     if (a == to) break;
@@ -114,18 +122,31 @@ void Graphics::Line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colo
     }
     return;
   }
-  if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
-    if (x1 > x2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
+  const auto walk = [&](auto plot) {
+    if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
+      if (x1 > x2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+      }
+      Walk(x1, y1, x2, y2, kMaxX, [&](int64_t x, int64_t y) { plot(x, y); });
+    } else {
+      if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+      }
+      Walk(y1, x1, y2, x2, kMaxY, [&](int64_t y, int64_t x) { plot(x, y); });
     }
-    Walk(x1, y1, x2, y2, kMaxX, [&](int64_t x, int64_t y) { Plot(x, y, colour); });
+  };
+  // A line's pixels lie within the box of its end points: with both ends on the
+  // screen (the usual case), no pixel needs clipping.
+  const bool onScreen = std::min(x1, x2) >= 0 && std::max(x1, x2) <= kMaxX &&
+                        std::min(y1, y2) >= 0 && std::max(y1, y2) <= kMaxY;
+  if (onScreen) {
+    walk([&](int64_t x, int64_t y) {
+      video_.SetPixelOnScreen(activePage_, static_cast<int>(x), static_cast<int>(y), colour);
+    });
   } else {
-    if (y1 > y2) {
-      std::swap(x1, x2);
-      std::swap(y1, y2);
-    }
-    Walk(y1, x1, y2, x2, kMaxY, [&](int64_t y, int64_t x) { Plot(x, y, colour); });
+    walk([&](int64_t x, int64_t y) { Plot(x, y, colour); });
   }
 }
 

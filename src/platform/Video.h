@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 
 namespace krox {
 
@@ -29,6 +30,8 @@ class Video {
   // --- pixels of a page (outside the screen: reads give 0, writes do nothing) ---
   uint8_t Pixel(int page, int x, int y) const;
   void SetPixel(int page, int x, int y, uint8_t colour);
+  // The same for a pixel the caller keeps on the screen.
+  void SetPixelOnScreen(int page, int x, int y, uint8_t colour);
   // Bytes first..last of row y (pixels 8 first .. 8 last + 7): combines their pixels
   // with new pixels given as plane bits (`bits[p * stride + i]`: plane p's bits of
   // byte first + i), by putimage's operations 0 copy, 1 XOR, 2 OR, 3 AND; in the first
@@ -40,15 +43,17 @@ class Video {
   // the caller keeps the eight pixels on the screen.
   void SetRowPixels(int page, int x, int y, uint8_t bits, uint8_t colour) {
     const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
-    const int shift = x & 7;
-    const auto first = static_cast<uint8_t>(bits >> shift);
-    const auto second = static_cast<uint8_t>(shift ? bits << (8 - shift) : 0);
+    // The two bytes the eight pixels touch, as a 16-bit load holds them (the first in
+    // the low byte); the second may lie past the row's end, never past the plane.
+    const auto shifted = static_cast<uint16_t>(bits << (8 - (x & 7)));
+    const auto mask = static_cast<uint16_t>(shifted >> 8 | (shifted & 0xFF) << 8);
     for (int p = 0; p < 4; ++p) {
-      const bool on = colour >> p & 1;
+      const auto on = static_cast<uint16_t>(0 - (colour >> p & 1));
       uint8_t* d = &planes_[p][offset];
-      d[0] = on ? static_cast<uint8_t>(d[0] | first) : static_cast<uint8_t>(d[0] & ~first);
-      if (second)
-        d[1] = on ? static_cast<uint8_t>(d[1] | second) : static_cast<uint8_t>(d[1] & ~second);
+      uint16_t w;
+      std::memcpy(&w, d, sizeof w);
+      w = static_cast<uint16_t>((w & ~mask) | (on & mask));
+      std::memcpy(d, &w, sizeof w);
     }
     Wrote(page, y);
     ++generation_;
@@ -142,6 +147,10 @@ inline uint8_t Video::Pixel(int page, int x, int y) const {
 
 inline void Video::SetPixel(int page, int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
+  SetPixelOnScreen(page, x, y, colour);
+}
+
+inline void Video::SetPixelOnScreen(int page, int x, int y, uint8_t colour) {
   const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
   const auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
   auto put = [&](int p) {
