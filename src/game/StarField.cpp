@@ -42,15 +42,17 @@ void Program::TwinkleStar() {
 // two stars on one pixel end as the later one left it.
 void Program::TwinkleStars(uint64_t passes) {
   std::array<bool, kStars + 1> seen{};
-  // The stars in the order found, latest twinkle first, and the colour each shows. Both
-  // are written on every pass and kept (the count moves on) only for a star not seen
-  // before: the walk then never loads what it has just stored.
-  std::array<uint8_t, kStars + 1> found{}, foundColour{};
+  // The stars in the order found, latest twinkle first, and the generator state that
+  // chose each one's colour (the colour itself is worked out only for the stars
+  // drawn). Both are written on every pass and kept (the count moves on) only for a
+  // star not seen before: the walk then never loads what it has just stored.
+  std::array<uint8_t, kStars + 1> found{};
+  std::array<uint32_t, kStars + 1> colourSeed{};
   const uint32_t end = random::After(machine().randomSeed, 2 * passes);
   uint32_t seed = end;
   int count = 0;
   for (uint64_t pass = passes; pass > 0 && count < kStars; --pass) {
-    const auto c = static_cast<uint8_t>(kStarColours[(seed >> 16) % kStarColours.size()]);
+    const uint32_t colourState = seed;
     seed = random::Previous(seed);
     const int k = static_cast<int>((seed >> 16) % kStars) + 1;
     seed = random::Previous(seed);
@@ -58,12 +60,12 @@ void Program::TwinkleStars(uint64_t passes) {
     const bool fresh = !seen[k];
     seen[k] = true;
     found[count] = static_cast<uint8_t>(k);
-    foundColour[count] = c;
+    colourSeed[count] = colourState;
     count += fresh;
   }
   for (int i = count - 1; i >= 0; --i) {
     const StarPosition& star = StarField[found[i]];
-    putpixel(star.x, star.y, foundColour[i]);
+    putpixel(star.x, star.y, kStarColours[(colourSeed[i] >> 16) % kStarColours.size()]);
   }
   machine().randomSeed = end;
 }
