@@ -163,8 +163,9 @@ void Graphics::Bar(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colou
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const int64_t top = std::max<int64_t>(y1, 0), bottom = std::min<int64_t>(y2, kMaxY);
-  const int left = Clamp(x1, 0, kMaxX), right = Clamp(x2, 0, kMaxX);
-  for (int64_t y = top; y <= bottom; ++y) HorizontalLine(left, right, static_cast<int>(y), colour);
+  if (top > bottom) return;
+  video_.FillBox(activePage_, static_cast<int>(top), static_cast<int>(bottom), Clamp(x1, 0, kMaxX),
+                 Clamp(x2, 0, kMaxX), colour);
 }
 
 void Graphics::checkerbar(int x1, int y1, int x2, int y2, int even, int odd) {

@@ -71,11 +71,13 @@ void FillBytes(uint8_t* at, int n, uint8_t value) {
 }
 }  // namespace
 
-void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
+void Video::FillBox(int page, int y1, int y2, int x1, int x2, uint8_t colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
-  if (y < 0 || y >= kHeight || x1 > x2) return;
-  const unsigned row = kPageOffset[page & 1] + y * kBytesPerLine;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, kHeight - 1);
+  if (y1 > y2 || x1 > x2) return;
+  const unsigned start = kPageOffset[page & 1] + y1 * kBytesPerLine;
   const int first = x1 >> 3, last = x2 >> 3;
   const auto firstMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
   const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
@@ -84,27 +86,35 @@ void Video::FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
     // reach past the row (its other bytes are stored back as they were), never past
     // the plane: the last byte of page 1 lies far below 64 KiB.
     static_assert(kPageOffset[1] + kPageBytes + 8 <= 0x10000);
-    const uint64_t mask = plane_words::SpanMask(last - first + 1, firstMask, lastMask);
-    for (int p = 0; p < 4; ++p) {
-      uint8_t* at = planes_[p].data() + row + first;
-      const uint64_t on = 0 - static_cast<uint64_t>(colour >> p & 1);
-      plane_words::Store(at, (plane_words::Load(at) & ~mask) | (on & mask));
+    using namespace plane_words;
+    const uint64_t mask = SpanMask(last - first + 1, firstMask, lastMask);
+    const uint64_t on[4] = {(0 - uint64_t{colour & 1u}) & mask, (0 - uint64_t{colour >> 1 & 1u}) & mask,
+                            (0 - uint64_t{colour >> 2 & 1u}) & mask, (0 - uint64_t{colour >> 3 & 1u}) & mask};
+    unsigned at = start + first;
+    for (int y = y1; y <= y2; ++y, at += kBytesPerLine) {
+      for (int p = 0; p < 4; ++p) {
+        uint8_t* d = planes_[p].data() + at;
+        Store(d, (Load(d) & ~mask) | on[p]);
+      }
+      Wrote(page, y);
     }
-    Wrote(page, y);
     ++generation_;
     return;
   }
-  for (int p = 0; p < 4; ++p) {
-    uint8_t* line = planes_[p].data() + row;
-    const bool on = colour >> p & 1;
-    auto apply = [on](uint8_t& b, uint8_t mask) {
-      b = on ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
-    };
-    apply(line[first], firstMask);
-    FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
-    apply(line[last], lastMask);
+  for (int y = y1; y <= y2; ++y) {
+    const unsigned row = start + (y - y1) * kBytesPerLine;
+    for (int p = 0; p < 4; ++p) {
+      uint8_t* line = planes_[p].data() + row;
+      const bool on = colour >> p & 1;
+      auto apply = [on](uint8_t& b, uint8_t mask) {
+        b = on ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+      };
+      apply(line[first], firstMask);
+      FillBytes(line + first + 1, last - first - 1, on ? 0xFF : 0x00);
+      apply(line[last], lastMask);
+    }
+    Wrote(page, y);
   }
-  Wrote(page, y);
   ++generation_;
 }
 

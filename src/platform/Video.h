@@ -58,8 +58,11 @@ class Video {
     Wrote(page, y);
     ++generation_;
   }
-  // Sets the pixels x1..x2 of row y to `colour`, clipped, a plane byte at a time.
-  void FillSpan(int page, int y, int x1, int x2, uint8_t colour);
+  // Sets the pixels x1..x2 of rows y1..y2 to `colour`, clipped, a plane byte at a time.
+  void FillBox(int page, int y1, int y2, int x1, int x2, uint8_t colour);
+  void FillSpan(int page, int y, int x1, int x2, uint8_t colour) {
+    FillBox(page, y, y, x1, x2, colour);
+  }
   // Fills the whole page with colour 0.
   void ClearPage(int page);
 

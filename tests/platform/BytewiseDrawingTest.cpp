@@ -149,7 +149,7 @@ TEST(CheckerBar, PaintsAsPixelByPixel) {
 // Every span from 1 to 200 pixels at each of 16 alignments, over noise, in each colour
 // in turn: the bytes between the ends are stored in words of several sizes. Then every
 // span up to the right edge of the last row of each page, where a word of eight bytes
-// reaches past the row and past the page.
+// reaches past the row and past the page, and boxes of several rows.
 TEST(FillSpan, PaintsExactlyItsPixels) {
   std::mt19937 random(99);
   Video video;
@@ -159,20 +159,33 @@ TEST(FillSpan, PaintsExactlyItsPixels) {
   // Bytes beyond page 1, which no span may touch.
   for (int at = Video::kPageOffset[1] + Video::kPageBytes; at < 0x10000; ++at)
     video.CpuWrite(static_cast<uint16_t>(at), static_cast<uint8_t>(random()));
-  auto check = [&](int page, int y, int x1, int x2) {
-    const auto colour = static_cast<uint8_t>((x2 - x1) % 16);
+  // Rows y1..y2 (a span when they are one row); boxes reaching below the screen are
+  // clipped.
+  auto check = [&](int page, int y1, int y2, int x1, int x2) {
+    const auto colour = static_cast<uint8_t>((x2 - x1 + y2) % 16);
     Video expected = video;
-    for (int x = x1; x <= x2; ++x) expected.SetPixel(page, x, y, colour);
-    video.FillSpan(page, y, x1, x2, colour);
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) expected.SetPixel(page, x, y, colour);
+    }
+    if (y1 == y2) video.FillSpan(page, y1, x1, x2, colour);
+    else video.FillBox(page, y1, y2, x1, x2, colour);
     for (int p = 0; p < 4; ++p)
       ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-          << x1 << ".." << x2 << " in row " << y << " of page " << page;
+          << x1 << ".." << x2 << " in rows " << y1 << ".." << y2 << " of page " << page;
   };
   for (int x1 = 300; x1 < 316; ++x1) {
-    for (int length = 1; length <= 200; ++length) check(1, (x1 * 7 + length) % 350, x1, x1 + length - 1);
+    for (int length = 1; length <= 200; ++length) {
+      const int y = (x1 * 7 + length) % 350;
+      check(1, y, y, x1, x1 + length - 1);
+    }
   }
   for (int page = 0; page < 2; ++page) {
-    for (int length = 1; length <= 200; ++length) check(page, 349, 640 - length, 639);
+    for (int length = 1; length <= 200; ++length) check(page, 349, 349, 640 - length, 639);
+  }
+  // Boxes whose words reach into the next row, which the box paints in its turn.
+  for (int length = 1; length <= 80; ++length) {
+    check(0, 10, 13, 640 - length, 639);
+    check(1, 345, 360, 600 - length, 599 + length / 2);
   }
 }
 
