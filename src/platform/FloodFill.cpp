@@ -29,8 +29,8 @@ class FillArea {
     const unsigned offset = Video::kPageOffset[page & 1];
     for (int p = 0; p < 4; ++p) {
       planes_[p] = video.Plane(p) + offset;
-      // A plane byte XORed with this is all ones where the plane's bit equals the edge's.
-      flip_[p] = (edge >> p & 1) ? 0x00 : 0xFF;
+      // Plane bytes XORed with this are all ones where the plane's bit equals the edge's.
+      flip_[p] = (edge >> p & 1) ? 0 : ~0ull;
     }
   }
 
@@ -40,7 +40,7 @@ class FillArea {
     using namespace plane_words;
     const int at = y * kLineBytes + b;
     uint64_t edge = ~0ull;
-    for (int p = 0; p < 4; ++p) edge &= Load(planes_[p] + at) ^ Spread(flip_[p]);
+    for (int p = 0; p < 4; ++p) edge &= Load(planes_[p] + at) ^ flip_[p];
     uint64_t open = ~edge & ~Load(taken_.data() + at);
     if (b > kLineBytes - 8) open &= (1ull << (8 * (kLineBytes - b))) - 1;
     return InPixelOrder(open);
@@ -97,7 +97,7 @@ class FillArea {
 
  private:
   const uint8_t* planes_[4];
-  uint8_t flip_[4];
+  uint64_t flip_[4];
   std::vector<uint8_t>& taken_;
 };
 

@@ -16,9 +16,6 @@ inline uint64_t Load(const uint8_t* at) {
 }
 inline void Store(uint8_t* at, uint64_t w) { std::memcpy(at, &w, sizeof w); }
 
-// A byte repeated in all eight bytes.
-constexpr uint64_t Spread(uint8_t b) { return b * 0x0101010101010101ull; }
-
 // The bits of bytes 0..n-1 (1 <= n <= 8) as a loaded word holds them, byte 0 limited
 // to `firstMask` and byte n-1 to `lastMask`.
 constexpr uint64_t SpanMask(int n, uint8_t firstMask, uint8_t lastMask) {
