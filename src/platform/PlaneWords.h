@@ -20,8 +20,8 @@ inline void Store(uint8_t* at, uint64_t w) { std::memcpy(at, &w, sizeof w); }
 // to `firstMask` and byte n-1 to `lastMask`.
 constexpr uint64_t SpanMask(int n, uint8_t firstMask, uint8_t lastMask) {
   const uint64_t bytes = n >= 8 ? ~0ull : (1ull << (8 * n)) - 1;
-  const uint64_t outside = static_cast<uint8_t>(~firstMask) |
-                           uint64_t{static_cast<uint8_t>(~lastMask)} << (8 * (n - 1));
+  const uint64_t outside =
+      static_cast<uint8_t>(~firstMask) | uint64_t{static_cast<uint8_t>(~lastMask)} << (8 * (n - 1));
   return bytes & ~outside;
 }
 

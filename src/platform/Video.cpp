@@ -88,8 +88,9 @@ void Video::FillBox(int page, int y1, int y2, int x1, int x2, uint8_t colour) {
     static_assert(kPageOffset[1] + kPageBytes + 8 <= 0x10000);
     using namespace plane_words;
     const uint64_t mask = SpanMask(last - first + 1, firstMask, lastMask);
-    const uint64_t on[4] = {(0 - uint64_t{colour & 1u}) & mask, (0 - uint64_t{colour >> 1 & 1u}) & mask,
-                            (0 - uint64_t{colour >> 2 & 1u}) & mask, (0 - uint64_t{colour >> 3 & 1u}) & mask};
+    const uint64_t on[4] = {
+        (0 - uint64_t{colour & 1u}) & mask, (0 - uint64_t{colour >> 1 & 1u}) & mask,
+        (0 - uint64_t{colour >> 2 & 1u}) & mask, (0 - uint64_t{colour >> 3 & 1u}) & mask};
     unsigned at = start + first;
     for (int y = y1; y <= y2; ++y, at += kBytesPerLine) {
       for (int p = 0; p < 4; ++p) {

@@ -105,16 +105,16 @@ TEST(PutImage, EachOperationCombinesAsPixelByPixel) {
           const uint8_t src = (c & 1) ? byte & 15 : byte >> 4;
           const uint8_t dst = expected.Pixel(page, px, py);
           const uint8_t out[5] = {src, static_cast<uint8_t>(dst ^ src),
-                                  static_cast<uint8_t>(dst | src),
-                                  static_cast<uint8_t>(dst & src), static_cast<uint8_t>(~src & 15)};
+                                  static_cast<uint8_t>(dst | src), static_cast<uint8_t>(dst & src),
+                                  static_cast<uint8_t>(~src & 15)};
           expected.SetPixel(page, px, py, out[op]);
         }
       }
       g.putimage(x, y, image, op);
       for (int p = 0; p < 4; ++p) {
         ASSERT_EQ(0, std::memcmp(video.Plane(p), expected.Plane(p), 0x10000))
-            << "round " << round << ", put " << put << ", op " << op << ", at (" << x << ","
-            << y << ") " << width << "x" << height;
+            << "round " << round << ", put " << put << ", op " << op << ", at (" << x << "," << y
+            << ") " << width << "x" << height;
       }
       image[4 + below(static_cast<int>(image.size()) - 4)] ^= 0x5A;
     }

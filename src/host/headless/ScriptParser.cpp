@@ -19,6 +19,7 @@ constexpr std::string_view kBlanks = " \t\v\f\r\n";
 
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
+  words.reserve(4);  // most lines have two words, none of them many
   for (size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
     const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
     words.emplace_back(line.substr(at, end - at));
@@ -121,13 +122,19 @@ std::string FamilyMember(const KeyName& k, int suffix) {
 }
 
 // The suffix of `name` as a member of family `k`: the letter, or the number as it
-// is written (no sign, no leading zero).
+// is written (digits only, no leading zero; more than nine are out of every range).
 std::optional<int> Suffix(const KeyName& k, std::string_view name) {
   if (!name.starts_with(k.name) || name.size() == k.name.size()) return std::nullopt;
-  const std::string rest(name.substr(k.name.size()));
-  const int suffix = k.letters ? (rest.size() == 1 ? rest[0] : -1)
-                               : static_cast<int>(Number(rest, {k.first, k.last}).value_or(-1));
-  if (suffix < k.first || suffix > k.last || FamilyMember(k, suffix) != name) return std::nullopt;
+  const std::string_view rest = name.substr(k.name.size());
+  int suffix = -1;
+  if (k.letters) {
+    if (rest.size() == 1) suffix = static_cast<unsigned char>(rest[0]);
+  } else if (rest.size() <= 9 && (rest[0] != '0' || rest.size() == 1) &&
+             std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    suffix = 0;
+    for (const char c : rest) suffix = 10 * suffix + (c - '0');
+  }
+  if (suffix < k.first || suffix > k.last) return std::nullopt;
   return suffix;
 }
 
@@ -145,7 +152,10 @@ std::string KeyNamesUsage() {
 }
 
 std::optional<NamedKey> KeyByName(std::string_view name) {
-  if (const auto cp = Utf8ToCp437(name); cp && cp->size() == 1) {
+  // A single character: one ASCII byte, or up to four bytes of UTF-8.
+  const bool oneCharacter =
+      name.size() == 1 || (!name.empty() && name.size() <= 4 && (name[0] & 0x80) != 0);
+  if (const auto cp = oneCharacter ? Utf8ToCp437(name) : std::nullopt; cp && cp->size() == 1) {
     return Stroke(CharKey(static_cast<uint8_t>((*cp)[0])));
   }
   for (const KeyName& k : kKeyNames) {
