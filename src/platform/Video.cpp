@@ -83,9 +83,7 @@ void Video::FillBox(int page, int y1, int y2, int x1, int x2, uint8_t colour) {
   const auto lastMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
   if (last - first < 8) {
     // Most spans are up to eight bytes: one load and one store a plane. The word may
-    // reach past the row (its other bytes are stored back as they were), never past
-    // the plane: the last byte of page 1 lies far below 64 KiB.
-    static_assert(kPageOffset[1] + kPageBytes + 8 <= 0x10000);
+    // reach past the row; its other bytes are stored back as they were.
     using namespace plane_words;
     const uint64_t mask = SpanMask(last - first + 1, firstMask, lastMask);
     const uint64_t on[4] = {

@@ -44,7 +44,7 @@ class Video {
   void SetRowPixels(int page, int x, int y, uint8_t bits, uint8_t colour) {
     const unsigned offset = kPageOffset[page & 1] + y * kBytesPerLine + (x >> 3);
     // The two bytes the eight pixels touch, as a 16-bit load holds them (the first in
-    // the low byte); the second may lie past the row's end, never past the plane.
+    // the low byte); the second may lie past the row's end.
     const auto shifted = static_cast<uint16_t>(bits << (8 - (x & 7)));
     const auto mask = static_cast<uint16_t>(shifted >> 8 | (shifted & 0xFF) << 8);
     for (int p = 0; p < 4; ++p) {
@@ -119,6 +119,10 @@ class Video {
     std::array<uint8_t, 320> gap;
   };
   std::array<Plane64K, 4> planes_{};
+  // Eight bytes read or written from any byte of a page stay inside its plane: the
+  // drawing that works a word at a time (spans, glyph rows, the flood fill) may reach
+  // past a row's end, never past the plane.
+  static_assert(kPageOffset[1] + kPageBytes + 8 <= 0x10000);
   std::array<uint8_t, 4> latches_{};
   uint8_t sequencerIndex_ = 0, mapMask_ = 0x0F;
   uint8_t gcIndex_ = 0;
