@@ -163,6 +163,12 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   return io::kOk;
 }
 
+std::string Dos::DosPathOf(const Resolved& resolved) {
+  std::string path = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
+  for (const std::string& component : resolved.dosDir) path += "\\" + component;
+  return path + "\\" + resolved.last;
+}
+
 std::optional<std::string> Dos::HostPath(std::string_view name) const {
   Resolved resolved;
   if (Resolve(name, PathKind::File, resolved) != io::kOk) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Language.h"
 #include "platform/MouseDriver.h"
+#include "platform/RunEvents.h"
 #include "platform/ScanCodes.h"
 #include "platform/SoundBlaster.h"
 #include "platform/Speaker.h"
@@ -39,14 +41,6 @@ struct MachineConfig {
   // The language of every text the program shows (a host option; German unless
   // the player asks for another).
   Language language = Language::German;
-};
-
-// One piece of input from the host.
-struct InputEvent {
-  enum class Kind { Key, Keypad, CtrlBreak, MouseMove, MouseButtons };
-  Kind kind = Kind::Key;
-  KeyStroke key{};   // Key
-  int a = 0, b = 0;  // Keypad: digit; MouseMove: x, y; MouseButtons: mask
 };
 
 // The host's side of time, the one hook for all pacing (docs/architecture.md). The
@@ -102,12 +96,13 @@ class Machine {
   // no input waiting) stays inline.
   void Advance(uint64_t us) {
     const uint64_t target = nowUs_ + us;
-    if (target >= nextSyncUs_) {
+    pollsAtNow_ = us ? 0 : pollsAtNow_ + 1;
+    if (target >= nextStopUs_) {
       AdvanceThroughSyncs(target);
       return;
     }
     nowUs_ = target;
-    if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+    if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainAt(pollsAtNow_);
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
   // How many steps of `stepUs` (each made of polls) can pass from now on without
@@ -115,10 +110,11 @@ class Machine {
   // unless the pacer's input comes only at syncs.
   uint64_t QuietSteps(uint64_t stepUs, uint64_t untilUs = UINT64_MAX) const {
     if (!pacer_ || !pacer_->InputOnlyAtSyncs() || heldUntilUs_ || breakPending ||
-        inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextSyncUs_ <= nowUs_)
+        inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextStopUs_ <= nowUs_)
       return 0;
-    // A poll that reaches nextSyncUs_ syncs: every step must end before it.
-    const uint64_t end = std::min(nextSyncUs_ - 1, untilUs);
+    // A poll that reaches nextStopUs_ syncs or takes replayed input: every step must
+    // end before it.
+    const uint64_t end = std::min(nextStopUs_ - 1, untilUs);
     return end > nowUs_ ? (end - nowUs_) / stepUs : 0;
   }
   // The machine's halt (a Pause key, a hidden browser page): from the next sync on,
@@ -130,8 +126,9 @@ class Machine {
 
   // --- input (any thread) ---
   void Post(const InputEvent& event);
-  // Game thread: moves posted input into the keyboard buffer and the mouse driver.
-  void DrainInput();
+  // Game thread: moves posted input into the keyboard buffer and the mouse driver
+  // (a poll that advances no time: FlushKeyboard's look).
+  void DrainInput() { DrainAt(++pollsAtNow_); }
   // Whether posted input waits to be drained. Any thread.
   bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
 
@@ -151,14 +148,51 @@ class Machine {
   // its start-up has read the top ten and clears it when it ends; empty before. A
   // browser page calls it when it is hidden, since it may be closed then.
   std::function<void()> hostSave;
+  // The host's save, recorded (hosts call this, never hostSave itself).
+  void HostSave();
+
+  // --- the run as data (game thread, or before the program starts) ---
+  // Where every applied input and every host quit or save goes; null: not recorded.
+  RunSink* runSink = nullptr;
+  // What the game tells of its games (the replay's report, the resume's question).
+  GameNotes gameNotes;
+  // Plays `events` back from now on, each at its machine time, instead of the
+  // host's input (which is dropped meanwhile); `onEnd` runs on the game thread right
+  // after the last one (a resume goes live there).
+  void StartPlayback(std::vector<RunEvent> events, std::function<void()> onEnd = {});
+  bool PlayingBack() const { return playing_; }
+  // Where playback first met a key or button in another state than recorded (the
+  // index of the event), if it did.
+  std::optional<size_t> playbackDiverged;
+  // The program's side of a resume going live (it counts what the host's quit
+  // saved as saved); set while the program runs.
+  std::function<void()> resumedLive;
+  // A resume goes live now: recorded, and the program told (resumedLive).
+  void MarkResumed();
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
-  void Apply(const InputEvent& event);
+  void Apply(const InputEvent& event, uint32_t still);
+  uint8_t CheckByte() const;
+  // Drains input at a poll of the current time, the `still`-th that advanced none.
+  void DrainAt(uint32_t still);
+  void PlayDue(uint32_t still);
+  void UpdateNextStop() {
+    nextStopUs_ = std::min(nextSyncUs_, playing_ ? playback_[playNext_].us : UINT64_MAX);
+  }
 
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
+  // The first of the next sync point and the next replayed event.
+  uint64_t nextStopUs_ = UINT64_MAX;
+  // Polls since the last one that advanced time (see RunEvent::still).
+  uint32_t pollsAtNow_ = 0;
+  uint32_t syncStill_ = 0;  // the count of the sync in progress
   Pacer* pacer_ = nullptr;
+  bool playing_ = false;
+  std::vector<RunEvent> playback_;
+  size_t playNext_ = 0;
+  std::function<void()> playbackEnd_;
   std::atomic<bool> halted_{false};
 
   std::mutex inboxMutex_;

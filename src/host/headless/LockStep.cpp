@@ -44,6 +44,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
     }
   }
   machine_->dos.SetCurrentDrive('C');
+  if (options.prepare) options.prepare(*machine_);
   machine_->SetPacer(this, 0);
   thread_ = std::thread([this, program = std::move(program)] { GameThread(program); });
   std::unique_lock lock(mutex_);

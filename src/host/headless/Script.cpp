@@ -54,6 +54,12 @@ const std::string& RunnerUsage() {
       "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
       "  --skip-intro         leave the start screen out (no picture files needed)\n"
       "  --lang de|en         the program's language (default de, whatever the locale)\n"
+      "  --record FILE        write the run's replay to FILE at its end\n"
+      "  --replay FILE        play a replay back (in a scratch copy of its files) and\n"
+      "                       print its games; a script may shoot pictures meanwhile\n"
+      "  --verify             with --replay: exit 0 when it ends as recorded, else 1\n"
+      "                       and say where it first differs\n"
+      "  --data DIR           this build's shipped files, for replays (default: the build's)\n"
       "Script commands (one per line, # starts a comment):\n"
       "  wait MS              run the program for MS milliseconds of machine time\n"
       "  key NAME [N]         press and release a key N times (100 ms each)\n"
@@ -132,9 +138,19 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       if (!v) return fail("--audio needs a file");
       o.audioPath = *v;
       o.machine.captureAudio = true;
+    } else if (a == "--record" || a == "--replay" || a == "--data") {
+      const auto* v = value();
+      if (!v) return fail(a + " needs a " + (a == "--data" ? "folder" : "file"));
+      (a == "--record" ? o.recordPath : a == "--replay" ? o.replayPath : o.shippedDir) = *v;
+    } else if (a == "--verify") {
+      o.verify = true;
     } else {
       return fail("unknown option '" + a + "'");
     }
+  }
+  if (o.verify && o.replayPath.empty()) return fail("--verify needs --replay FILE");
+  if (!o.recordPath.empty() && !o.replayPath.empty()) {
+    return fail("--record and --replay go one at a time");
   }
   return o;
 }
@@ -278,18 +294,21 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       err << "krox-headless: cannot write " << options.audioPath << "\n";
     }
   }
+  const std::optional<int> given = options.finish ? options.finish(engine) : std::nullopt;
+  int code = 70;
   switch (engine.state()) {
     case LockStep::State::Exited:
       out << "exit " << *engine.exitCode() << std::endl;
-      return *engine.exitCode();
-    case LockStep::State::Running: out << "running" << std::endl; return 0;
+      code = *engine.exitCode();
+      break;
+    case LockStep::State::Running: out << "running" << std::endl; code = 0; break;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
       err << "krox-headless: " << engine.failure() << "\n";
       out.flush();
       return 70;
   }
-  return 70;
+  return given.value_or(code);
 }
 
 }  // namespace krox

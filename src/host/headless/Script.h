@@ -1,6 +1,7 @@
 // The headless runner's script language and options: parsing the command line,
 // reading a script and playing it against the lock-step engine.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ struct RunnerOptions {
   HeadlessOptions machine;
   std::string scriptPath;  // empty: standard input
   std::string audioPath;   // --audio FILE.wav
+  // --record FILE, --replay FILE [--verify], --data DIR (this build's shipped files)
+  std::string recordPath, replayPath, shippedDir;
+  bool verify = false;
+  // Runs when the script is done, with the engine still there, before the exit line
+  // (a record written, a replay played to its end and compared); an exit code it
+  // returns replaces the run's.
+  std::function<std::optional<int>(LockStep&)> finish;
 };
 
 // Parses the command line; on error returns nullopt and sets `error`.
