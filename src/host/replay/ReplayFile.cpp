@@ -345,6 +345,36 @@ void Put16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
   out[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Unpacks a zlib stream into exactly `out`; what is wrong with it, or null.
+const char* Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "malformed: it cannot be unpacked";
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  uint8_t probe = 0;
+  z.next_out = out.empty() ? &probe : out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  int result = inflate(&z, Z_FINISH);
+  bool larger = false;
+  if (result == Z_BUF_ERROR && z.avail_out == 0) {
+    // All of the record it announces is there: its stream must end now.
+    z.next_out = &probe;
+    z.avail_out = 1;
+    result = inflate(&z, Z_FINISH);
+    larger = z.avail_out == 0;
+  }
+  const uLong produced = z.total_out;
+  const bool leftOver = z.avail_in > 0;
+  inflateEnd(&z);
+  if (larger) return "malformed: its record is larger than it says";
+  if (result == Z_DATA_ERROR || result == Z_STREAM_ERROR || result == Z_MEM_ERROR)
+    return "malformed: its compressed record is damaged";
+  if (result != Z_STREAM_END) return "truncated: its compressed record ends early";
+  if (produced != out.size()) return "malformed: its record is smaller than it says";
+  if (leftOver) return "malformed: bytes follow its compressed record";
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeReplay(const RunRecord& record) {
@@ -383,12 +413,9 @@ std::optional<RunRecord> DecodeReplay(const std::vector<uint8_t>& bytes, std::st
   const uint32_t size = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t{bytes[15]} << 24;
   if (size > kMaxRecordBytes) return fail("oversized: its record is larger than any run's");
   std::vector<uint8_t> body(size);
-  uLongf unpacked = size;
-  const int z = uncompress(body.data(), &unpacked, bytes.data() + kHeaderBytes,
-                           static_cast<uLong>(bytes.size() - kHeaderBytes));
-  if (z == Z_BUF_ERROR && unpacked == size) return fail("malformed: its record is larger than it says");
-  if (z == Z_BUF_ERROR) return fail("truncated: its compressed record ends early");
-  if (z != Z_OK || unpacked != size) return fail("malformed: its compressed record is damaged");
+  if (const char* fault = Inflate(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes, body)) {
+    return fail(fault);
+  }
   Reader in(body.data(), body.size());
   RunRecord record;
   DecodeBody(in, record);
