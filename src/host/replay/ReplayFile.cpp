@@ -399,8 +399,8 @@ std::optional<RunRecord> DecodeReplay(const std::vector<uint8_t>& bytes, std::st
     return std::nullopt;
   };
   if (bytes.size() > kMaxReplayFileBytes) return fail("oversized: larger than any replay");
-  if (std::memcmp(bytes.data(), kReplayMagic, std::min(bytes.size(), sizeof kReplayMagic)) != 0 ||
-      bytes.empty()) {
+  if (bytes.empty() ||
+      std::memcmp(bytes.data(), kReplayMagic, std::min(bytes.size(), sizeof kReplayMagic)) != 0) {
     return fail("malformed: no Krox replay");
   }
   if (bytes.size() < kHeaderBytes) return fail("truncated: it ends inside its header");
