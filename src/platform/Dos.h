@@ -133,6 +133,9 @@ class Dos {
   // Mounts drive `letter` (A-Z) at a host directory, as its root. On a write-protected
   // drive every create, write and erase gives 150. Mounting again replaces the drive.
   void Mount(char letter, std::string hostDir, bool writeProtected = false);
+  // Mounts the drive on another host directory, its current directory kept (a
+  // resumed run goes from the copy it caught up on to the player's folder).
+  void Remount(char letter, std::string hostDir);
   // A drive that exists in the drive map but has no disk (drive not ready).
   void MountNoDisk(char letter);
   // The drive map query (interrupt 21h, 440Eh): false when DOS would answer 15.

@@ -52,6 +52,19 @@ void Dos::Mount(char letter, std::string hostDir, bool writeProtected) {
   drives_[index] = std::move(drive);
 }
 
+void Dos::Remount(char letter, std::string hostDir) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  std::vector<std::string> current;
+  bool writeProtected = false;
+  if (drives_[index]) {
+    current = drives_[index]->currentDir;
+    writeProtected = drives_[index]->writeProtected;
+  }
+  Mount(letter, std::move(hostDir), writeProtected);
+  drives_[index]->currentDir = std::move(current);
+}
+
 void Dos::MountNoDisk(char letter) {
   const int index = DriveIndex(letter);
   if (index >= 0) drives_[index] = Drive{};

@@ -21,6 +21,7 @@ int64_t DesktopPacer::WallUs(Clock::time_point t) {
 uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   DeliverQuit();
   machineNowUs_.store(nowUs, std::memory_order_relaxed);
+  if (catchingUp_) return nowUs + kCatchUpSyncUs;
   if (arrivedFlag_.load(std::memory_order_acquire)) TakeArrivals(nowUs);
   const bool answered = answer_.active && Answered(nowUs);
   if (answered) PublishFrame(Clock::now(), true);
@@ -34,6 +35,11 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   // sleeps until the frame is due, instead of waking every few milliseconds.
   if (answer_.active || arrivedFlag_.load(std::memory_order_acquire)) return nowUs + kSyncUs;
   return nowUs + std::max(kSyncUs, FrameIntervalUs());
+}
+
+void DesktopPacer::SetCatchingUp(bool on) {
+  catchingUp_ = on;
+  if (!on) pace_.Restart(WallUs(Clock::now()), machine_.NowUs());
 }
 
 bool DesktopPacer::WhileHalted(uint64_t) {

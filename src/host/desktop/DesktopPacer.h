@@ -62,6 +62,12 @@ class DesktopPacer : public Pacer {
   // that the next sync can deliver it.
   bool WhileHalted(uint64_t nowUs) override;
 
+  // Game thread (or before it starts): while a resumed run catches up, syncs neither
+  // sleep nor show frames; switched off, real time goes on from where the machine is.
+  void SetCatchingUp(bool on);
+  // Machine time between two syncs while catching up (a quit is seen this soon).
+  static constexpr uint64_t kCatchUpSyncUs = 200'000;
+
   // Any thread: ends the program at the next sync (HostQuit).
   void RequestQuit();
   // Any thread, right after posting `input` to the machine: wakes the game thread at
@@ -129,6 +135,7 @@ class DesktopPacer : public Pacer {
   } answer_;
   uint64_t lastGeneration_ = 0;  // video generation at the previous sync
   std::atomic<bool> quit_{false};
+  bool catchingUp_ = false;  // game thread
   bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
   std::atomic<uint64_t> machineNowUs_{0};
 

@@ -25,10 +25,13 @@
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/QuitSignals.h"
+#include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
 #include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
+#include "host/replay/RunRecorder.h"
+#include "host/replay/RunReplay.h"
 #include "host/sdl/LocalTime.h"
 
 namespace {
@@ -92,15 +95,34 @@ int RunDesktop(const DesktopOptions& options) {
     return 1;
   }
 
+  // A game the host ended last time in this folder goes on, unless it cannot be
+  // replayed exactly (then the game starts afresh and says why).
+  std::optional<Resume> resume = options.noResume ? std::nullopt : ClaimResume(folder->dir);
+  std::optional<replay::ScratchFolder> scratch;
+  std::optional<replay::RunReplay> catchUp;
+  if (resume) {
+    scratch.emplace();
+    catchUp = replay::RunReplay::Prepare(resume->record, scratch->path(), folder->shipped, &error);
+    if (!catchUp) {
+      std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
+      std::remove(resume->claimedPath.c_str());
+      resume.reset();
+    }
+  }
+
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
   config.skipIntro = options.skipIntro;
   config.adapter = options.adapter;
   config.language = options.language;
+  if (resume) config = resume->record.config;  // the machine the game was played on
   Machine machine(config);
-  machine.dos.Mount('C', folder->dir);
+  // A resumed run catches up on a copy of the files as the game found them.
+  machine.dos.Mount('C', resume ? scratch->path() : folder->dir);
   machine.dos.SetCurrentDrive('C');
+  replay::RunRecorder recorder(machine, folder->shipped,
+                               resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -123,6 +145,19 @@ int RunDesktop(const DesktopOptions& options) {
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
                        presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
+  if (resume) {
+    recorder.before = &*catchUp;
+    pacer.SetCatchingUp(true);
+    if (sounding) audio.Hush(true);
+    // At the moment the host ended it, on the game thread: live from here, on the
+    // player's own files.
+    catchUp->Start(machine, [&] {
+      machine.dos.Remount('C', folder->dir);
+      recorder.before = nullptr;
+      pacer.SetCatchingUp(false);
+      audio.Hush(false);
+    });
+  }
 
   int exitCode = 1;
   std::thread game([&] {
@@ -142,6 +177,12 @@ int RunDesktop(const DesktopOptions& options) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
+  recorder.Finish(exitCode);
+  if (const auto kept = ResumeRecordOf(recorder.record())) {
+    if (!KeepResume(folder->dir, *kept, error))
+      std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
+  }
+  if (resume) std::remove(resume->claimedPath.c_str());
   if (!settingsPath.empty()) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);

@@ -24,6 +24,7 @@ const char* const kDesktopUsage =
     "  --adapter vga|ega      the emulated graphics adapter (default vga)\n"
     "  --no-sound             open no sound device\n"
     "  --lang de|en           the game's language (default: as the locale says)\n"
+    "  --no-resume            start afresh, not where a game the host ended stood\n"
     "Test and measuring hooks:\n"
     "  --test-present surface|gl  send the changed parts (default) or draw a texture\n"
     "  --test-busy-loop       the game thread spins instead of sleeping\n"
@@ -124,7 +125,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
     };
     const bool flag = name == "--help" || name == "-h" || name == "--version" ||
                       name == "--fullscreen" || name == "--window" || name == "--skip-intro" ||
-                      name == "--no-sound" || name == "--test-busy-loop";
+                      name == "--no-sound" || name == "--test-busy-loop" ||
+                      name == "--no-resume";
     if (flag && inlineValue) return fail(name + " takes no value");
 
     if (name == "--help" || name == "-h") {
@@ -137,6 +139,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       o.skipIntro = true;
     } else if (name == "--no-sound") {
       o.sound = false;
+    } else if (name == "--no-resume") {
+      o.noResume = true;
     } else if (name == "--test-busy-loop") {
       o.busyLoop = true;
     } else if (name == "--size") {

@@ -37,6 +37,8 @@ struct DesktopOptions {
   // --lang, else the first of LC_ALL, LC_MESSAGES and LANG that is set, as for any
   // program's messages: English where it names English.
   Language language = Language::German;
+  // A game the host ended last time (window closed, SIGTERM, logout) is not resumed.
+  bool noResume = false;
 
   // Test and measuring hooks.
   bool presentTexture = false;  // the whole page as a texture, drawn by the renderer

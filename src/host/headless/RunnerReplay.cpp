@@ -84,6 +84,10 @@ int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out,
       return std::nullopt;  // stuck or crashed: said as always
     }
     recorder->Finish(exitOf(engine));
+    if (!options.endShot.empty() && !engine.Screenshot(options.endShot)) {
+      err << "krox-headless: " << engine.failure() << "\n";
+      return 74;
+    }
     for (const std::string& line : GameLines(engine.machine().gameNotes)) out << line << "\n";
     if (!options.verify) return std::nullopt;
     if (const auto differs = replay->Compare(engine.machine(), *recorder->record().final)) {

@@ -59,6 +59,7 @@ const std::string& RunnerUsage() {
       "                       print its games; a script may shoot pictures meanwhile\n"
       "  --verify             with --replay: exit 0 when it ends as recorded, else 1\n"
       "                       and say where it first differs\n"
+      "  --end-shot FILE      with --replay: a PNG of the screen where the replay ends\n"
       "  --data DIR           this build's shipped files, for replays (default: the build's)\n"
       "Script commands (one per line, # starts a comment):\n"
       "  wait MS              run the program for MS milliseconds of machine time\n"
@@ -138,17 +139,22 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       if (!v) return fail("--audio needs a file");
       o.audioPath = *v;
       o.machine.captureAudio = true;
-    } else if (a == "--record" || a == "--replay" || a == "--data") {
+    } else if (a == "--record" || a == "--replay" || a == "--data" || a == "--end-shot") {
       const auto* v = value();
       if (!v) return fail(a + " needs a " + (a == "--data" ? "folder" : "file"));
-      (a == "--record" ? o.recordPath : a == "--replay" ? o.replayPath : o.shippedDir) = *v;
+      (a == "--record"   ? o.recordPath
+       : a == "--replay" ? o.replayPath
+       : a == "--data"   ? o.shippedDir
+                         : o.endShot) = *v;
     } else if (a == "--verify") {
       o.verify = true;
     } else {
       return fail("unknown option '" + a + "'");
     }
   }
-  if (o.verify && o.replayPath.empty()) return fail("--verify needs --replay FILE");
+  if ((o.verify || !o.endShot.empty()) && o.replayPath.empty()) {
+    return fail("--verify and --end-shot need --replay FILE");
+  }
   if (!o.recordPath.empty() && !o.replayPath.empty()) {
     return fail("--record and --replay go one at a time");
   }

@@ -19,6 +19,7 @@ struct RunnerOptions {
   std::string audioPath;   // --audio FILE.wav
   // --record FILE, --replay FILE [--verify], --data DIR (this build's shipped files)
   std::string recordPath, replayPath, shippedDir;
+  std::string endShot;  // --end-shot FILE: the picture where a replay ends
   bool verify = false;
   // Runs when the script is done, with the engine still there, before the exit line
   // (a record written, a replay played to its end and compared); an exit code it
