@@ -17,9 +17,9 @@ struct RunnerOptions {
   HeadlessOptions machine;
   std::string scriptPath;  // empty: standard input
   std::string audioPath;   // --audio FILE.wav
-  // --record FILE, --replay FILE [--verify], --data DIR (this build's shipped files)
-  std::string recordPath, replayPath, shippedDir;
-  std::string endShot;  // --end-shot FILE: the picture where a replay ends
+  bool version = false;    // --version: print it and run nothing
+  // --record FILE, --replay FILE [--verify] [--end-shot FILE], --data DIR
+  std::string recordPath, replayPath, endShot, shippedDir;
   bool verify = false;
   // Runs when the script is done, with the engine still there, before the exit line
   // (a record written, a replay played to its end and compared); an exit code it
