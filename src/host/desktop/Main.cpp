@@ -31,7 +31,6 @@
 #include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
 #include "host/replay/RunRecorder.h"
-#include "host/replay/RunReplay.h"
 #include "host/sdl/LocalTime.h"
 
 namespace {
@@ -98,16 +97,11 @@ int RunDesktop(const DesktopOptions& options) {
   // A game the host ended last time in this folder goes on, unless it cannot be
   // replayed exactly (then the game starts afresh and says why).
   std::optional<Resume> resume = options.noResume ? std::nullopt : ClaimResume(folder->dir);
-  std::optional<replay::ScratchFolder> scratch;
-  std::optional<replay::RunReplay> catchUp;
-  if (resume) {
-    scratch.emplace();
-    catchUp = replay::RunReplay::Prepare(resume->record, scratch->path(), folder->shipped, &error);
-    if (!catchUp) {
-      std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
-      std::remove(resume->claimedPath.c_str());
-      resume.reset();
-    }
+  CatchUp catchUp;
+  if (resume && !catchUp.Prepare(*resume, folder->shipped, error)) {
+    std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
+    std::remove(resume->claimedPath.c_str());
+    resume.reset();
   }
 
   MachineConfig config;
@@ -119,7 +113,7 @@ int RunDesktop(const DesktopOptions& options) {
   if (resume) config = resume->record.config;  // the machine the game was played on
   Machine machine(config);
   // A resumed run catches up on a copy of the files as the game found them.
-  machine.dos.Mount('C', resume ? scratch->path() : folder->dir);
+  machine.dos.Mount('C', resume ? catchUp.folder() : folder->dir);
   machine.dos.SetCurrentDrive('C');
   replay::RunRecorder recorder(machine, folder->shipped,
                                resume ? &resume->record.listing : nullptr);
@@ -146,14 +140,9 @@ int RunDesktop(const DesktopOptions& options) {
                        presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
   if (resume) {
-    recorder.before = &*catchUp;
     pacer.SetCatchingUp(true);
     if (sounding) audio.Hush(true);
-    // At the moment the host ended it, on the game thread: live from here, on the
-    // player's own files.
-    catchUp->Start(machine, [&] {
-      machine.dos.Remount('C', folder->dir);
-      recorder.before = nullptr;
+    catchUp.Start(machine, recorder, folder->dir, [&] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
     });

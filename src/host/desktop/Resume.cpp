@@ -48,6 +48,26 @@ std::optional<Resume> ClaimResume(const std::string& playDir) {
   return std::nullopt;
 }
 
+bool CatchUp::Prepare(const Resume& resume, const std::string& shippedDir, std::string& error) {
+  scratch_.emplace();
+  if (scratch_->path().empty()) {
+    error = "no scratch folder can be made";
+    return false;
+  }
+  replay_ = replay::RunReplay::Prepare(resume.record, scratch_->path(), shippedDir, &error);
+  return replay_.has_value();
+}
+
+void CatchUp::Start(Machine& machine, replay::RunRecorder& recorder, const std::string& playDir,
+                    std::function<void()> live) {
+  recorder.before = &*replay_;
+  replay_->Start(machine, [&machine, &recorder, playDir, live = std::move(live)] {
+    machine.dos.Remount('C', playDir);
+    recorder.before = nullptr;
+    if (live) live();
+  });
+}
+
 std::optional<replay::RunRecord> ResumeRecordOf(const replay::RunRecord& record) {
   using Phase = GameNotes::Phase;
   if (record.endPhase != Phase::Game && record.endPhase != Phase::NameEntry) return std::nullopt;

@@ -3,10 +3,13 @@
 // there resumes it: the record is played back at full speed, unseen and unheard, up
 // to the moment of the end, and the game goes on live.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "host/replay/RunRecord.h"
+#include "host/replay/RunRecorder.h"
+#include "host/replay/RunReplay.h"
 
 namespace krox::desktop {
 
@@ -19,6 +22,28 @@ struct Resume {
 // the same one); nothing when there is none. One that cannot be read is removed,
 // and why said on standard error.
 std::optional<Resume> ClaimResume(const std::string& playDir);
+
+// The catch-up of a resumed run: on a scratch copy of the files as the run found
+// them, its record played back up to the moment the host ended it; there drive C:
+// becomes the player's folder and the game goes on live.
+class CatchUp {
+ public:
+  // Before the machine is made (it takes the record's configuration); false and
+  // `error` when the run cannot be played back exactly (its shipped files are not
+  // this build's, no scratch folder).
+  bool Prepare(const Resume& resume, const std::string& shippedDir, std::string& error);
+  // The folder to mount as C: at the start.
+  const std::string& folder() const { return scratch_->path(); }
+  // Starts it on `machine`, not running yet, whose run `recorder` records: at the
+  // moment of the end, on the game thread, C: becomes `playDir` and `live` runs (the
+  // host shows and sounds the game again).
+  void Start(Machine& machine, replay::RunRecorder& recorder, const std::string& playDir,
+             std::function<void()> live);
+
+ private:
+  std::optional<replay::ScratchFolder> scratch_;  // made by Prepare
+  std::optional<replay::RunReplay> replay_;
+};
 
 // The record to keep of a run that just ended, when the host ended it in a game or
 // its name entry: its events up to the host's quit, and the moment to go live at.
