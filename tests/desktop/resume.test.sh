@@ -79,4 +79,14 @@ wait_for_main_screen
 kill -TERM "$kroxPid"
 wait_krox
 [ -n "$(kept)" ] || fail "--no-resume took the kept run"
+
+# Every run was kept in the replays folder, and the runner plays each one of the
+# window's back to the same end: the state digests of the window's run.
+listing=$("$KROX_BIN/krox" --replays)
+[ "$(grep -c "level  2  score     0" <<<"$listing")" -ge 1 ] || fail "krox --replays: $listing"
+[ "$(wc -l <<<"$listing")" -eq 3 ] || fail "not three runs kept: $listing"
+for replay in "$XDG_DATA_HOME"/krox/replays/*.kxr; do
+  "$headless" --replay "$replay" --verify >"$work/verify.out" 2>&1 ||
+    fail "the runner does not end $replay as the window did: $(cat "$work/verify.out")"
+done
 echo "resume: ok"

@@ -25,6 +25,7 @@
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/QuitSignals.h"
+#include "host/desktop/ReplaysFolder.h"
 #include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
@@ -172,6 +173,11 @@ int RunDesktop(const DesktopOptions& options) {
       std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
   }
   if (resume) std::remove(resume->claimedPath.c_str());
+  // Every run is kept; a disk that cannot take it costs the replay, never the game.
+  if (const std::string replays = ReplaysFolder(options); !replays.empty()) {
+    if (!KeepRun(replays, recorder.record(), machine.gameNotes, error))
+      std::fprintf(stderr, "krox: the run's replay was not kept: %s\n", error.c_str());
+  }
   if (!settingsPath.empty()) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);
@@ -196,6 +202,10 @@ int main(int argc, char** argv) {
   }
   if (options->action == DesktopOptions::Action::Help) {
     std::cout << DesktopUsage();
+    return 0;
+  }
+  if (options->action == DesktopOptions::Action::ListReplays) {
+    std::cout << ReplaysListing(ReplaysFolder(*options));
     return 0;
   }
   if (options->action == DesktopOptions::Action::Version) {

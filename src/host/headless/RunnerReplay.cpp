@@ -1,6 +1,7 @@
 // Recording a script's run, and playing a replay back on the lock-step engine.
 #include "host/headless/RunnerReplay.h"
 
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
@@ -94,7 +95,15 @@ int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out,
       err << "krox-headless: " << options.replayPath << ": " << *differs << "\n";
       return 1;
     }
-    out << "verified: the run ends as recorded\n";
+    const FinalState& f = *recorder->record().final;
+    char digests[160];
+    std::snprintf(digests, sizeof digests,
+                  "display %016llx palette %016llx files %016llx top ten %016llx",
+                  static_cast<unsigned long long>(f.display),
+                  static_cast<unsigned long long>(f.palette),
+                  static_cast<unsigned long long>(f.files),
+                  static_cast<unsigned long long>(f.topTen));
+    out << "verified: the run ends as recorded at " << Seconds(f.endUs) << ": " << digests << "\n";
     return 0;
   };
   return RunScript(options, script, out, err);

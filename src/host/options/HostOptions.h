@@ -22,7 +22,7 @@ struct WindowSize {
 };
 
 struct HostOptions {
-  enum class Action { Play, Help, Version };
+  enum class Action { Play, Help, Version, ListReplays };
   Action action = Action::Play;
 
   // Every host.

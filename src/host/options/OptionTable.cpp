@@ -190,6 +190,14 @@ const OptionRow kRows[] = {
      "A game in progress when the host ended the program (the window closed, SIGTERM, "
      "SIGHUP, a logout) goes on at the next start "
      "in the same play folder; the kept run stays for a later start."},
+    {"--replays", nullptr, "list the kept replays, the newest first", kDesktop,
+     [](HostOptions& o, const std::string&) {
+       if (o.action == HostOptions::Action::Play) o.action = HostOptions::Action::ListReplays;
+       return std::string();
+     },
+     "Every run is kept in $XDG_DATA_HOME/krox/replays when it ends, named by its date, "
+     "the highest level reached and the best score: the last 20 runs, and every run whose "
+     "result entered the top ten."},
     {"--record", "FILE", "write the run's replay to FILE at its end", kRunner,
      SetFile<&HostOptions::recordPath>, "The replay file is described in docs/replays.md."},
     {"--replay", "FILE", "play a replay back and print its games", kRunner,
