@@ -57,6 +57,9 @@ class DesktopPacer : public Pacer {
 
   // Game thread.
   uint64_t Sync(uint64_t nowUs) override;
+  // While catching up, input comes only from the record, whose moments the machine
+  // knows: waiting loops may skip ahead as on the runner.
+  bool InputOnlyAtSyncs() const override { return catchingUp_; }
   // Game thread, while the machine is halted (the Pause key, a minimised window):
   // sleeps a little, woken by input or a quit; false once a quit is asked for, so
   // that the next sync can deliver it.
