@@ -117,6 +117,10 @@ void EventLoop::Handle(const SDL_Event& e) {
         hostKeys_.Minimised(false);
       break;
     case SDL_KEYDOWN:
+      if (firstKeys && firstKeys(e.key)) {
+        input_.KeyTaken();
+        break;
+      }
       // The window's own keys first (PrintScreen, Pause, the volume).
       if (hostKeys_.Handle(e.key)) {
         input_.KeyTaken();

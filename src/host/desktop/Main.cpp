@@ -24,6 +24,7 @@
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/PlaybackKeys.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/ReplaysFolder.h"
 #include "host/desktop/Resume.h"
@@ -31,6 +32,7 @@
 #include "host/desktop/VirtualPad.h"
 #include "host/desktop/XErrors.h"
 #include "host/sdl/AudioOut.h"
+#include "host/replay/ReplayFile.h"
 #include "host/replay/RunRecorder.h"
 #include "host/sdl/LocalTime.h"
 
@@ -97,9 +99,25 @@ int RunDesktop(const DesktopOptions& options) {
 
   // A game the host ended last time in this folder goes on, unless it cannot be
   // replayed exactly (then the game starts afresh and says why).
-  std::optional<Resume> resume = options.noResume ? std::nullopt : ClaimResume(folder->dir);
+  // krox --replay FILE shows a record instead, on a scratch copy of its files.
+  const bool showing = !options.replayPath.empty();
+  std::optional<Resume> resume;
+  if (showing) {
+    auto record = replay::ReadReplayFile(options.replayPath, &error);
+    if (!record) {
+      std::fprintf(stderr, "krox: %s\n", error.c_str());
+      return replay::kBadReplayExit;
+    }
+    resume = Resume{std::move(*record), ""};
+  } else if (!options.noResume) {
+    resume = ClaimResume(folder->dir);
+  }
   CatchUp catchUp;
-  if (resume && !catchUp.Prepare(*resume, folder->shipped, error)) {
+  if (showing && !catchUp.Prepare(*resume, folder->shipped, error)) {
+    std::fprintf(stderr, "krox: %s: %s\n", options.replayPath.c_str(), error.c_str());
+    return replay::kBadReplayExit;
+  }
+  if (resume && !showing && !catchUp.Prepare(*resume, folder->shipped, error)) {
     std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
     std::remove(resume->claimedPath.c_str());
     resume.reset();
@@ -116,8 +134,9 @@ int RunDesktop(const DesktopOptions& options) {
   // A resumed run catches up on a copy of the files as the game found them.
   machine.dos.Mount('C', resume ? catchUp.folder() : folder->dir);
   machine.dos.SetCurrentDrive('C');
-  replay::RunRecorder recorder(machine, folder->shipped,
-                               resume ? &resume->record.listing : nullptr);
+  // Every run is recorded; a replay shown is not a run.
+  std::optional<replay::RunRecorder> recorder;
+  if (!showing) recorder.emplace(machine, folder->shipped, resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -140,10 +159,22 @@ int RunDesktop(const DesktopOptions& options) {
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
                        presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
-  if (resume) {
+  PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
+  if (showing) {
+    loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
+      return playbackKeys.Handle(key);
+    };
+    // A record that ends with the program still running stays on its last picture.
+    const replay::RunRecord& shown = resume->record;
+    if (!shown.final || !shown.final->exitCode) {
+      pacer.HaltAt(shown.final ? shown.final->endUs
+                               : (shown.events.empty() ? 0 : shown.events.back().us));
+    }
+    catchUp.Show(machine, [&playbackKeys] { playbackKeys.Ended(); });
+  } else if (resume) {
     pacer.SetCatchingUp(true);
     if (sounding) audio.Hush(true);
-    catchUp.Start(machine, recorder, folder->dir, [&] {
+    catchUp.Start(machine, *recorder, folder->dir, [&] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
     });
@@ -167,17 +198,19 @@ int RunDesktop(const DesktopOptions& options) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
-  recorder.Finish(exitCode);
-  if (const auto kept = ResumeRecordOf(recorder.record())) {
-    if (!KeepResume(folder->dir, *kept, error))
-      std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
+  if (recorder) {
+    recorder->Finish(exitCode);
+    if (const auto kept = ResumeRecordOf(recorder->record())) {
+      if (!KeepResume(folder->dir, *kept, error))
+        std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
+    }
+    // Every run is kept; a disk that cannot take it costs the replay, never the game.
+    if (const std::string replays = ReplaysFolder(options); !replays.empty()) {
+      if (!KeepRun(replays, recorder->record(), machine.gameNotes, error))
+        std::fprintf(stderr, "krox: the run's replay was not kept: %s\n", error.c_str());
+    }
   }
-  if (resume) std::remove(resume->claimedPath.c_str());
-  // Every run is kept; a disk that cannot take it costs the replay, never the game.
-  if (const std::string replays = ReplaysFolder(options); !replays.empty()) {
-    if (!KeepRun(replays, recorder.record(), machine.gameNotes, error))
-      std::fprintf(stderr, "krox: the run's replay was not kept: %s\n", error.c_str());
-  }
+  if (resume && !showing) std::remove(resume->claimedPath.c_str());
   if (!settingsPath.empty()) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);

@@ -68,6 +68,11 @@ void CatchUp::Start(Machine& machine, replay::RunRecorder& recorder, const std::
   });
 }
 
+void CatchUp::Show(Machine& machine, std::function<void()> atEnd) {
+  machine.dos.watch = &*replay_;
+  replay_->Start(machine, std::move(atEnd));
+}
+
 std::optional<replay::RunRecord> ResumeRecordOf(const replay::RunRecord& record) {
   using Phase = GameNotes::Phase;
   if (record.endPhase != Phase::Game && record.endPhase != Phase::NameEntry) return std::nullopt;

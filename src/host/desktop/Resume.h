@@ -39,6 +39,9 @@ class CatchUp {
   // host shows and sounds the game again).
   void Start(Machine& machine, replay::RunRecorder& recorder, const std::string& playDir,
              std::function<void()> live);
+  // Plays the whole record on `machine` (krox --replay), recording nothing; `atEnd`
+  // runs on the game thread after its last event.
+  void Show(Machine& machine, std::function<void()> atEnd);
 
  private:
   std::optional<replay::ScratchFolder> scratch_;  // made by Prepare

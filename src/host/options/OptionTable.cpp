@@ -198,6 +198,11 @@ const OptionRow kRows[] = {
      "Every run is kept in $XDG_DATA_HOME/krox/replays when it ends, named by its date, "
      "the highest level reached and the best score: the last 20 runs, and every run whose "
      "result entered the top ten."},
+    {"--replay", "FILE", "show a replay in the window", kDesktop,
+     SetFile<&HostOptions::replayPath>,
+     "At real speed, on a scratch copy of the files it found (the player's are never "
+     "written): Space pauses, Right or + plays faster (2, 4, 16 times), Left or - slower, "
+     "N skips to the next game, L to the next level, Esc leaves."},
     {"--record", "FILE", "write the run's replay to FILE at its end", kRunner,
      SetFile<&HostOptions::recordPath>, "The replay file is described in docs/replays.md."},
     {"--replay", "FILE", "play a replay back and print its games", kRunner,
