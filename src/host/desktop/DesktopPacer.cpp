@@ -22,7 +22,15 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   DeliverQuit();
   machineNowUs_.store(nowUs, std::memory_order_relaxed);
   TakeReplayControls(nowUs);
-  if (catchingUp_) return std::min(nowUs + kCatchUpSyncUs, std::max(haltAtUs_, nowUs + 1));
+  if (catchingUp_ && nowUs < haltAtUs_) {
+    return std::min(nowUs + kCatchUpSyncUs, std::max(haltAtUs_, nowUs + 1));
+  }
+  if (catchingUp_) {
+    // A skip that reaches the end of the record shows it there.
+    skip_ = Skip::None;
+    SetCatchingUp(false);
+    if (onSkip) onSkip(false);
+  }
   if (arrivedFlag_.load(std::memory_order_acquire)) TakeArrivals(nowUs);
   const bool answered = answer_.active && Answered(nowUs);
   if (answered) PublishFrame(Clock::now(), true);
@@ -72,7 +80,7 @@ void DesktopPacer::TakeReplayControls(uint64_t nowUs) {
   if (skip_ == Skip::None) return;
   const bool newGame = games.size() > skipGames_;
   const bool newLevel = !games.empty() && games.back().lastLevel != skipLevel_;
-  if (newGame || (skip_ == Skip::NextLevel && newLevel) || !machine_.PlayingBack()) {
+  if (newGame || (skip_ == Skip::NextLevel && newLevel)) {
     skip_ = Skip::None;
     SetCatchingUp(false);
     if (onSkip) onSkip(false);

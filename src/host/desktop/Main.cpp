@@ -134,9 +134,8 @@ int RunDesktop(const DesktopOptions& options) {
   // A resumed run catches up on a copy of the files as the game found them.
   machine.dos.Mount('C', resume ? catchUp.folder() : folder->dir);
   machine.dos.SetCurrentDrive('C');
-  // Every run is recorded; a replay shown is not a run.
-  std::optional<replay::RunRecorder> recorder;
-  if (!showing) recorder.emplace(machine, folder->shipped, resume ? &resume->record.listing : nullptr);
+  // Every run is recorded (a replay shown, to compare where it ends).
+  replay::RunRecorder recorder(machine, folder->shipped, resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -170,11 +169,11 @@ int RunDesktop(const DesktopOptions& options) {
       pacer.HaltAt(shown.final ? shown.final->endUs
                                : (shown.events.empty() ? 0 : shown.events.back().us));
     }
-    catchUp.Show(machine, [&playbackKeys] { playbackKeys.Ended(); });
+    catchUp.Show(machine, recorder, [&playbackKeys] { playbackKeys.Ended(); });
   } else if (resume) {
     pacer.SetCatchingUp(true);
     if (sounding) audio.Hush(true);
-    catchUp.Start(machine, *recorder, folder->dir, [&] {
+    catchUp.Start(machine, recorder, folder->dir, [&] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
     });
@@ -198,15 +197,31 @@ int RunDesktop(const DesktopOptions& options) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
-  if (recorder) {
-    recorder->Finish(exitCode);
-    if (const auto kept = ResumeRecordOf(recorder->record())) {
+  recorder.Finish(exitCode);
+  if (showing) {
+    // A replay shown is no run of the player's: it is compared, not kept. Only one
+    // that ends with the program's exit is played to its end by itself.
+    const replay::FinalState& f = *recorder.record().final;
+    const auto& want = resume->record.final;
+    const bool toItsEnd = want && want->exitCode && !machine.PlayingBack();
+    if (const auto differs = toItsEnd ? catchUp.Compare(machine, f) : std::nullopt) {
+      std::printf("krox: %s: %s\n", options.replayPath.c_str(), differs->c_str());
+    } else if (toItsEnd) {
+      std::printf("the replay ended as recorded: display %016llx palette %016llx files %016llx "
+                  "top ten %016llx\n",
+                  static_cast<unsigned long long>(f.display),
+                  static_cast<unsigned long long>(f.palette),
+                  static_cast<unsigned long long>(f.files),
+                  static_cast<unsigned long long>(f.topTen));
+    }
+  } else {
+    if (const auto kept = ResumeRecordOf(recorder.record())) {
       if (!KeepResume(folder->dir, *kept, error))
         std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
     }
     // Every run is kept; a disk that cannot take it costs the replay, never the game.
     if (const std::string replays = ReplaysFolder(options); !replays.empty()) {
-      if (!KeepRun(replays, recorder->record(), machine.gameNotes, error))
+      if (!KeepRun(replays, recorder.record(), machine.gameNotes, error))
         std::fprintf(stderr, "krox: the run's replay was not kept: %s\n", error.c_str());
     }
   }

@@ -68,8 +68,8 @@ void CatchUp::Start(Machine& machine, replay::RunRecorder& recorder, const std::
   });
 }
 
-void CatchUp::Show(Machine& machine, std::function<void()> atEnd) {
-  machine.dos.watch = &*replay_;
+void CatchUp::Show(Machine& machine, replay::RunRecorder& recorder, std::function<void()> atEnd) {
+  recorder.before = &*replay_;
   replay_->Start(machine, std::move(atEnd));
 }
 

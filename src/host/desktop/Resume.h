@@ -39,9 +39,13 @@ class CatchUp {
   // host shows and sounds the game again).
   void Start(Machine& machine, replay::RunRecorder& recorder, const std::string& playDir,
              std::function<void()> live);
-  // Plays the whole record on `machine` (krox --replay), recording nothing; `atEnd`
-  // runs on the game thread after its last event.
-  void Show(Machine& machine, std::function<void()> atEnd);
+  // Plays the whole record on `machine` (krox --replay); `recorder` takes the state
+  // it ends in; `atEnd` runs on the game thread after its last event.
+  void Show(Machine& machine, replay::RunRecorder& recorder, std::function<void()> atEnd);
+  // Where the shown record's run first differs from the machine's, if it does.
+  std::optional<std::string> Compare(const Machine& machine, const replay::FinalState& reached) const {
+    return replay_->Compare(machine, reached);
+  }
 
  private:
   std::optional<replay::ScratchFolder> scratch_;  // made by Prepare
