@@ -118,6 +118,7 @@ USE
 install_throwaway() {
   local sys="$work/sys"
   mkdir -p "$sys"
+  # shellcheck disable=SC2016 # expanded by the inner bash, from its own arguments
   unshare -m --propagation private bash -euc '
     work=$1 sys=$2 deb=$3 version=$4
     mount -t tmpfs krox-pkg "$sys"
