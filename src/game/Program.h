@@ -177,8 +177,10 @@ class Program : public Services {
   void WriteField(int x, int y, std::string_view text, int textColour, int backColour);
   std::string EditFileName(int x, int y, int maxLen, int textColour, int backColour,
                            std::string_view initial);
+  // `typedSoFar`, when given, holds the text as it stands after every key, so that a
+  // host quit in the middle of the entry still finds what the player typed.
   std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
-                       std::string_view initial);
+                       std::string_view initial, std::string* typedSoFar = nullptr);
 
   // ---- file selector (gui/FileDialog.cpp, gui/FileDialogLists.cpp) ----
   // Lets the player choose a file; fileName holds the initial pattern ("*.TOP") and
