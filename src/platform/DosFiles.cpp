@@ -164,6 +164,7 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (!fd.valid()) return errno == ELOOP ? io::kAccessDenied : dosfs::MapHostError(errno);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return io::kAccessDenied;
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   Attach(file, fd.release(), recordSize, false);
   return io::kOk;
 }
