@@ -1,6 +1,7 @@
 // The quit command: the confirmation dialog, then the top ten saved (with Retry and
 // Abort when the file cannot be created) and the way out through ShutDown.
 #include "commands/Dialogs.h"
+#include "commands/IoErrors.h"
 
 namespace krox {
 
@@ -36,11 +37,20 @@ void Program::QuitCommand() {
   MouseHide();  // hidden from here to the end, but for an error dialog
   window.Close();
 
-  // The top ten is written on every confirmed quit, changed or not. A failed write
-  // after a successful creation stops the program inside WriteTopTen.
-  for (uint16_t result; (result = WriteTopTen()) != io::kOk;) {
+  // The top ten is written on every confirmed quit, changed or not. Every failure
+  // (the creation, a write on a full disk, the close) offers Retry and Abort, and the
+  // old file stays as it was; after Abort the person at the host learns what is lost.
+  for (uint16_t result; (result = SaveTopTen()) != io::kOk;) {
     WaitButtonsReleased(*this);
-    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) break;
+    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) {
+      const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
+      const std::string lost = UnsavedResults();
+      HostErrorLine("krox: the top ten was not saved to " + where + ": " +
+                    IoErrorText(Texts, static_cast<int16_t>(result), ScoreFileName) +
+                    " (I/O error " + Decimal(result) + "); " +
+                    (lost.empty() ? "it held no new results" : "lost with it: " + lost));
+      break;
+    }
   }
   ShutDown();
 }

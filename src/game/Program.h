@@ -118,12 +118,11 @@ class Program : public Services {
   // with a lower score (below equal ones); its rank 1-10, or 0.
   static int InsertEntry(std::array<TopTenEntry, 10>& table, const TopTenEntry& entry);
   void DrawTopTen();
-  // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
-  // (a failing write after a successful creation stops the program).
-  uint16_t WriteTopTen();
-  // The same, but a failing write or close is returned as well instead of stopping
-  // the program; the old file stays as it was on every failure.
+  // Creates ScoreFileName and writes the ten entries; the I/O result of the creation,
+  // a write or the close. The old file stays as it was on every failure.
   uint16_t SaveTopTen();
+  // The results of this run not yet saved, "Tom 15, Ann 12" (empty when none).
+  std::string UnsavedResults() const;
   uint16_t WriteTopTenRecords(DosFile& file);
   std::vector<uint8_t> TopTenBytes() const;  // TopTen as its score file holds it
   // Both saves first take the score file's folder lock and re-read the file: where
