@@ -1,7 +1,6 @@
 // The quit command: the confirmation dialog, then the top ten saved (with Retry and
 // Abort when the file cannot be created) and the way out through ShutDown.
 #include "commands/Dialogs.h"
-#include "commands/IoErrors.h"
 
 namespace krox {
 
@@ -43,11 +42,8 @@ void Program::QuitCommand() {
   for (uint16_t result; (result = SaveTopTen()) != io::kOk;) {
     WaitButtonsReleased(*this);
     if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) {
-      const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
       const std::string lost = UnsavedResults();
-      HostErrorLine("krox: the top ten was not saved to " + where + ": " +
-                    IoErrorText(Texts, static_cast<int16_t>(result), ScoreFileName) +
-                    " (I/O error " + Decimal(result) + "); " +
+      HostErrorLine("krox: " + ScoreSaveFailure(result) + "; " +
                     (lost.empty() ? "it held no new results" : "lost with it: " + lost));
       break;
     }

@@ -225,6 +225,9 @@ class Program : public Services {
   // The same save without quitting (Machine::hostSave): its I/O result, a failure
   // told on the host's error line.
   uint16_t HostSaveCommand();
+  // "the top ten was not saved to F: Disk write error (I/O error 101: No space left
+  // on device)", for the person at the host.
+  std::string ScoreSaveFailure(uint16_t result);
 
   // ---- pictures, start screen, help and info (pictures/) ----
   // Reads a picture file into display page `page` (0 or 1) with its top-left corner

@@ -159,6 +159,10 @@ class Dos {
   // and tools; the program never needs it.
   std::optional<std::string> HostPath(std::string_view name) const;
 
+  // The host's reason for the last failed write, creation or close of a file
+  // ("No space left on device"); empty when none failed yet.
+  std::string LastHostReason() const;
+
   // At most this many files are open at once (error 4 beyond).
   static constexpr int kMaxOpenFiles = 15;
 
@@ -197,6 +201,7 @@ class Dos {
   char currentDrive_ = 'C';                   // changed by SetCurrentDrive and ChDir
   std::shared_ptr<int> openCount_;            // files open now, shared with each open DosFile
   Faults faults_;                             // none unless a test injects some
+  int lastHostError_ = 0;                     // errno of the last failed write, see LastHostReason
 };
 
 }  // namespace krox

@@ -35,7 +35,7 @@ set +e
 set -e
 [ $rc -eq 0 ] || fail "full disk, Abort: exit $rc: $(cat "$work/out" "$work/err")"
 grep -q "Runtime error" "$work/out" "$work/err" && fail "full disk: a run-time error: $(cat "$work/out")"
-grep -q "top ten was not saved to $disk/KROX.TOP: .*(I/O error 101); it held no new results" "$work/err" ||
+grep -q "top ten was not saved to $disk/KROX.TOP: .*(I/O error 101: No space left on device); it held no new results" "$work/err" ||
   fail "full disk, Abort: not told: $(cat "$work/err")"
 cmp -s "$work/old.top" "$disk/KROX.TOP" || fail "full disk: the old table is damaged"
 [ "$(ls -A "$disk")" = $'FILL\nKROX.TOP' ] || fail "full disk left: $(ls -A "$disk")"
