@@ -242,6 +242,10 @@
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function (registration) {
         offerUpdate(registration);
+        // A page left open looks for a new build whenever it is shown again.
+        document.addEventListener('visibilitychange', function () {
+          if (document.visibilityState === 'visible') registration.update().catch(function () {});
+        });
         registration.addEventListener('updatefound', function () {
           var worker = registration.installing;
           worker.addEventListener('statechange', function () {
