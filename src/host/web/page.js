@@ -94,7 +94,8 @@
   function layout() {
     var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
     var portrait = height > width;
-    screen.className = portrait ? 'portrait' : 'landscape';
+    screen.classList.toggle('portrait', portrait);
+    screen.classList.toggle('landscape', !portrait);
     var padW = pad.hidden ? 0 : pad.offsetWidth + 8, padH = pad.hidden ? 0 : pad.offsetHeight + 16;
     var roomW = portrait ? width : width - padW, roomH = portrait ? height - padH : height;
     var w = Math.max(64, Math.min(roomW, roomH * 4 / 3));
@@ -107,6 +108,7 @@
       canvas.width = deviceW;
       canvas.height = deviceH;
     }
+    screen.classList.add('sized');
   }
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
