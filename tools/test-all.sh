@@ -17,3 +17,5 @@ done
 export KROX_NATIVE_BUILD=$PWD/build-ci-release
 tools/web.sh --build-only
 node tests/web/krox.test.mjs
+# The storage shared by tabs and the input methods' text, file by file.
+node --test --test-concurrency=1 tests/web/storage.test.mjs tests/web/text-input.test.mjs
