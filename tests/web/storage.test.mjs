@@ -3,12 +3,13 @@
 // shows what another saved, a result survives a reload or a close right after the name's
 // Enter (also with a full localStorage), and a store that is refused or holds a broken entry
 // is told on the page's message line and set right.
-//   usage: node --test tests/web/storage.test.mjs (see tabs.mjs for the environment)
+//   usage: node --test tests/web/storage.test.mjs (see harness.mjs for the environment)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { canvasShot } from './harness.mjs';
 import {
   EMPTY_TABLE, FILE_MODE, FIVE, FOLDER_MODE, TEN, enterName, headlessMain, openGame, plant, playFolderTopTen,
-  playToNameEntry, scoreFile, setHidden, startWeb, canvasShot, storedKeys, tableMatches, blankPage,
+  playToNameEntry, scoreFile, setHidden, startWeb, storedKeys, tableMatches, blankPage,
 } from './tabs.mjs';
 
 let web;
@@ -81,7 +82,7 @@ test("a tab shows another tab's saved result at its next redraw of the top ten",
     await b.waitForTimeout(500);
     shown = await tableMatches(b, ref);
   }
-  assert.ok(shown, `the other tab's table shows Anna with 10 points on rank 1 (${await canvasShot(b, 'redraw.png')}, ${ref})`);
+  assert.ok(shown, `the other tab's table shows Anna with 10 points on rank 1 (canvasShot: ${await canvasShot(b, 'redraw.png') ?? 'redraw.png'}, ${ref})`);
   // And B's own result goes in beside it.
   await playToNameEntry(b, FIVE);
   await enterName(b, 'Bert');

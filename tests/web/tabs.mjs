@@ -1,28 +1,7 @@
 // Tabs of the game in one headless Chromium context, for the tests of the browser's
-// storage and text input: the build served on port 0, games played to a result, the
-// stored files planted and read as the page keeps them (IndexedDB '/krox-saved').
-//   KROX_WEB_BUILD  the web build (default build-web); KROX_NATIVE_BUILD a native build
-//   with krox-headless (default build-web/native); KROX_CHROMIUM (default: chromium on PATH)
-import { chromium } from 'playwright-core';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const webDir = path.resolve(process.env.KROX_WEB_BUILD || path.join(root, 'build-web'));
-const nativeDir = path.resolve(process.env.KROX_NATIVE_BUILD || path.join(webDir, 'native'));
-export const work = fs.mkdtempSync(path.join(os.tmpdir(), 'krox-tabs-'));
-
-function which(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const p = path.join(dir, name);
-    try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-  }
-  return null;
-}
+// storage and text input (on harness.mjs): games played to a result, the stored files
+// planted and read as the page keeps them (IndexedDB '/krox-saved').
+import { headlessShot, startWeb as startHarness } from './harness.mjs';
 
 // ---- score files ----
 // Ten records of 23 bytes: a length byte, 20 name bytes, the score (16 bits, low first).
@@ -48,56 +27,17 @@ export function entriesOf(bytes) {
 export const EMPTY_TABLE = scoreFile([]);
 
 // krox-headless's main screen with `files` in its play folder, as /ref/NAME.png.
-export function headlessMain(name, files) {
-  const dir = path.join(work, name);
-  fs.mkdirSync(dir);
-  for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
-  for (const [f, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, f), bytes);
-  const png = path.join(work, `${name}.png`);
-  execFileSync(path.join(nativeDir, 'krox-headless'), ['--skip-intro', '--lang', 'de', '--dir', dir], { input: `wait 1500\nshot ${png}\n` });
-  return `${name}.png`;
-}
+export const headlessMain = (name, files) => headlessShot(name, '', files, { withIntro: false });
 
-// ---- the server and the browser ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
-function serve(req, res) {
-  const url = new URL(req.url, 'http://localhost');
-  if (url.pathname === '/blank') {  // a page of the site that runs no game
-    res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!DOCTYPE html><title>blank</title>');
-    return;
-  }
-  const ref = url.pathname.startsWith('/ref/');
-  const base = ref ? work : webDir;
-  const file = path.join(base, path.normalize(decodeURIComponent(url.pathname.slice(ref ? 5 : 1))));
-  if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
-}
-
-const CONTEXT = { viewport: { width: 800, height: 600 }, locale: 'de-DE', serviceWorkers: 'block' };
+// ---- the browser ----
+// The harness's server and browser; `context()` a context of its own (its own storage),
+// without the service worker's copy; `game` the page that the tabs open.
 export async function startWeb() {
-  const server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const executablePath = process.env.KROX_CHROMIUM || which('chromium') || which('chromium-browser');
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath, headless: true, args });
-  return {
-    origin,
-    game: `${origin}/krox.html?skip-intro&no-sound`,
-    browser,
-    // A context of its own (its own storage), without the service worker's copy.
-    context: () => browser.newContext(CONTEXT),
-    // A browser of its own whose storage lies on disk (a context of `browser` keeps its
-    // storage in memory, where no quota holds).
-    onDisk: () => chromium.launchPersistentContext(fs.mkdtempSync(path.join(work, 'profile-')), { executablePath, headless: true, args, ...CONTEXT }),
-    close: async () => { await browser.close(); server.close(); },
-  };
+  const web = await startHarness();
+  return Object.assign(web, {
+    game: `${web.url}?skip-intro&no-sound`,
+    context: () => web.browser.newContext({ viewport: { width: 800, height: 600 }, locale: 'de-DE', serviceWorkers: 'block' }),
+  });
 }
 
 // ---- a tab of the game ----
@@ -166,12 +106,6 @@ export async function setHidden(page, hidden) {
 export async function playFolderTopTen(page) {
   return entriesOf(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/krox/KROX.TOP')))));
 }
-// The canvas as it stands, as a PNG under the test's folder.
-export async function canvasShot(page, name) {
-  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
-  fs.writeFileSync(path.join(work, name), Buffer.from(url.split(',')[1], 'base64'));
-  return path.join(work, name);
-}
 // Whether the table drawn on the main screen of `page` is the one krox-headless draws
 // from `ref` (the top ten's box, right of the board).
 export async function tableMatches(page, ref) {
@@ -202,7 +136,7 @@ export async function tableMatches(page, ref) {
 // '/krox-saved/NAME' as { timestamp, mode, contents }.
 export async function blankPage(web, context) {
   const page = await context.newPage();
-  await page.goto(`${web.origin}/blank`);
+  await page.goto(`${web.origin}/krox.css`);  // a page of the site that runs no game
   return page;
 }
 // Puts entries into the store: { key: value } with values as given (contents as arrays).

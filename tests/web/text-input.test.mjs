@@ -1,6 +1,6 @@
 // Text from the browser's input methods in the name entry: a dead key and a composition
 // type only the text they commit, as the desktop's text input does.
-//   usage: node --test tests/web/text-input.test.mjs (see tabs.mjs for the environment)
+//   usage: node --test tests/web/text-input.test.mjs (see harness.mjs for the environment)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { EMPTY_TABLE, FILE_MODE, TEN, openGame, plant, playFolderTopTen, playToNameEntry, setHidden, startWeb, inNameEntry } from './tabs.mjs';
