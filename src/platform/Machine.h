@@ -102,14 +102,14 @@ class Machine {
       return;
     }
     nowUs_ = target;
-    if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainAt(pollsAtNow_);
+    if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainAt(pollsAtNow_);
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
   // How many steps of `stepUs` (each made of polls) can pass from now on without
   // reaching a sync point or `untilUs` and without input waiting to be seen; 0
   // unless the pacer's input comes only at syncs.
   uint64_t QuietSteps(uint64_t stepUs, uint64_t untilUs = UINT64_MAX) const {
-    if (!pacer_ || !pacer_->InputOnlyAtSyncs() || heldUntilUs_ || breakPending ||
+    if (!pacer_ || !pacer_->InputOnlyAtSyncs() || dueUs_ || breakPending ||
         inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextStopUs_ <= nowUs_)
       return 0;
     // A poll that reaches nextStopUs_ syncs or takes replayed input: every step must
@@ -125,9 +125,13 @@ class Machine {
   bool Halted() const { return halted_.load(std::memory_order_acquire); }
 
   // --- input (any thread) ---
-  void Post(const InputEvent& event);
+  // Hands a piece of input to the machine; false when it was dropped: a halted
+  // machine takes no keys and no buttons (the key that ends a pause is the host's),
+  // only the pointer's place, so that it stands where the mouse is when it goes on.
+  bool Post(const InputEvent& event);
   // Game thread: moves posted input into the keyboard buffer and the mouse driver
-  // (a poll that advances no time: FlushKeyboard's look).
+  // (through Apply, the one place where input reaches them), as a poll that
+  // advances no time (FlushKeyboard's look).
   void DrainInput() { DrainAt(++pollsAtNow_); }
   // Whether posted input waits to be drained. Any thread.
   bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
@@ -148,6 +152,12 @@ class Machine {
   // its start-up has read the top ten and clears it when it ends; empty before. A
   // browser page calls it when it is hidden, since it may be closed then.
   std::function<void()> hostSave;
+  // The host's store got files that another copy of the program saved (a browser's
+  // other tab): the program merges its score file at its next redraw of the top ten.
+  void HostFilesChanged() { hostFilesChanged_ = true; }
+  // Game thread: whether that happened since the last look (recorded; in playback,
+  // the record's answer).
+  bool TakeHostFilesChanged();
   // The host's save, recorded (hosts call this, never hostSave itself).
   void HostSave();
 
@@ -167,42 +177,67 @@ class Machine {
   // The program's side of a resume going live (it counts what the host's quit
   // saved as saved); set while the program runs.
   std::function<void()> resumedLive;
-  // A resume goes live now: recorded, and the program told (resumedLive).
-  void MarkResumed();
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
-  void Apply(const InputEvent& event, uint32_t still);
-  uint8_t CheckByte() const;
+  // Puts one piece of input into the keyboard buffer or the mouse driver: every input
+  // the game can see passes here, at the machine time it takes effect.
+  void Apply(const InputEvent& event);
   // Drains input at a poll of the current time, the `still`-th that advanced none.
   void DrainAt(uint32_t still);
   void PlayDue(uint32_t still);
+  void Record(RunEvent::Type type, const InputEvent& input = {}) {
+    if (runSink) runSink->Event({nowUs_, drainStill_, type, input, CheckByte()});
+  }
+  uint8_t CheckByte() const;
   void UpdateNextStop() {
     nextStopUs_ = std::min(nextSyncUs_, playing_ ? playback_[playNext_].us : UINT64_MAX);
   }
+  // Mouse input, held back behind a release that came too soon after its press.
+  void TakeMouse(const InputEvent& event);
+  void HoldMouse(const InputEvent& event);
+  // What waits for its machine time (the held mouse input, the end of the beep).
+  void RunDue();
+  void UpdateDue() { dueUs_ = std::min(heldUntilUs_ - 1, beepEndUs_ - 1) + 1; }
+  // The BIOS's beep when a key finds the buffer full.
+  void Beep();
 
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
   // The first of the next sync point and the next replayed event.
   uint64_t nextStopUs_ = UINT64_MAX;
-  // Polls since the last one that advanced time (see RunEvent::still).
+  // Polls since the last one that advanced time (see RunEvent::still), and the count
+  // of the point where input is being drained.
   uint32_t pollsAtNow_ = 0;
-  uint32_t syncStill_ = 0;  // the count of the sync in progress
+  uint32_t drainStill_ = 0;
   Pacer* pacer_ = nullptr;
+  // Game thread: the events being played back, the next one, what runs after the
+  // last, and a change of the host's files the record tells of.
   bool playing_ = false;
   std::vector<RunEvent> playback_;
   size_t playNext_ = 0;
   std::function<void()> playbackEnd_;
+  bool replayedFilesChanged_ = false;
   std::atomic<bool> halted_{false};
+  std::atomic<bool> hostFilesChanged_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;
   std::atomic<bool> inboxFilled_{false};
-  // Game thread: input held back behind a release that came too soon after its
-  // press, and the machine time until which it waits (0: nothing held).
+  std::vector<InputEvent> taken_, due_;  // game thread: the inbox and the held input being applied
+  // Game thread: mouse input held back behind a release that came too soon after its
+  // press (keys do not wait: they go to the keyboard buffer as they come), the machine
+  // time until which it waits (0: nothing held), the buttons after all of it and the
+  // presses behind the first event (HoldMouse keeps that to one click).
   std::vector<InputEvent> held_;
   uint64_t heldUntilUs_ = 0;
+  uint8_t heldButtons_ = 0;
+  int heldPresses_ = 0;
   uint64_t lastPressUs_ = 0;
+  // The machine time at which the beep of a full key buffer ends (0: silent), and the
+  // earlier of that and heldUntilUs_ (0: nothing waits), which Advance checks.
+  uint64_t beepEndUs_ = 0;
+  uint64_t dueUs_ = 0;
   std::vector<std::string> consoleLines_;
   std::vector<std::string> hostErrorLines_;
 };

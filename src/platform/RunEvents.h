@@ -27,6 +27,9 @@ struct RunEvent {
     HostQuit,  // the host ended the program (window closed, a quit signal)
     HostSave,  // the host saved the top ten without quitting (a hidden page)
     Resumed,   // a resumed run went live here: what the host's quit saved is saved
+    FilesChanged,  // the host told of files another copy of the program saved
+    MouseCounts,   // clicks merged behind a waiting one: the driver counted the
+                   // presses and releases from buttons input.a to input.b
   };
   uint64_t us = 0;
   uint32_t still = 0;

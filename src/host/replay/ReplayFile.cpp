@@ -18,7 +18,9 @@ namespace {
 
 // Event heads: the low three bits say what it is, then whether a count of polls
 // and a check byte follow.
-constexpr uint8_t kHeadStill = 0x08, kHeadCheck = 0x10;
+constexpr uint8_t kHeadStill = 0x08, kHeadCheck = 0x10, kHeadMore = 0x20;
+// With kHeadMore, the low bits say which of the rarer events it is.
+enum : uint8_t { kFilesChanged, kMouseCounts };
 enum : uint8_t { kKey, kKeypad, kCtrlBreak, kMouseMove, kMouseButtons, kHostQuit, kHostSave, kResumed };
 
 constexpr size_t kMaxPath = 260;
@@ -157,6 +159,8 @@ void EncodeBody(const RunRecord& r, Writer& out) {
       case RunEvent::Type::HostQuit: head = kHostQuit; break;
       case RunEvent::Type::HostSave: head = kHostSave; break;
       case RunEvent::Type::Resumed: head = kResumed; break;
+      case RunEvent::Type::FilesChanged: head = kHeadMore | kFilesChanged; break;
+      case RunEvent::Type::MouseCounts: head = kHeadMore | kMouseCounts; break;
       case RunEvent::Type::Input:
         head = static_cast<uint8_t>(e.input.kind);
         check = e.input.kind != InputEvent::Kind::MouseMove;
@@ -168,6 +172,10 @@ void EncodeBody(const RunRecord& r, Writer& out) {
     out.Varint(e.us - lastUs);
     lastUs = e.us;
     if (e.still) out.Varint(e.still);
+    if (e.type == RunEvent::Type::MouseCounts) {
+      out.Byte(static_cast<uint8_t>(e.input.a));
+      out.Byte(static_cast<uint8_t>(e.input.b));
+    }
     if (e.type == RunEvent::Type::Input) {
       switch (e.input.kind) {
         case InputEvent::Kind::Key:
@@ -255,7 +263,8 @@ void DecodeBody(Reader& in, RunRecord& r) {
     const uint8_t head = in.Byte();
     const uint64_t delta = in.Varint();
     if (!in.ok()) return;
-    if (head & ~(kHeadStill | kHeadCheck | 7) || delta > (uint64_t{1} << 50) - us) {
+    if (head & ~(kHeadStill | kHeadCheck | kHeadMore | 7) || delta > (uint64_t{1} << 50) - us ||
+        ((head & kHeadMore) && ((head & 7) > kMouseCounts || (head & kHeadCheck)))) {
       in.Fail("an event is wrong");
       return;
     }
@@ -268,6 +277,17 @@ void DecodeBody(Reader& in, RunRecord& r) {
     }
     const uint8_t kind = head & 7;
     bool check = false;
+    if (head & kHeadMore) {
+      e.type = kind == kFilesChanged ? RunEvent::Type::FilesChanged : RunEvent::Type::MouseCounts;
+      if (e.type == RunEvent::Type::MouseCounts) {
+        e.input.kind = InputEvent::Kind::MouseButtons;
+        e.input.a = in.Byte();
+        e.input.b = in.Byte();
+        if (e.input.a > 7 || e.input.b > 7) in.Fail("an event is wrong");
+      }
+      r.events.push_back(e);
+      continue;
+    }
     switch (kind) {
       case kHostQuit: e.type = RunEvent::Type::HostQuit; break;
       case kHostSave: e.type = RunEvent::Type::HostSave; break;

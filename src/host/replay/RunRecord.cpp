@@ -66,6 +66,8 @@ std::string Describe(const RunEvent& event) {
     case RunEvent::Type::HostQuit: return "the host's quit";
     case RunEvent::Type::HostSave: return "the host's save";
     case RunEvent::Type::Resumed: return "the resume";
+    case RunEvent::Type::FilesChanged: return "the host's word of files saved elsewhere";
+    case RunEvent::Type::MouseCounts: return "clicks merged behind a waiting one";
     case RunEvent::Type::Input: break;
   }
   const InputEvent& e = event.input;
