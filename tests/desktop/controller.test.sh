@@ -63,7 +63,8 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
 # In English Back opens "File", with Alt-F.
-kroxArgs=(--lang en --test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
+# A fresh start: the game the window's close ended is not resumed here.
+kroxArgs=(--no-resume --lang en --test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
 cd desk
 start_krox
 cd ..

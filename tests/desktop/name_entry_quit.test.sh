@@ -13,6 +13,8 @@ rm -f KROX.TOP
 moving="rectangle 3,76 315,330 rectangle 150,61 315,75 rectangle 4,331 315,345"
 start_xvfb
 set -m
+# Each start afresh: the name entry a host quit ended would otherwise be resumed.
+kroxArgs=(--no-resume)
 for how in close TERM; do
   start_krox
   wait_for_main_screen

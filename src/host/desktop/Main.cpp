@@ -175,6 +175,7 @@ int RunDesktop(const DesktopOptions& options) {
   machine.SetPacer(&pacer, 0);
   PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
   if (showing) {
+    machine.CloseHostInput();
     loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
       return playbackKeys.Handle(key);
     };
