@@ -155,6 +155,10 @@ class Machine {
   // its start-up has read the top ten and clears it when it ends; empty before. A
   // browser page calls it when it is hidden, since it may be closed then.
   std::function<void()> hostSave;
+  // The host's store got files that another copy of the program saved (a browser's
+  // other tab): the program merges its score file at its next redraw of the top ten.
+  void HostFilesChanged() { hostFilesChanged_ = true; }
+  bool TakeHostFilesChanged() { return hostFilesChanged_.exchange(false); }
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
@@ -174,6 +178,7 @@ class Machine {
   uint64_t nextSyncUs_ = UINT64_MAX;
   Pacer* pacer_ = nullptr;
   std::atomic<bool> halted_{false};
+  std::atomic<bool> hostFilesChanged_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;

@@ -44,6 +44,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
     }
   }
   machine_->dos.SetCurrentDrive('C');
+  machine_->dos.SetProgressHook([this] { progress_.fetch_add(1); });
   machine_->SetPacer(this, 0);
   thread_ = std::thread([this, program = std::move(program)] { GameThread(program); });
   std::unique_lock lock(mutex_);
@@ -136,12 +137,12 @@ void LockStep::SetInterrupt(const std::atomic<bool>* flag) {
 
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    const uint64_t seen = progress_;
+    const uint64_t seen = progress_.load();
     if (cv_.wait_for(lock, watchdog_, [&] {
           return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted()));
         }))
       return true;
-    if (progress_ == seen) {
+    if (progress_.load() == seen) {
       state_ = State::Stalled;
       failure_ = "the program made no progress for ";
       failure_ += std::to_string(watchdog_.count());

@@ -123,7 +123,9 @@ class LockStep final : private Pacer {
   bool hostQuit_ = false;           // RequestHostQuit was called ...
   bool hostQuitDelivered_ = false;  // ... and HostQuit thrown (once only)
   bool finished_ = false;           // the game thread has ended
-  uint64_t progress_ = 0;           // grows at every Sync: the watchdog's sign of life
+  // Grows at every Sync and while the DOS reads a long folder: the watchdog's sign of
+  // life (counted without the lock on the listing's side).
+  std::atomic<uint64_t> progress_{0};
   State state_ = State::Running;
   std::optional<int> exitCode_;
   std::string failure_;
