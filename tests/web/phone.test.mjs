@@ -1,9 +1,8 @@
 // The page on a phone (390 x 844, touch, 2 device pixels per CSS pixel): the layout
 // upright and turned, no zoom on a double tap, a dialog opened and closed by taps, level
 // 1 cleared by swipes alone (against krox-headless driven by the same moves), the pause
-// button, the page hidden for 5 s (time and sound stand still), a jump while hidden
-// dropped and the fall on level 2 once shown, a name typed through the phone's text
-// field, and a reload with the
+// button, the page hidden for 5 s (time and sound stand still), the fall on level 2
+// while hidden, a name typed through the phone's text field, and a reload with the
 // network gone (the service worker's copy).
 import { test } from 'node:test';
 import path from 'node:path';
@@ -164,9 +163,8 @@ test('the phone page plays by touch, pauses when hidden and starts offline', asy
     await setHidden(page, false);
     await page.waitForTimeout(1500);
     await check((await zeitField(page)) !== before, 'phone: shown again, "Zeit" goes on');
-    // A jump into the void while hidden is dropped, as all input of a halted game is:
-    // no fall and no sound, neither then nor once the page is shown; the same jump
-    // given then makes the figure fall.
+    // A jump into the void while hidden is dropped, as input to a halted machine is:
+    // neither the fall nor its sound come, not even once the page is shown again.
     await setHidden(page, true);
     await page.waitForTimeout(300);
     await quiet(page);
@@ -176,9 +174,9 @@ test('the phone page plays by touch, pauses when hidden and starts offline', asy
                 `phone: hidden, the jump does nothing and nothing sounds (loudest ${(await loudest(page)).toFixed(3)})`);
     await setHidden(page, false);
     await page.waitForTimeout(1000);
-    await check((await messagePixels(page)) === 0, 'phone: shown again, the jump given while hidden does not come');
+    await check((await messagePixels(page)) === 0, 'phone: shown again, the jump given while hidden is not made');
     await tapPad(page, '[data-code=Numpad4]');
-    if (!(await waitForMessage(check, page, 'phone: the jump given then makes the figure fall: "Game Over"'))) return;
+    if (!(await waitForMessage(check, page, 'phone: the jump made once shown, the figure falls: "Game Over"'))) return;
     await check((await loudest(page)) > 0.05, `phone: the fall is heard once shown (loudest ${(await loudest(page)).toFixed(3)})`);
 
     // The name through the phone's keyboard: the text field has the focus while the
