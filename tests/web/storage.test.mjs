@@ -28,7 +28,7 @@ async function freshContext({ onDisk = false } = {}) {
 async function nextVisit(context) {
   const page = await openGame(web, context);
   const table = await playFolderTopTen(page);
-  await page.waitForFunction(() => Module.kroxFiles.state.settles > 0 && Module.kroxFiles.settled());
+  await page.waitForFunction(() => Module.kroxFiles.state.settles !== 0 && Module.kroxFiles.settled());
   await page.close();
   return table;
 }
