@@ -32,7 +32,9 @@ void Program::MenuLoop() {
   const int rank = InsertScore(Score);
   DrawTopTen();
   if (rank >= 1 && rank <= 10) {
-    std::string name = EditText(350, 20 * rank + 70, kNameLength, 4, 2, PlayerName);
+    // The entry holds the name as typed so far: a host quit during the entry keeps it.
+    std::string name =
+        EditText(350, 20 * rank + 70, kNameLength, 4, 2, PlayerName, &TopTen[rank - 1].name);
     if (name.size() > kNameLength) name.resize(kNameLength);
     TopTen[rank - 1].name = name;
   }

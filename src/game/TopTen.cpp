@@ -109,6 +109,16 @@ void Program::TopTenFromFile(std::optional<std::vector<uint8_t>> bytes) {
   TopTenOrigin = {};
 }
 
+std::string Program::UnsavedResults() const {
+  std::string list;
+  for (size_t k = 0; k < TopTen.size(); ++k) {
+    if (TopTenOrigin[k] == 0) continue;
+    if (!list.empty()) list += ", ";
+    list += (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
+  }
+  return list;
+}
+
 bool Program::HasUnsavedResults() const {
   return std::any_of(TopTenOrigin.begin(), TopTenOrigin.end(), [](uint32_t o) { return o != 0; });
 }
@@ -209,17 +219,6 @@ std::vector<uint8_t> Program::TopTenBytes() const {
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
-}
-
-uint16_t Program::WriteTopTen() {
-  const auto lock = dos().LockFolderOf(ScoreFileName);
-  if (const uint16_t e = MergeWithScoreFile()) return e;
-  DosFile file;
-  const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
-  if (result != io::kOk) return result;
-  if (const uint16_t e = WriteTopTenRecords(file)) RunError(e);
-  TopTenFromFile(TopTenBytes());
-  return io::kOk;
 }
 
 uint16_t Program::SaveTopTen() {

@@ -140,7 +140,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
 // The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
 // it go on.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
-  if (runningMachine) runningMachine->SetHalted(halted != 0);
+  if (!runningMachine) return;
+  if (halted) {
+    runningMachine->SetHalted(true);
+  } else if (runningPacer) {
+    runningPacer->EndHalt();
+  }
 }
 
 // The page's store (files.js) got files from another tab: the program merges its score

@@ -163,8 +163,7 @@
     }
   }
 
-  var touchDevice = ('ontouchstart' in window) || navigator.maxTouchPoints > 0 ||
-                    (window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  var touchDevice = document.documentElement.classList.contains('touch');  // set by the page's head
   pad.hidden = !touchDevice;
 
   window.KroxInput = { press: press, type: type, click: click, openKeyboard: openKeyboard, touchDevice: touchDevice };
