@@ -293,10 +293,13 @@
     kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); },
+    // Text '': the storage works again.
     kroxStorageFailed: function (text) {
       storageProblem = text;
-      console.warn('krox: ' + text);
-      if (window.Module.kroxExitCode === undefined) show(text, true);
+      if (text) console.warn('krox: ' + text);
+      if (window.Module.kroxExitCode !== undefined) return;
+      if (text) show(text, true);
+      else if (window.Module.kroxRunning) message.hidden = true;
     }
   };
 
