@@ -28,6 +28,7 @@ EM_JS(void, krox_put_picture, (const uint8_t* pixels, int width, int height, int
   var shown = Module.kroxPicture;
   if (!shown || shown.pixels !== pixels || shown.image.width !== width || shown.image.height !== height ||
       shown.image.data.buffer !== HEAPU8.buffer) {
+    // The page made the context (page.js: opaque, desynchronized).
     if (!Module.kroxContext) Module.kroxContext = Module['canvas'].getContext('2d', {alpha: false});
     var view = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     shown = Module.kroxPicture = {pixels: pixels, image: new ImageData(view, width, height)};

@@ -38,7 +38,11 @@
   // What the program needs of the browser.
   var missing = [];
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push('WebAssembly');
-  if (!canvas.getContext || !canvas.getContext('2d')) missing.push('a canvas');
+  // The picture's context, made once here (its attributes hold from the first call on):
+  // opaque, and desynchronized, so that a picture put on it reaches the screen without a
+  // pass of the page's own rendering (style, layout, paint, commit) each time.
+  var context = canvas.getContext && canvas.getContext('2d', { alpha: false, desynchronized: true });
+  if (!context) missing.push('a canvas');
   if (!window.indexedDB) missing.push('IndexedDB (for the scores)');
   if (missing.length) {
     fail('this browser lacks ' + missing.join(', ') + '. Try a current Chromium, Firefox or Safari.');
@@ -263,6 +267,7 @@
   var consoleLines = [];
   window.Module = {
     canvas: canvas,
+    kroxContext: context,
     kroxLanguage: language,
     print: function (text) {
       console.log(text);
