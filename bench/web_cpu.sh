@@ -44,7 +44,8 @@ state="$(buildOf "$src")$(git -C "$src" diff --quiet HEAD -- . ":!bench/WEB_RESU
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+display=$(head -1 "$work/display")
+export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 desktop() {  # desktop PHASE: one line, CPU seconds per wall second
   rm -rf "$work/play" "$work/home"

@@ -31,6 +31,9 @@
     message.className = failure ? 'failure' : '';
     message.hidden = false;
   }
+  // What the browser's storage could not do (files.js): it stays on the message line
+  // while the game runs.
+  var storageProblem = '';
   function fail(text) {
     show('Krox cannot run: ' + text, true);
   }
@@ -280,7 +283,8 @@
     kroxStarted: function () {
       window.Module.kroxRunning = true;
       layout();  // the program made the canvas its own size
-      message.hidden = true;
+      if (storageProblem) show(storageProblem, true);
+      else message.hidden = true;
       canvas.focus({ preventScroll: true });
       applyHalt();
     },
@@ -293,7 +297,12 @@
     // The program waits for typed text (a name, a file name) or no longer does.
     kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
     kroxFailed: fail,
-    kroxWarn: function (text) { console.warn('krox: ' + text); }
+    kroxWarn: function (text) { console.warn('krox: ' + text); },
+    kroxStorageFailed: function (text) {
+      storageProblem = text;
+      console.warn('krox: ' + text);
+      if (window.Module.kroxExitCode === undefined) show(text, true);
+    }
   };
 
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
