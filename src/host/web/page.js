@@ -130,8 +130,8 @@
       watchRatio();
     });
   })();
+  updateHint();  // first: the hint's lines decide the bar's height, and so the picture's room
   layout();
-  updateHint();
 
   // ---- fullscreen ----
   // Chromium's Keyboard Lock keeps Esc for the page in fullscreen (a held Esc leaves);
