@@ -17,7 +17,7 @@ class WebScreen {
  public:
   WebScreen();
   // Shows the picture if anything that it shows changed; false when nothing did.
-  bool Present(const Machine& machine);
+  bool Present(Machine& machine);
 
  private:
   struct CanvasSize {
@@ -31,9 +31,11 @@ class WebScreen {
   bool valid_ = false;  // the canvas shows shown_
   // On the heap: the browser's stack is small.
   std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
+  std::unique_ptr<page::ChangeCapture> capture_ = std::make_unique<page::ChangeCapture>();
   std::unique_ptr<page::PageImage> image_ =
       std::make_unique<page::PageImage>(page::PageImage::Format::kRgba);
   std::vector<page::Span> changed_;
+  std::vector<page::Span> outputs_;  // the canvas's rectangles to put
   page::PageScaler scaler_;
   std::vector<uint32_t> pixels_;  // the canvas's pixels (RGBA bytes)
 };

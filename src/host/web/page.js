@@ -41,7 +41,11 @@
   // What the program needs of the browser.
   var missing = [];
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push('WebAssembly');
-  if (!canvas.getContext || !canvas.getContext('2d')) missing.push('a canvas');
+  // The picture's context, made once here (its attributes hold from the first call on):
+  // opaque, and desynchronized, so that a picture put on it reaches the screen without a
+  // pass of the page's own rendering (style, layout, paint, commit) each time.
+  var context = canvas.getContext && canvas.getContext('2d', { alpha: false, desynchronized: true });
+  if (!context) missing.push('a canvas');
   if (!window.indexedDB) missing.push('IndexedDB (for the scores)');
   if (missing.length) {
     fail('this browser lacks ' + missing.join(', ') + '. Try a current Chromium, Firefox or Safari.');
@@ -126,8 +130,8 @@
       watchRatio();
     });
   })();
+  updateHint();  // first: the hint's lines decide the bar's height, and so the picture's room
   layout();
-  updateHint();
 
   // ---- fullscreen ----
   // Chromium's Keyboard Lock keeps Esc for the page in fullscreen (a held Esc leaves);
@@ -266,6 +270,7 @@
   var consoleLines = [];
   window.Module = {
     canvas: canvas,
+    kroxContext: context,
     kroxLanguage: language,
     print: function (text) {
       console.log(text);
