@@ -95,9 +95,11 @@ int RunDesktop(const DesktopOptions& options) {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  config.skipIntro = options.skipIntro;
+  // The port menu's choices for this start, unless the command line says otherwise.
+  config.skipIntro = options.skipIntro || !settings.startScreen;
   config.adapter = options.adapter;
-  config.language = options.language;
+  config.language = options.languageAsked ? options.language
+                                          : settings.language.value_or(options.language);
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
@@ -117,7 +119,8 @@ int RunDesktop(const DesktopOptions& options) {
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
+                 settings, settingsPath);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },

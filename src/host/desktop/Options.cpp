@@ -163,6 +163,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       const auto language = v ? LanguageByName(*v) : std::nullopt;
       if (!language) return fail("--lang needs de or en");
       o.language = *language;
+      o.languageAsked = true;
     } else if (name == "--test-present") {
       const auto v = value();
       if (!v || (*v != "surface" && *v != "gl")) return fail("--test-present needs surface or gl");

@@ -37,6 +37,7 @@ struct DesktopOptions {
   // --lang, else the first of LC_ALL, LC_MESSAGES and LANG that is set, as for any
   // program's messages: English where it names English.
   Language language = Language::German;
+  bool languageAsked = false;  // by --lang (before the port menu's choice in krox.ini)
 
   // Test and measuring hooks.
   bool presentTexture = false;  // the whole page as a texture, drawn by the renderer
