@@ -2,7 +2,7 @@
 # The desktop krox quit moments after its start (SIGTERM 10-30 ms after launch) with
 # FM sound in KROX.CFG, many times: counts the runs whose KROX.TOP was damaged (not
 # the table it held), that exited non-zero and that said anything. Runs under a
-# private Xvfb, or the SDL dummy video driver without one. KROX_SKIP_INTRO=1 leaves
+# private Xvfb, or the SDL dummy video driver without one. --skip-intro leaves
 # the start screen out, so that the signal falls into the FM set-up.
 #
 # usage: bench/startup_quit.sh [RUNS [BUILD]]   (defaults: 200, build)
@@ -40,7 +40,7 @@ for run in $(seq "$runs"); do
   # A play folder as seeded: the shipped files (the start screen's pictures too).
   rm -rf "$dir" && mkdir "$dir" && cp "$build"/data/* "$dir/"
   cp "$work/cfg" "$dir/KROX.CFG" && cp "$work/top" "$dir/KROX.TOP"
-  (cd "$dir" && exec "$krox" >"$work/out" 2>&1) &
+  (cd "$dir" && exec "$krox" --skip-intro >"$work/out" 2>&1) &
   pid=$!
   sleep "0.0$(( RANDOM % 21 + 10 ))"
   kill -TERM $pid

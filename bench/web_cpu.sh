@@ -46,7 +46,7 @@ unset WAYLAND_DISPLAY
 for _ in $(seq "$trials"); do
   mkdir -p "$work/play"
   cp "$web"/package/* "$work/play/" 2>/dev/null || true
-  (cd "$work/play" && KROX_SKIP_INTRO=1 exec "$desk/krox" >/dev/null 2>&1) &
+  (cd "$work/play" && exec "$desk/krox" --skip-intro >/dev/null 2>&1) &
   krox=$!
   sleep 3
   a=$(ticks $krox); t0=$(date +%s.%N)

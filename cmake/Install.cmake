@@ -35,7 +35,8 @@ install(FILES ${KROX_SHIPPED_FILES} DESTINATION ${KROX_INSTALL_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${KROX_INSTALL_DATA}
         OPTIONAL FILES_MATCHING PATTERN "*.*")
 
-# The man pages, gzipped as Debian keeps them: section 6 for the games, 1 for the tools.
+# The man pages, their option sections written from the option table, gzipped as
+# Debian keeps them: section 6 for the games, 1 for the tools.
 set(KROX_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(KROX_MAN_FILES)
 foreach(page krox.6 krox-headless.6 krox-levels.6 krox-picture.1 krox-portrait.1)
@@ -43,8 +44,9 @@ foreach(page krox.6 krox-headless.6 krox-levels.6 krox-picture.1 krox-portrait.1
   add_custom_command(
     OUTPUT ${KROX_MAN_DIR}/${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KROX_MAN_DIR}
-    COMMAND gzip -9n -c ${source} > ${KROX_MAN_DIR}/${page}.gz
-    DEPENDS ${source}
+    COMMAND krox-options --fill ${source} ${KROX_MAN_DIR}/${page}
+    COMMAND gzip -9n -f ${KROX_MAN_DIR}/${page}
+    DEPENDS ${source} krox-options
     VERBATIM)
   list(APPEND KROX_MAN_FILES ${KROX_MAN_DIR}/${page}.gz)
   string(REGEX REPLACE ".*\\." "" section ${page})

@@ -84,13 +84,15 @@ wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"wi
 
 # Starts krox (in the current directory, more environment as arguments, krox's own
 # options in the array kroxArgs) and waits for its window; sets kroxPid and window.
-# The start screen is left out: these tests run in folders without its picture
-# files, and want the main screen at once.
+# The start screen is left out (unless kroxIntro is set): these tests run in folders
+# without its picture files, and want the main screen at once.
 start_krox() {
+  local intro=(--skip-intro)
+  [ -n "${kroxIntro:-}" ] && intro=()
   # In the sanitizer build the system's display, audio and bus libraries (dbus, Mesa,
   # ALSA, loaded and unloaded by SDL) leak at exit; the game's own code is checked for
   # leaks by the headless tests.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env KROX_SKIP_INTRO=1 "$@" "$KROX_BIN/krox" "${kroxArgs[@]}" >"$work/krox.out" 2>&1 &
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env "$@" "$KROX_BIN/krox" "${intro[@]}" "${kroxArgs[@]}" >"$work/krox.out" 2>&1 &
   kroxPid=$!
   window=""
   for _ in $(seq 100); do

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "game/Program.h"
+#include "host/options/OptionTable.h"
 #include "host/sdl/LocalTime.h"
 #include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
@@ -29,15 +31,14 @@ EM_JS(void, krox_page_failed, (const char* what), {
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
 // clang-format on
-// The page's address takes the desktop's options by the same names:
-// krox.html?skip-intro&no-sound&adapter=ega. Whether it names `key` (with `value`,
-// if one is given).
+// Copies the value of the page address's key (?adapter=ega) into `out`, "" for a key
+// without one (?skip-intro), cut to `size` - 1 bytes; 0 when the address lacks it.
 // clang-format off
-EM_JS(int, krox_page_option, (const char* key, const char* value), {
-  const params = new URLSearchParams(location.search);
-  const k = UTF8ToString(key);
-  if (!params.has(k)) return 0;
-  return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
+EM_JS(int, krox_page_query, (const char* key, char* out, int size), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(key));
+  if (value === null) return 0;
+  stringToUTF8(value, out, size);
+  return 1;
 });
 // clang-format on
 
@@ -45,6 +46,23 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
 // clang-format off
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
 // clang-format on
+
+// The page address's keys are the option table's rows for the page, named without
+// their "--": krox.html?skip-intro&no-sound&adapter=ega. A wrong value is reported
+// on the console and left out.
+HostOptions PageOptions() {
+  HostOptions options;
+  for (const OptionRow& row : OptionTable()) {
+    if (!(row.hosts & kPage)) continue;
+    char value[256];
+    if (!krox_page_query(row.name + 2, value, sizeof value)) continue;
+    if (const std::string lacks = row.set(options, value); !lacks.empty())
+      std::fprintf(stderr, "krox: ?%s %s, not '%s'\n", row.name + 2, lacks.c_str(), value);
+  }
+  // page.js has read ?lang= already, with the page's switch and the browser's language.
+  options.language = krox_page_wants_english() ? Language::English : Language::German;
+  return options;
+}
 
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
@@ -67,11 +85,12 @@ int RunPage() {
     return 1;
   }
 
+  const HostOptions options = PageOptions();
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
-  config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
-  if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
-  config.language = krox_page_wants_english() ? Language::English : Language::German;
+  config.skipIntro = options.skipIntro;
+  config.adapter = options.adapter;
+  config.language = options.language;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
   machine.dos.SetCurrentDrive('C');
@@ -85,7 +104,7 @@ int RunPage() {
   WebAudio audio(machine.audio, [&pacer] { return pacer.AudioNowUs(); });
   // Without an AudioWorklet the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (!krox_page_option("no-sound", nullptr) && audio.Start()) {
+  if (options.sound && audio.Start()) {
     pacer.SetAudio(&audio);
   } else {
     machine.audio.SetHeard(false);
