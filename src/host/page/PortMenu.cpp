@@ -20,6 +20,9 @@ constexpr const char* kNextStartMark = " *";
 constexpr char kLeftArrow = 17, kRightArrow = 16;
 // The title bar's height and the gap under it, in font rows.
 constexpr int kTitleRows = 2;
+// On a touch device the rows are tiles, two to a line, each large enough for a finger
+// on a phone's picture (a tile of 300 x 50 page pixels is 30 x 13 mm there).
+constexpr int kTileColumns = 2, kTileWidth = 300, kTileHeight = 50;
 
 std::string Cp(const std::string& utf8) { return TypedCp437(utf8); }
 
@@ -52,10 +55,19 @@ PortMenu::Layout PortMenu::Lay() const {
   return {1, 14, 10, kLabelColumns + kValueColumns};
 }
 
+bool PortMenu::Tiled() const { return state_.touch && !keysPage_; }
+
 Span PortMenu::Box() const {
   const Layout l = Lay();
   int lines = static_cast<int>(rows_.size()) + 1;  // the footnote
   int columns = l.columns;
+  if (Tiled()) {
+    const int tileRows = (static_cast<int>(rows_.size()) + kTileColumns - 1) / kTileColumns;
+    const int w = kTileColumns * kTileWidth + 2 * l.padding;
+    const int h = kTitleRows * 8 * l.scale + 8 + tileRows * kTileHeight + l.rowHeight + l.padding;
+    const int x0 = (Video::kWidth - w) / 2, y0 = std::max((Video::kHeight - h) / 2, 0);
+    return {x0, y0, x0 + w, std::min(y0 + h, Video::kHeight)};
+  }
   if (keysPage_) {
     const auto keyLines = KeyLines();
     lines = static_cast<int>(keyLines.size()) + 1;
@@ -70,7 +82,19 @@ Span PortMenu::Box() const {
 Span PortMenu::RowBox(size_t index) const {
   const Layout l = Lay();
   const Span box = Box();
-  const int y0 = box.y0 + kTitleRows * 8 * l.scale + 8 + static_cast<int>(index) * l.rowHeight;
+  const int top = box.y0 + kTitleRows * 8 * l.scale + 8;
+  if (Tiled()) {
+    const int column = static_cast<int>(index) % kTileColumns;
+    const int row = static_cast<int>(index) / kTileColumns;
+    const int x0 = box.x0 + l.padding + column * kTileWidth, y0 = top + row * kTileHeight;
+    if (index >= rows_.size()) {  // the footnote's line, under the tiles
+      const int tileRows = (static_cast<int>(rows_.size()) + kTileColumns - 1) / kTileColumns;
+      const int fy = top + tileRows * kTileHeight;
+      return {box.x0 + l.padding, fy, box.x1 - l.padding, fy + l.rowHeight};
+    }
+    return {x0, y0, x0 + kTileWidth, y0 + kTileHeight};
+  }
+  const int y0 = top + static_cast<int>(index) * l.rowHeight;
   return {box.x0 + l.padding - 4, y0, box.x1 - l.padding + 4, y0 + l.rowHeight};
 }
 
@@ -85,11 +109,17 @@ PortAction PortMenu::Key(MenuKey key) {
     case MenuKey::Up: selected_ = (selected_ + n - 1) % n; return PortAction::None;
     case MenuKey::Down: selected_ = (selected_ + 1) % n; return PortAction::None;
     case MenuKey::Left:
-      if (rows_[selected_] == Row::Volume) return PortAction::VolumeDown;
-      return rows_[selected_] == Row::Resume ? PortAction::None : Activate(selected_, 0);
     case MenuKey::Right:
-      if (rows_[selected_] == Row::Volume) return PortAction::VolumeUp;
-      return rows_[selected_] == Row::Resume ? PortAction::None : Activate(selected_, 0);
+      // Sideways keys step the volume and switch the switches, nothing else.
+      switch (rows_[selected_]) {
+        case Row::Volume: return Activate(selected_, key == MenuKey::Left ? -1 : 1);
+        case Row::Fullscreen:
+        case Row::Scaling:
+        case Row::Mute:
+        case Row::Language:
+        case Row::StartScreen: return Activate(selected_, 0);
+        default: return PortAction::None;
+      }
     case MenuKey::Activate: return Activate(selected_, 0);
     case MenuKey::Close: return PortAction::Close;
   }
@@ -115,13 +145,14 @@ PortAction PortMenu::Click(int x, int y) {
   const int margin = state_.touch ? 24 : 0;
   if (x < box.x0 - margin || x >= box.x1 + margin || y < box.y0 - margin || y >= box.y1 + margin)
     return PortAction::Close;
+  // A tap counts for the row (or tile) whose middle is nearest.
   size_t nearest = 0;
-  int best = INT32_MAX;
+  int64_t best = INT64_MAX;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Span r = RowBox(i);
-    const int distance = std::abs(y - (r.y0 + r.y1) / 2);
-    if (distance < best) {
-      best = distance;
+    const int64_t dx = Tiled() ? x - (r.x0 + r.x1) / 2 : 0, dy = y - (r.y0 + r.y1) / 2;
+    if (dx * dx + dy * dy < best) {
+      best = dx * dx + dy * dy;
       nearest = i;
     }
   }
@@ -129,6 +160,7 @@ PortAction PortMenu::Click(int x, int y) {
   // Only the rows take a click: on the title or the footnote a mouse does nothing.
   if (!state_.touch && (y < r.y0 || y >= r.y1)) return PortAction::None;
   selected_ = nearest;
+  if (Tiled()) return Activate(nearest, x < (r.x0 + r.x1) / 2 ? -1 : 1);
   const int valueX = r.x1 - Lay().padding - kValueColumns * 8 * Lay().scale;
   const int middle = valueX + kValueColumns * 8 * Lay().scale / 2;
   return Activate(nearest, x < middle ? -1 : 1);
@@ -216,6 +248,10 @@ void PortMenu::Draw(Overlay& o) const {
     o.Text(box.x0 + l.padding, RowBox(lines.size()).y0 + textDy, Cp(t.keysBack), kBlue, l.scale);
     return;
   }
+  if (Tiled()) {
+    DrawTiles(o);
+    return;
+  }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Span r = RowBox(i);
     const bool chosen = i == selected_;
@@ -229,6 +265,22 @@ void PortMenu::Draw(Overlay& o) const {
   }
   const Span last = RowBox(rows_.size());
   o.Text(box.x0 + l.padding, last.y0 + textDy, Cp(std::string("*") + " " + t.nextStart),
+         kDarkGrey, l.scale);
+}
+
+void PortMenu::DrawTiles(Overlay& o) const {
+  const PortTexts& t = PortTextsOf(state_.language);
+  const Layout l = Lay();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const Span r = RowBox(i);
+    const bool chosen = i == selected_;
+    o.Fill(r.x0 + 2, r.y0 + 2, r.x1 - 2, r.y1 - 2, kLightGrey);
+    o.Fill(r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3, chosen ? kBlack : kWhite);
+    o.Text(r.x0 + 10, r.y0 + 8, Cp(Label(rows_[i])), chosen ? kWhite : kBlack, l.scale);
+    o.Text(r.x0 + 10, r.y0 + 8 + 8 * l.scale + 2, Value(rows_[i]), chosen ? kWhite : kBlue, l.scale);
+  }
+  const Span last = RowBox(rows_.size());
+  o.Text(last.x0, last.y0 + (l.rowHeight - 8 * l.scale) / 2, Cp(std::string("* ") + t.nextStart),
          kDarkGrey, l.scale);
 }
 

@@ -76,6 +76,8 @@ class PortMenu {
     int scale, rowHeight, padding, columns;
   };
   Layout Lay() const;
+  bool Tiled() const;  // a touch device's tiles instead of rows
+  void DrawTiles(Overlay& overlay) const;
   PortAction Activate(size_t row, int side);  // side: -1 left half, +1 right half, 0 key
   std::string Label(Row row) const;
   std::string Value(Row row) const;  // code page 437

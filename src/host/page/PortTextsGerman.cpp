@@ -28,7 +28,7 @@ const PortTexts kPortTextsGerman{
     .keysTitle = "Tasten und Gesten",
     .desktopKeys = {"F12          dieses Menü",
                     "Druck, Umschalt+F12  Bildschirmfoto",
-                    "Pause        Pause, jede Taste: weiter",
+                    "Pause        anhalten; Taste: weiter",
                     "Strg+Alt+Auf/Ab  Lautstärke",
                     "Strg+Alt+M   stumm",
                     "F11, Alt+Enter  Vollbild"},

@@ -41,20 +41,32 @@ WebScreen::WebScreen() = default;
 bool WebScreen::Present(const Machine& machine) {
   const page::PageMark now = page::MarkOf(machine);
   const CanvasSize size{std::max(krox_canvas_width(), 1), std::max(krox_canvas_height(), 1)};
-  if (valid_ && now == shown_ && size == canvas_) return false;
+  const uint64_t overlayNow = overlay_ ? overlay_->generation() : 0;
+  if (valid_ && now == shown_ && size == canvas_ && overlayNow == overlayShown_) return false;
   if (!valid_ || !(size == canvas_)) {
-    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height,
-                      page::ScaleMode::Sharp);
+    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height, mode_);
     pixels_.assign(static_cast<size_t>(size.width) * size.height, 0xFF000000);
     image_->Invalidate();
     canvas_ = size;
   }
   page::Capture(machine, *frame_);
   image_->Update(*frame_, changed_);
+  static const page::Overlay kNothing;
+  source_ = overlaid_.Compose(image_->pixels(), overlay_ ? *overlay_ : kNothing, changed_);
   Put();
   shown_ = now;
+  overlayShown_ = overlayNow;
   valid_ = true;
   return true;
+}
+
+std::vector<uint32_t> WebScreen::Shot(int width, int height) const {
+  page::PageScaler scaler;
+  scaler.Configure(Video::kWidth, Video::kHeight, width, height, mode_);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  scaler.Scale(image_->pixels(), {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()),
+               width * 4);
+  return pixels;
 }
 
 void WebScreen::Put() {
@@ -69,7 +81,7 @@ void WebScreen::Put() {
   for (const page::Span& s : changed_) {
     const page::Span out = scaler_.OutputOf(s);
     if (out.empty()) continue;
-    scaler_.Scale(image_->pixels(), out, pixels, canvas_.width * 4);
+    scaler_.Scale(source_, out, pixels, canvas_.width * 4);
     krox_put_picture(pixels, canvas_.width, canvas_.height, out.x0, out.y0, out.x1 - out.x0,
                      out.y1 - out.y0);
   }

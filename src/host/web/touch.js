@@ -81,7 +81,10 @@
     var width = canvas.getBoundingClientRect().width || 1;
     var length = Math.max(Math.abs(g.dx), Math.abs(g.dy)) / width;
     if (length < TAP) {
-      if (Date.now() - g.at <= TAP_MS) click(g.x, g.y);
+      if (Date.now() - g.at > TAP_MS) return;
+      // On the start screen a tap is a key, which cuts it short (page.js says when).
+      if (window.KroxInput.tapIsKey && window.KroxInput.tapIsKey()) press('Space', ' ');
+      else click(g.x, g.y);
       return;
     }
     var two = g.fingers >= 2 || length >= TWO;
