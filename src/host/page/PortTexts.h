@@ -23,7 +23,7 @@ struct PortTexts {
   std::vector<std::string> desktopKeys, touchKeys, padKeys;
   std::string keysBack;  // the keys page's last line
   // Messages over the picture ("%s" and "%d" as printf takes them).
-  std::string paused, goingOn, volumeIs, muted, shotSaved, shotFailed, settingsFailed;
+  std::string paused, pausedPage, goingOn, volumeIs, muted, shotSaved, shotFailed, settingsFailed;
 };
 
 const PortTexts& PortTextsOf(Language language);

@@ -37,6 +37,7 @@ const PortTexts kPortTextsEnglish{
     .padKeys = {"Pad: Back+Start  this menu"},
     .keysBack = "Any key or tap: back",
     .paused = "Paused - any key goes on",
+    .pausedPage = "Paused",
     .goingOn = "Going on",
     .volumeIs = "Volume %d %%",
     .muted = "Sound off",

@@ -40,6 +40,7 @@ const PortTexts kPortTextsGerman{
     .padKeys = {"Pad: Back+Start  dieses Menü"},
     .keysBack = "Taste oder Tippen: zurück",
     .paused = "Pause - jede Taste: weiter",
+    .pausedPage = "Pause",
     .goingOn = "Weiter geht's",
     .volumeIs = "Lautstärke %d %%",
     .muted = "Ton aus",

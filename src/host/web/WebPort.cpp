@@ -108,7 +108,7 @@ void WebPort::SetPageHalted(bool halted) {
 
 void WebPort::SayPaused(bool paused) {
   const page::PortTexts& t = page::PortTextsOf(machine_.config.language);
-  controls_.Say(paused ? t.paused : t.goingOn, emscripten_get_now());
+  controls_.Say(paused ? t.pausedPage : t.goingOn, emscripten_get_now());
 }
 
 void WebPort::Refresh() { controls_.SetState(StateNow()); }

@@ -19,6 +19,8 @@ constexpr size_t kMaxPuts = 48;
 // clang-format off
 EM_JS(int, krox_canvas_width, (), { return Module['canvas'].width; });
 EM_JS(int, krox_canvas_height, (), { return Module['canvas'].height; });
+// Whether the page cleared the canvas (by giving it a size) since the last look.
+EM_JS(int, krox_canvas_cleared, (), { return window.kroxCanvasCleared && window.kroxCanvasCleared() ? 1 : 0; });
 // clang-format on
 
 // Puts the rectangle (x, y, w, h) of the canvas-sized RGBA picture at `pixels` on the
@@ -41,6 +43,7 @@ WebScreen::WebScreen() = default;
 bool WebScreen::Present(const Machine& machine) {
   const page::PageMark now = page::MarkOf(machine);
   const CanvasSize size{std::max(krox_canvas_width(), 1), std::max(krox_canvas_height(), 1)};
+  if (krox_canvas_cleared()) valid_ = false;
   const uint64_t overlayNow = overlay_ ? overlay_->generation() : 0;
   if (valid_ && now == shown_ && size == canvas_ && overlayNow == overlayShown_) return false;
   if (!valid_ || !(size == canvas_)) {

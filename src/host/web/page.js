@@ -86,13 +86,18 @@
     var text = KroxInput.touchDevice ? T('hintTouch') : T('hintKeys', fileMenuKey);
     if (document.fullscreenElement) text = T(keyboardLocked ? 'fullscreenLocked' : 'fullscreenUnlocked') + ' · ' + text;
     if (paused) text = T('paused');
-    if (menuOpen) text = T('menuOpen');
     hint.textContent = text;
   }
 
   // ---- the picture's size ----
   // The largest 4:3 box that the page has room for beside (landscape) or under
   // (portrait) the pad; the canvas gets a pixel for each device pixel of it.
+  var canvasCleared = false;
+  window.kroxCanvasCleared = function () {
+    var was = canvasCleared;
+    canvasCleared = false;
+    return was;
+  };
   function layout() {
     var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
     var portrait = height > width;
@@ -108,6 +113,9 @@
     if (canvas.width !== deviceW || canvas.height !== deviceH) {
       canvas.width = deviceW;
       canvas.height = deviceH;
+      // A new size clears the canvas: the program paints it whole again, even when it
+      // comes back to the size it had before (WebScreen).
+      canvasCleared = true;
     }
   }
   window.addEventListener('resize', layout);
@@ -202,14 +210,19 @@
     else if (waitingFor === 1) text = T('startScreen');
     else if (waitingFor === 2) text = T('promptStart');
     else if (waitingFor === 3) text = T('promptGoOn');
-    var shown = KroxInput.touchDevice && text !== '' && !(window.Module && window.Module.kroxExitCode !== undefined);
-    if (prompt.textContent === text && prompt.hidden === !shown) return;
-    prompt.textContent = text;
-    prompt.hidden = !shown;
-    layout();
+    if (window.Module && window.Module.kroxExitCode !== undefined) text = '';
+    // The line keeps its room while it says nothing, so that the picture stays put.
+    var shown = KroxInput.touchDevice;
+    if (prompt.textContent === (text || '\u00a0') && prompt.hidden === !shown) return;
+    prompt.textContent = text || '\u00a0';
+    if (prompt.hidden !== !shown) {
+      prompt.hidden = !shown;
+      layout();
+    }
   }
-  // A tap on the start screen cuts it short, as a key does.
-  KroxInput.tapIsKey = function () { return waitingFor === 1 && !menuOpen; };
+  // A tap on the start screen cuts it short, and one on "Game Over" or "Next Level"
+  // goes on, as a key does.
+  KroxInput.tapIsKey = function () { return (waitingFor === 1 || waitingFor === 3) && !menuOpen && !paused; };
 
   // ---- the end ----
   // "Play again" starts the program afresh (an installed web app has no reload button).
