@@ -19,7 +19,8 @@ if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfbPid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -1 "$work/display")"
+  display=$(head -1 "$work/display")
+  export DISPLAY=":$display"
   unset SDL_VIDEODRIVER
 else
   export SDL_VIDEODRIVER=dummy
@@ -35,7 +36,7 @@ top = b"".join(bytes([3]) + b"Old" + bytes(17) + bytes([90 - k, 0]) for k in ran
 open(d + "/top", "wb").write(top)
 PY
 damaged=0 failed=0 noisy=0 killed=0
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   dir="$work/run"
   # A play folder as seeded: the shipped files (the start screen's pictures too).
   rm -rf "$dir" && mkdir "$dir" && cp "$build"/data/* "$dir/"

@@ -80,10 +80,9 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
 }
 
 TEST(DesktopOptions, TheXdgFoldersComeFromTheEnvironmentAndOldAliasesAreGone) {
-  const Env env{{"HOME", "/home/p"},        {"XDG_DATA_HOME", "/d"},
-                {"XDG_CONFIG_HOME", "/c"},  {"XDG_PICTURES_DIR", "/pics"},
-                {"KROX_SKIP_INTRO", "1"},   {"KROX_SCALE", "nearest"},
-                {"KROX_PRESENT", "gl"},     {"KROX_STATS", "s"}};
+  const Env env{{"HOME", "/home/p"},           {"XDG_DATA_HOME", "/d"},  {"XDG_CONFIG_HOME", "/c"},
+                {"XDG_PICTURES_DIR", "/pics"}, {"KROX_SKIP_INTRO", "1"}, {"KROX_SCALE", "nearest"},
+                {"KROX_PRESENT", "gl"},        {"KROX_STATS", "s"}};
   auto o = Parse({}, env);
   ASSERT_TRUE(o);
   EXPECT_EQ(o->home, "/home/p");

@@ -31,7 +31,7 @@ check() {
     [ "$(wc -l <input.log)" -ge "$#" ] && break
     sleep 0.1
   done
-  diff -a <(printf '%s\n' "$@") input.log >diff || fail "$(printf '%s\n' "input:" "$(cat diff)")"
+  diff -a <(printf '%s\n' "$@") input.log >diff.txt || fail "$(printf '%s\n' "input:" "$(cat diff.txt)")"
   : >input.log
 }
 

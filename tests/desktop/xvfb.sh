@@ -1,5 +1,6 @@
 # Shared by the desktop tests: a private Xvfb server, krox started on it, and skips
 # (exit 77) when the tools or the desktop build are missing.
+# shellcheck shell=bash
 set -euo pipefail
 work=$(mktemp -d)
 xvfbPid=""
@@ -39,7 +40,9 @@ start_xvfb() {
     sleep 0.05
   done
   [ -s "$fdFile" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$fdFile")"
+  local display
+  display=$(head -1 "$fdFile")
+  export DISPLAY=":$display"
   unset WAYLAND_DISPLAY
 }
 
@@ -69,8 +72,8 @@ start_wm() {
 # Whether openbox frames a probe window of our own within about 30 s.
 wm_frames_probe() {
   xmessage -name krox-wm-probe -geometry +0+0 probe >"$work/probe.log" 2>&1 &
-  local probePid=$! probe="" i
-  for i in $(seq 300); do
+  local probePid=$! probe=""
+  for _ in $(seq 300); do
     probe=$(xdotool search --classname krox-wm-probe 2>/dev/null | head -1 || true)
     [ -n "$probe" ] && [[ "$(xprop -id "$probe" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]] && break
     probe=""
@@ -105,6 +108,7 @@ start_krox() {
 }
 
 # Waits for krox to end; its exit code in rc.
+# shellcheck disable=SC2034 # rc is the tests' to read
 wait_krox() {
   rc=0
   for _ in $(seq 100); do
@@ -153,6 +157,7 @@ wait_for_screen() {
   for _ in $(seq 60); do
     # Off to the screen's corner and back: a motion into the window each time, also
     # after the game's mouse reset has put its pointer back to the middle.
+    # shellcheck disable=SC2086 # "X Y": two arguments
     [ -n "${4:-}" ] && xdotool mousemove 0 0 mousemove --window "$window" $4
     page_shot "$work/waiting.png"
     n=$(differing "$work/waiting.png" "$1" "$2")

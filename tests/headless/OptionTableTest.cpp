@@ -92,7 +92,8 @@ TEST(OptionTable, ACommandLineIsReadAsEachHostTakesIt) {
   }
   HostOptions o;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine(kRunner, {"--clock=23:59:59", "--drive", "a=/x", "--help"}, o, error));
+  ASSERT_TRUE(
+      ParseCommandLine(kRunner, {"--clock=23:59:59", "--drive", "a=/x", "--help"}, o, error));
   EXPECT_EQ(o.clockStartSeconds, 86399u);
   EXPECT_EQ(o.drives, (std::vector<std::pair<char, std::string>>{{'A', "/x"}}));
   EXPECT_EQ(o.action, HostOptions::Action::Help);
@@ -119,10 +120,13 @@ TEST(OptionTable, BlocksAreFilledAndBrokenOnesRefused) {
 
 TEST(OptionTable, ManItemsEscapeTheirDashes) {
   std::string error;
-  const auto man = FillOptionBlocks(".\\\" BEGIN krox-options runner-man\n.\\\" END krox-options\n", error);
+  const auto man =
+      FillOptionBlocks(".\\\" BEGIN krox-options runner-man\n.\\\" END krox-options\n", error);
   ASSERT_TRUE(man) << error;
-  EXPECT_NE(man->find(".TP\n.BI \\-\\-clock \" HH:MM:SS\"\nThe machine clock at start (default 12:00:00).\n"),
-            std::string::npos)
+  EXPECT_NE(
+      man->find(
+          ".TP\n.BI \\-\\-clock \" HH:MM:SS\"\nThe machine clock at start (default 12:00:00).\n"),
+      std::string::npos)
       << *man;
   EXPECT_NE(man->find(".BR \\-\\-num\\-lock \" on|off\"\n"), std::string::npos);
   EXPECT_EQ(man->find("\n.SS"), std::string::npos);  // the runner has no test hooks

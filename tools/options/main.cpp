@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "--check") {
       if (*filled != text) {
-        std::cerr << "krox-options: " << path << " lists other options than the table: "
-                  << FirstDifference(text, *filled)
+        std::cerr << "krox-options: " << path
+                  << " lists other options than the table: " << FirstDifference(text, *filled)
                   << "\n(cmake --build BUILD --target update-option-docs writes them anew)\n";
         status = 1;
       }

@@ -3,10 +3,10 @@
 // options for; the defaults are what a host does without any option.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-#include <optional>
 
 #include "host/page/PageScaler.h"
 #include "platform/Graphics.h"

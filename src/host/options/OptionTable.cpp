@@ -34,7 +34,8 @@ std::optional<int> WholeNumber(std::string_view s) {
 std::string SetSize(HostOptions& o, const std::string& v) {
   const size_t x = v.find('x');
   const auto w = WholeNumber(std::string_view(v).substr(0, x));
-  const auto h = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(v).substr(x + 1));
+  const auto h =
+      x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(v).substr(x + 1));
   if (!w || !h || *w < kMinWindowWidth || *h < kMinWindowHeight || *w > kMaxWindowSide ||
       *h > kMaxWindowSide)
     return "needs WIDTHxHEIGHT, at least 320x240, at most 16384x16384";
@@ -97,7 +98,8 @@ std::string SetClock(HostOptions& o, const std::string& v) {
 }
 
 std::string SetDrive(HostOptions& o, const std::string& v) {
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(v.empty() ? 0 : v[0])));
+  const char letter =
+      static_cast<char>(std::toupper(static_cast<unsigned char>(v.empty() ? 0 : v[0])));
   if (v.size() < 2 || v[1] != '=' || letter < 'A' || letter > 'Z') return "needs L=DIR";
   o.drives.emplace_back(letter, v.substr(2));
   return "";
@@ -127,8 +129,7 @@ const OptionRow kRows[] = {
        o.fullscreen = false;
        return std::string();
      }},
-    {"--size", "WxH", "the window's size, e.g. 1280x960 (default: as last time)", kDesktop,
-     SetSize,
+    {"--size", "WxH", "the window's size, e.g. 1280x960 (default: as last time)", kDesktop, SetSize,
      "As last time only if that fits the screen, else the largest whole multiple of "
      "640 x 480 that fits the screen with the window's frame."},
     {"--scale", "sharp|nearest", "whole-factor sharp scaling (default) or nearest pixel", kDesktop,
@@ -160,7 +161,8 @@ const OptionRow kRows[] = {
      "LC_ALL, LC_MESSAGES and LANG that is set names English (on the page: the page's "
      "switch, else the browser's first language)."},
     {"--lang", "de|en", "the game's language (default de, whatever the locale)", kRunner,
-     SetLanguage, "The runner follows only this option, so that a script gives the same pixels everywhere."},
+     SetLanguage,
+     "The runner follows only this option, so that a script gives the same pixels everywhere."},
     {"--no-mouse", nullptr, "no mouse driver", kRunner,
      [](HostOptions& o, const std::string&) {
        o.mouse = false;
@@ -182,8 +184,7 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
-    {"--test-present", "surface|gl", "send the changed parts (default) or draw a texture",
-     kDesktop,
+    {"--test-present", "surface|gl", "send the changed parts (default) or draw a texture", kDesktop,
      [](HostOptions& o, const std::string& v) {
        if (v != "surface" && v != "gl") return std::string("needs surface or gl");
        o.presentTexture = v == "gl";

@@ -53,7 +53,8 @@ std::string PageKeys() {
   std::string out;
   ForRows(kPage, false, [&](const OptionRow& row) {
     out += out.empty() ? "" : ", ";
-    out += std::string("`") + (row.name + 2) + (row.argument ? std::string("=") + row.argument : "") + "`";
+    out += std::string("`") + (row.name + 2) +
+           (row.argument ? std::string("=") + row.argument : "") + "`";
   });
   return out + "\n";
 }

@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -103,6 +106,7 @@ int RunPage() {
   input.SetPort(&port.controls());
   runningPort = &port;
   WebPacer pacer(machine, input, screen);
+  port.SetEndHalt([&pacer] { pacer.EndHalt(); });
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
   runningMachine = &machine;
@@ -160,6 +164,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_paused(int paused) {
 // The page's fullscreen changed: the menu shows it.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_refresh() {
   if (runningPort) runningPort->Refresh();
+}
+
+// The page's store (files.js) got files from another tab: the program merges its score
+// file at its next redraw of the top ten.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_files_changed() {
+  if (runningMachine) runningMachine->HostFilesChanged();
+}
+
+// The page's store merges two tabs' score files by the program's ranking: files.js puts
+// the three files (base, mine, stored: ten records each) into this buffer, one after the
+// other, and krox_merge_score_files() leaves the merged file in the fourth part.
+namespace {
+std::array<uint8_t, 4 * kScoreFileBytes> mergeBuffer{};
+}
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* krox_merge_buffer() { return mergeBuffer.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_merge_score_files(int hasBase) {
+  const auto part = [](int k) {
+    return std::vector<uint8_t>(mergeBuffer.begin() + k * kScoreFileBytes,
+                                mergeBuffer.begin() + (k + 1) * kScoreFileBytes);
+  };
+  const auto merged = MergeScoreFiles(hasBase ? part(0) : std::vector<uint8_t>{}, part(1), part(2));
+  std::copy(merged.begin(), merged.end(), mergeBuffer.begin() + 3 * kScoreFileBytes);
 }
 
 int main() { return RunPage(); }

@@ -83,8 +83,9 @@ WebPort::WebPort(Machine& machine, WebScreen& screen)
                  },
                  [this](page::PortAction a) { Act(a); },
                  [this](bool open) {
+                   // The menu took every key while it was open: none waits to be dropped.
                    menuOpen_ = open;
-                   UpdateHalt();
+                   machine_.SetHalted(menuOpen_ || pageHalted_);
                    krox_port_menu_open(open ? 1 : 0);
                  },
                  {}},
@@ -103,7 +104,13 @@ void WebPort::SetAudio(WebAudio* audio) {
 
 void WebPort::SetPageHalted(bool halted) {
   pageHalted_ = halted;
-  UpdateHalt();
+  if (halted || menuOpen_) {
+    machine_.SetHalted(true);
+  } else if (endHalt_) {
+    endHalt_();
+  } else {
+    machine_.SetHalted(false);
+  }
 }
 
 void WebPort::SayPaused(bool paused) {

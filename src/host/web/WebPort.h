@@ -4,7 +4,9 @@
 // the volume and mute, the scaling, the language and the start screen for the next
 // start. The page's own halt (its pause, a hidden page) and the menu's add up.
 #pragma once
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "host/sdl/PortControls.h"
 #include "host/web/WebAudio.h"
@@ -25,8 +27,10 @@ class WebPort {
   // The page's audio, once it is there (its volume is the menu's).
   void SetAudio(WebAudio* audio);
   sdl::PortControls& controls() { return controls_; }
-  // The page pauses the machine (its pause button, the Pause key, a hidden page).
+  // The page pauses the machine (its pause button, the Pause key, a hidden page); its
+  // end goes through `endHalt` (WebPacer::EndHalt: the keys of the halt are dropped).
   void SetPageHalted(bool halted);
+  void SetEndHalt(std::function<void()> endHalt) { endHalt_ = std::move(endHalt); }
   // The player paused or goes on: said over the picture.
   void SayPaused(bool paused);
   // The page's fullscreen changed.
@@ -37,7 +41,7 @@ class WebPort {
   void Act(page::PortAction action);
   void ApplyVolume();
   void Shot();
-  void UpdateHalt() { machine_.SetHalted(menuOpen_ || pageHalted_); }
+
 
   Machine& machine_;
   WebScreen& screen_;
@@ -45,6 +49,7 @@ class WebPort {
   int volume_ = 100;
   bool muted_ = false;
   bool menuOpen_ = false, pageHalted_ = false;
+  std::function<void()> endHalt_;
   sdl::PortControls controls_;
 };
 

@@ -36,7 +36,9 @@
       promptGoOn: 'Tap or press any key to go on',
       promptPaused: 'Paused',
       promptMenu: 'Tap a row of the menu',
-      startScreen: 'Tap or press any key to skip the start screen'
+      startScreen: 'Tap or press any key to skip the start screen',
+      update: 'A new version is ready:',
+      reload: 'Reload'
     },
     de: {
       hintKeys: 'Ziffernblock 8 2 4 6: springen · Pfeiltasten: zwei Felder · Esc: aufgeben · G: spielen · Alt-@/O/H: Menüs · Alt-X: beenden · F12: Port-Menü',
@@ -68,7 +70,9 @@
       promptGoOn: 'Tippen oder eine Taste: weiter',
       promptPaused: 'Pause',
       promptMenu: 'Eine Zeile des Menüs antippen',
-      startScreen: 'Tippen oder eine Taste überspringt das Startbild'
+      startScreen: 'Tippen oder eine Taste überspringt das Startbild',
+      update: 'Eine neue Version ist bereit:',
+      reload: 'Neu laden'
     }
   };
   var language = 'de';
