@@ -24,6 +24,7 @@
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/QuietAlsa.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
@@ -130,7 +131,9 @@ int RunDesktop(const DesktopOptions& options) {
       machine.audio, [&pacer] { return pacer.MachineNowUs(); }, [&wait] { wait.Wake(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
+  QuietAlsaErrors();
   const bool sounding = options.sound && audio.Start();
+  if (options.sound && !sounding) std::fprintf(stderr, "krox: no sound device; playing silently\n");
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
