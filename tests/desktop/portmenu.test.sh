@@ -106,6 +106,19 @@ grep -qx 'language=en' "$ini" || fail "the language chosen is not in krox.ini: $
 grep -qx 'start-screen=0' "$ini" || fail "the start screen's choice is not in krox.ini"
 [ -z "$(keys_given)" ] || fail "keys of the menu reached the game: $(keys_given)"
 
+# A click on the first row, Continue, closes the menu; the click is the menu's.
+page_shot open0.png
+xdotool key F12
+sleep 0.3
+xdotool mousemove --window "$window" 460 307 click 1
+sleep 0.5
+page_shot open1.png
+crop open0.png 200x150+220+100 o0.png
+crop open1.png 200x150+220+100 o1.png
+n=$(changed o0.png o1.png)
+[ "$n" -lt 300 ] || fail "a click on Continue did not close the menu ($n pixels)"
+[ -z "$(grep '^buttons' input.log || true)" ] || fail "the click reached the game: $(cat input.log)"
+
 # Quit (the last row, one up from the first), in the menu loop after the game is
 # given up: the game's own quit question.
 xdotool key Escape

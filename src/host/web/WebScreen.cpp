@@ -54,8 +54,7 @@ bool WebScreen::Present(const Machine& machine) {
   }
   page::Capture(machine, *frame_);
   image_->Update(*frame_, changed_);
-  static const page::Overlay kNothing;
-  source_ = overlaid_.Compose(image_->pixels(), overlay_ ? *overlay_ : kNothing, changed_);
+  source_ = overlay_ ? overlaid_.Compose(image_->pixels(), *overlay_, changed_) : image_->pixels();
   Put();
   shown_ = now;
   overlayShown_ = overlayNow;
