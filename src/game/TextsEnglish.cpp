@@ -116,7 +116,7 @@ const GameTexts& EnglishTexts() {
       .loadingMessage = "Loading. Please wait a moment...",
       .buildingMessage = "Building the screen. Just a moment more...",
       .pictureReadError = "Error reading the file",
-      .dayOfBirthLabel = "Born: ",
+      .dayOfBirthLabel = "Day of Birth: ",
       .masterOfLabel = "Master of:",
 
       .rulesTitle = "Rules of VelkaroSoft Krox ",
