@@ -80,6 +80,7 @@ void EventLoop::Run() {
     wait_.Wait(timeout);
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+    controls_.EndBatch();
     if (QuitSignalled()) RequestQuit();
     controls_.Tick(static_cast<double>(SDL_GetTicks64()));
     if (audio_) audio_->Tend();

@@ -35,6 +35,9 @@ class PortControls {
   // must not see it). `nowMs`: the wall clock.
   bool Handle(const SDL_Event& e, double nowMs);
   void Toggle();
+  // A batch of events is taken: a key's text comes in the same batch as the key, so
+  // text after it (a phone's keyboard sends text without keys) is no key's.
+  void EndBatch() { swallowText_ = false; }
   // The menu's pad chord: Back held, Start pressed.
   static bool IsMenuChord(const SDL_ControllerButtonEvent& b);
 

@@ -34,6 +34,7 @@ WebInput::Taken WebInput::Pump() {
     taken.any = input_.Handle(e) || taken.any;
   }
   input_.EndBatch();
+  if (port_) port_->EndBatch();
   taken.action = action_;
   return taken;
 }
