@@ -24,6 +24,7 @@
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/QuietAlsa.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
@@ -110,9 +111,11 @@ int RunDesktop(const DesktopOptions& options) {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  config.skipIntro = options.skipIntro;
+  // The port menu's choices for this start, unless the command line says otherwise.
+  config.skipIntro = options.skipIntro || !settings.startScreen;
   config.adapter = options.adapter;
-  config.language = options.language;
+  config.language = options.languageAsked ? options.language
+                                          : settings.language.value_or(options.language);
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
   machine.dos.SetCurrentDrive('C');
@@ -128,11 +131,14 @@ int RunDesktop(const DesktopOptions& options) {
       machine.audio, [&pacer] { return pacer.MachineNowUs(); }, [&wait] { wait.Wake(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
+  QuietAlsaErrors();
   const bool sounding = options.sound && audio.Start();
+  if (options.sound && !sounding) std::fprintf(stderr, "krox: no sound device; playing silently\n");
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
+                 settings, settingsPath);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },

@@ -31,6 +31,7 @@ struct HostOptions {
   int adapter = Graphics::kVga;  // what detectgraph finds
   // The desktop sets the locale's language before its command line is read.
   Language language = Language::German;
+  bool languageAsked = false;  // by --lang (it goes before the port menu's choice)
   bool sound = true;  // desktop and page: open a sound device
 
   // The desktop's window; unset: as remembered from the last run (krox.ini), else

@@ -69,6 +69,7 @@ std::string SetLanguage(HostOptions& o, const std::string& v) {
   const auto language = LanguageByName(v);
   if (!language) return "needs de or en";
   o.language = *language;
+  o.languageAsked = true;
   return "";
 }
 
