@@ -56,6 +56,7 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
       {{"--scale", "nearest"}, [](auto& o) { return o.scale == ScaleMode::Nearest; }},
       {{"--scale=sharp"}, [](auto& o) { return o.scale == ScaleMode::Sharp; }},
       {{"--dir", "/tmp/play"}, [](auto& o) { return o.dir == "/tmp/play"; }},
+      {{"--levels", "my set.xrl"}, [](auto& o) { return o.levels == "my set.xrl"; }},
       {{"--skip-intro"}, [](auto& o) { return o.skipIntro; }},
       {{"--adapter", "ega"}, [](auto& o) { return o.adapter == Graphics::kEga; }},
       {{"--adapter", "vga"}, [](auto& o) { return o.adapter == Graphics::kVga; }},
@@ -153,6 +154,7 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
       {"--adapter"},
       {"--dir"},
       {"--dir="},
+      {"--levels"},
       {"--fullscreen=1"},
       {"--test-present", "vulkan"},
       {"--test-stats"},
@@ -171,7 +173,7 @@ TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
   const std::string help = kDesktopUsage;
   for (const char* option :
        {"--help", "--version", "--fullscreen", "--window", "--size", "--scale", "--dir",
-        "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
+        "--levels", "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
         "--test-input-log", "--test-stats", "--test-latency-log", "--test-virtual-pad"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     // Every option the help names is one the parser takes.
@@ -181,7 +183,8 @@ TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
     if (std::string(option) == "--adapter") args.push_back("ega");
     if (std::string(option) == "--lang") args.push_back("en");
     if (std::string(option) == "--test-present") args.push_back("gl");
-    if (std::string(option) == "--dir" || std::string(option).find("-log") != std::string::npos ||
+    if (std::string(option) == "--dir" || std::string(option) == "--levels" ||
+        std::string(option).find("-log") != std::string::npos ||
         std::string(option) == "--test-stats" || std::string(option) == "--test-virtual-pad")
       args.push_back("x");
     EXPECT_TRUE(Parse(args)) << option;

@@ -20,6 +20,7 @@ const char* const kDesktopUsage =
     "  --size WxH             the window's size, e.g. 1280x960 (default: as last time)\n"
     "  --scale sharp|nearest  whole-factor sharp scaling (default) or nearest pixel\n"
     "  --dir DIR              play in DIR instead of $XDG_DATA_HOME/krox\n"
+    "  --levels FILE          play the level file FILE this time (the configuration keeps its own)\n"
     "  --skip-intro           leave the start screen out\n"
     "  --adapter vga|ega      the emulated graphics adapter (default vga)\n"
     "  --no-sound             open no sound device\n"
@@ -153,6 +154,10 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       const auto v = value();
       if (!v || v->empty()) return fail("--dir needs a folder");
       o.dir = *v;
+    } else if (name == "--levels") {
+      const auto v = value();
+      if (!v || v->empty()) return fail("--levels needs a level file");
+      o.levels = *v;
     } else if (name == "--adapter") {
       const auto v = value();
       if (v && *v == "vga") o.adapter = Graphics::kVga;

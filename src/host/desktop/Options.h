@@ -31,6 +31,7 @@ struct DesktopOptions {
   std::optional<ScaleMode> scale;
 
   std::string dir;               // play here instead of the XDG play folder; empty: that one
+  std::string levels;            // a level file for this run only; empty: the configuration's
   bool skipIntro = false;        // leave the start screen out
   int adapter = Graphics::kVga;  // what detectgraph finds
   bool sound = true;             // open a sound device

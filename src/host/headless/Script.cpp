@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -54,6 +55,9 @@ const std::string& RunnerUsage() {
       "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
       "  --skip-intro         leave the start screen out (no picture files needed)\n"
       "  --lang de|en         the program's language (default de, whatever the locale)\n"
+      "  --level-file PATH    read this level file (a DOS path) instead of the configuration's\n"
+      "  --start-level N      the first game starts at level N (1-255)\n"
+      "  --one-game           play one game at once, then end (0: every level cleared, 3: not)\n"
       "Script commands (one per line, # starts a comment):\n"
       "  wait MS              run the program for MS milliseconds of machine time\n"
       "  key NAME [N]         press and release a key N times (100 ms each)\n"
@@ -120,6 +124,18 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
       o.machine.drives.emplace_back(static_cast<char>(std::toupper((*v)[0])), v->substr(2));
     } else if (a == "--skip-intro") {
       o.machine.skipIntro = true;
+    } else if (a == "--level-file") {
+      const auto* v = value();
+      if (!v || v->empty()) return fail("--level-file needs a DOS path, e.g. L:\\SET.XRL");
+      o.machine.levelFile = *v;
+    } else if (a == "--start-level") {
+      const auto* v = value();
+      const int level = v ? std::atoi(v->c_str()) : 0;
+      if (level < 1 || level > 255 || std::to_string(level) != *v)
+        return fail("--start-level needs a level 1-255");
+      o.machine.startLevel = static_cast<uint8_t>(level);
+    } else if (a == "--one-game") {
+      o.machine.oneGame = true;
     } else if (a == "--lang") {
       const auto* v = value();
       const auto language = v ? LanguageByName(*v) : std::nullopt;

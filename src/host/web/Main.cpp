@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -46,6 +47,14 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
 // clang-format on
 
+// A level set handed to this page (page.js: krox.html#levels=..., or the level editor's
+// "play"): files.js has put it in /krox-levels, outside the play folder, as drive L:.
+// clang-format off
+EM_JS(int, krox_page_level_set, (), { return Module.kroxFiles.levelSet() ? 1 : 0; });
+EM_JS(int, krox_page_start_level, (), { return Module.kroxStartLevel | 0; });
+EM_JS(int, krox_page_one_game, (), { return Module.kroxOneGame ? 1 : 0; });
+// clang-format on
+
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
 Machine* runningMachine = nullptr;
@@ -72,8 +81,15 @@ int RunPage() {
   config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
   if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
   config.language = krox_page_wants_english() ? Language::English : Language::German;
+  const bool levelSet = krox_page_level_set() != 0;
+  if (levelSet) {
+    config.levelFile = "L:\\LEVELS.XRL";
+    config.startLevel = static_cast<uint8_t>(std::clamp(krox_page_start_level(), 0, 255));
+    config.oneGame = krox_page_one_game() != 0;
+  }
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
+  if (levelSet) machine.dos.Mount('L', "/krox-levels", true);
   machine.dos.SetCurrentDrive('C');
 
   WebInput input(machine);

@@ -5,6 +5,10 @@
 // is copied there when it is closed, and IndexedDB is synced at once; an erased or
 // renamed file is dropped there as well. Shipped files thus always come fresh from
 // the package, and the player's files survive a reload.
+// A level set handed to the page (Module.kroxLevelSet, the bytes of a level file)
+// goes to /krox-levels/LEVELS.XRL, outside the play folder; such a visit is a
+// guest's: nothing it writes is kept, so a borrowed set never touches the
+// player's stored files or top ten.
 Module.kroxFiles = (function () {
   var PLAY = '/krox', SHIPPED = '/krox-data', SAVED = '/krox-saved';
   var state = { persistent: false, syncing: false, again: false, syncs: 0, failure: '', thens: [] };
@@ -36,8 +40,9 @@ Module.kroxFiles = (function () {
     return /(^|\/)\./.test(rel) ? null : rel;
   }
 
+  var guest = !!Module.kroxLevelSet;
   function sync(then) {
-    if (!state.persistent) return;
+    if (!state.persistent || guest) return;
     if (then) state.thens.push(then);
     if (state.syncing) { state.again = true; return; }
     state.syncing = true;
@@ -54,7 +59,7 @@ Module.kroxFiles = (function () {
     });
   }
   function save(rel) {
-    if (!state.persistent) return;
+    if (!state.persistent || guest) return;
     try {
       var parts = rel.split('/'), dir = SAVED;
       for (var i = 0; i + 1 < parts.length; ++i) {
@@ -70,6 +75,7 @@ Module.kroxFiles = (function () {
     sync();
   }
   function drop(rel) {
+    if (guest) return;
     if (state.persistent) forget(rel);
     if (!state.persistent || !isFile(SAVED + '/' + rel)) return;
     try { FS.unlink(SAVED + '/' + rel); } catch (e) { return; }
@@ -96,7 +102,7 @@ Module.kroxFiles = (function () {
     return btoa(text);
   }
   function flush() {
-    if (!state.persistent) return;
+    if (!state.persistent || guest) return;
     try {
       savedFiles(SAVED, '', []).forEach(function (rel) {
         var path = SAVED + '/' + rel;
@@ -197,10 +203,16 @@ Module.kroxFiles = (function () {
       copyTree(SHIPPED, PLAY);
       if (state.persistent) copyTree(SAVED, PLAY);
       watch();
+      if (guest) {
+        FS.mkdir('/krox-levels');
+        FS.writeFile('/krox-levels/LEVELS.XRL', Module.kroxLevelSet);
+      }
       if (journalTaken.length) sync(function () { settleJournal(journalTaken); });
       if (state.failure && Module.kroxWarn) Module.kroxWarn(state.failure + '; scores are kept until the page is closed');
       return true;
     },
+    // Whether a level set was handed to the page (drive L:).
+    levelSet: function () { return guest; },
     // The page is hidden and may be closed: the saved files go to IndexedDB at once.
     flush: flush,
     // True when every file written so far is stored in IndexedDB.
