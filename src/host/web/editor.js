@@ -261,6 +261,8 @@ var KroxEditor = (function () {
     press = { cell: cell, long: false, timer: setTimeout(function () {
       if (!press) return;
       press.long = true;
+      $('board').dataset.longPresses = (+$('board').dataset.longPresses || 0) + 1;  // for the eye of a test
+      if (navigator.vibrate) navigator.vibrate(30);
       cellUse(press.cell.c, press.cell.r, true);
     }, 500) };
   });
@@ -372,6 +374,7 @@ var KroxEditor = (function () {
 
   // The set shown from now on (a file, a link, the draft), its answers kept.
   function setLevels(levels, undoable) {
+    if (!levels.length) levels = [newLevel()];  // an empty set (a count byte of 0) is edited from one new level
     var apply = function () { set.levels = levels.slice(0, MAX); set.current = 0; };
     if (undoable) change(apply); else { apply(); changed(); }
     if (set.levels.length > GAME) note(T.gameLimit);
@@ -403,7 +406,8 @@ var KroxEditor = (function () {
     allSolved: allSolved, clearable: clearable,
     levels: function () { return set.levels; },
     current: function () { return set.current; },
-    board: board,
+    board: board, newLevel: newLevel,
+    cursor: function () { return { c: cursor.c, r: cursor.r }; },
     answer: function () { return answers.get(keyOf(level())) || null; }
   };
 })();

@@ -13,6 +13,7 @@ var KroxLevelLink = (function () {
       long: 'The link is too long ({n} characters) to hold a level set.',
       base64: 'The link\'s level set is damaged: "{c}" cannot stand in it.',
       empty: 'The link holds no level set.',
+      cut: 'The link\'s level set is damaged: it was cut off.',
       many: 'The link holds {n} levels; a level set holds at most 255.',
       length: 'The link\'s level set is damaged: {n} levels need {need} bytes, it has {have}.',
       start: 'Level {k} of the link is broken: its figure starts outside the board (column {c}, row {r}).',
@@ -22,6 +23,7 @@ var KroxLevelLink = (function () {
       long: 'Der Link ist zu lang ({n} Zeichen) für einen Levelsatz.',
       base64: 'Der Levelsatz im Link ist beschädigt: „{c}“ darf darin nicht stehen.',
       empty: 'Der Link enthält keinen Levelsatz.',
+      cut: 'Der Levelsatz im Link ist beschädigt: er wurde abgeschnitten.',
       many: 'Der Link enthält {n} Level; ein Levelsatz hat höchstens 255.',
       length: 'Der Levelsatz im Link ist beschädigt: {n} Level brauchen {need} Bytes, er hat {have}.',
       start: 'Level {k} im Link ist kaputt: die Figur beginnt außerhalb des Bretts (Spalte {c}, Reihe {r}).',
@@ -56,7 +58,8 @@ var KroxLevelLink = (function () {
     if (text.length > MAX_TEXT) return { error: { code: 'long', n: text.length } };
     if (!text) return { error: { code: 'empty' } };
     var bad = /[^A-Za-z0-9_-]/.exec(text.replace(/=+$/, ''));
-    if (bad || text.length % 4 === 1) return { error: { code: 'base64', c: bad ? bad[0] : text.slice(-1) } };
+    if (bad) return { error: { code: 'base64', c: bad[0] } };
+    if (text.replace(/=+$/, '').length % 4 === 1) return { error: { code: 'cut' } };
     var raw;
     try {
       raw = atob(text.replace(/-/g, '+').replace(/_/g, '/').replace(/=+$/, ''));
