@@ -1,53 +1,11 @@
-// What the level editor's browser tests share: the web build served on port 0,
-// headless Chromium, the native krox-levels on text sources, and the editor's
-// board driven by clicks and keys as a modder drives it.
-import { chromium } from 'playwright-core';
+// What the level editor's browser tests share beside harness.mjs (the site served on
+// port 0, headless Chromium): the native krox-levels on text sources, and the
+// editor's board driven by clicks and keys as a modder drives it.
 import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-export const webDir = path.resolve(process.env.KROX_WEB_BUILD || path.join(root, 'build-web'));
-export const nativeDir = path.resolve(process.env.KROX_NATIVE_BUILD || path.join(webDir, 'native'));
-export const work = fs.mkdtempSync(path.join(os.tmpdir(), 'krox-editor-'));
-
-function which(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const p = path.join(dir, name);
-    try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-  }
-  return null;
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-// The build folder over HTTP on a free port; `base` is its address.
-export async function serve() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    const file = path.join(webDir, path.normalize(decodeURIComponent(url.pathname)));
-    if (!file.startsWith(webDir + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, base: `http://127.0.0.1:${server.address().port}` };
-}
-
-export async function launch() {
-  const executablePath = process.env.KROX_CHROMIUM || which('chromium') || which('chromium-browser');
-  if (!executablePath) throw new Error('chromium is not on PATH');
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath, headless: true, args });
-}
+export { startWeb, work, webDir, nativeDir } from './harness.mjs';
+import { nativeDir } from './harness.mjs';
 
 // A page of the editor that records its errors; `hash` a fragment to open it with.
 export async function openEditor(context, base, { lang = 'en', hash = '' } = {}) {

@@ -8,11 +8,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { serve, launch, openEditor, levelTool, textOf, buildLevel, settled, work, webDir } from './editor-support.mjs';
+import { startWeb, openEditor, levelTool, textOf, buildLevel, settled, work, webDir } from './editor-support.mjs';
 
 // The shipped set's levels as the tool dumps them (the hardest, 99, among them).
 function shipped(numbers) {
-  const text = levelTool('dump', path.join(webDir, 'KROX.XRL')).out;
+  const text = levelTool('dump', path.join(webDir, 'package', 'KROX.XRL')).out;
   return numbers.map((n) => {
     const block = text.split(`level Level ${n}\n`)[1].split('\n').slice(0, 8);
     return { title: `Shipped ${n}`, rows: block };
@@ -36,14 +36,14 @@ const CASES = [
 ];
 const HOW = ['clicks', 'keys', 'long press'];
 
-let served, browser;
+let web, served, browser;
 before(async () => {
-  served = await serve();
-  browser = await launch();
+  web = await startWeb();
+  served = { base: web.origin };
+  browser = web.browser;
 });
 after(async () => {
-  await browser?.close();
-  served?.server.close();
+  await web?.close();
 });
 
 // The tool's verdicts on the same levels in the text format: check, rate, solve.
