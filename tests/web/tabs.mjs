@@ -136,7 +136,7 @@ export async function tableMatches(page, ref) {
 // '/krox-saved/NAME' as { timestamp, mode, contents }.
 export async function blankPage(web, context) {
   const page = await context.newPage();
-  await page.goto(`${web.origin}/krox.css`);  // a page of the site that runs no game
+  await page.goto(`${web.origin}/sw.js`);  // a page of the site that runs no game
   return page;
 }
 // Puts entries into the store: { key: value } with values as given (contents as arrays).
