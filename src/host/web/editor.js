@@ -208,8 +208,13 @@ var KroxEditor = (function () {
       li.className = (k === set.current ? 'current' : '') + (ok === false ? ' unsolvable' : '') + (k >= GAME ? ' beyond' : '');
       li.setAttribute('aria-selected', k === set.current ? 'true' : 'false');
     });
+    // The current level in sight within the list alone (the page itself stays put).
     var current = items[set.current];
-    if (current && current.scrollIntoView) current.scrollIntoView({ block: 'nearest' });
+    if (current) {
+      var top = current.offsetTop, bottom = top + current.offsetHeight;  // the list is their offset parent
+      if (top < list.scrollTop) list.scrollTop = top;
+      else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
+    }
   }
   function render() {
     var l = level(), a = answers.get(keyOf(l));
