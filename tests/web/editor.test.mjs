@@ -1,8 +1,9 @@
 // The level editor in headless Chromium: levels built by clicks and keys are judged
 // as krox-levels judges the same levels in the text format; "Play this level" is
 // cleared in the real game with the keys the editor shows; a set survives a save and
-// a re-open (as .XRL and as text); a link opens the same set on another page and
-// plays it in the game; hostile links are refused with a message.
+// a re-open (as .XRL and as text, picked or dropped); a link opens the same set on another page and
+// plays it in the game; hostile links are refused with a message; a set of more than
+// 99 levels is edited whole and played 99 at a time; the page's language is followed.
 //   usage: node --test tests/web/editor.test.mjs   (KROX_WEB_BUILD, KROX_NATIVE_BUILD, KROX_CHROMIUM)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -176,6 +177,16 @@ test('a set survives saving and opening again, as .XRL and as text', async () =>
     assert.deepEqual(opened.map((l) => [l.rows, l.col, l.row]), levels.map((l) => [l.rows, l.col, l.row]), file);
     if (titled) assert.deepEqual(opened.map((l) => l.title), levels.map((l) => l.title));
   }
+  // A file dropped on the page opens as well.
+  await fresh.evaluate(() => KroxEditor.setLevels([KroxEditor.newLevel()], true));
+  const dropped = await fresh.evaluateHandle((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], 'dropped.XRL'));
+    return dt;
+  }, Array.from(fs.readFileSync(xrl)));
+  await fresh.dispatchEvent('#editor', 'drop', { dataTransfer: dropped });
+  await fresh.waitForFunction(() => document.getElementById('note').textContent.startsWith('dropped.XRL:'));
+  assert.equal(await fresh.evaluate(() => KroxEditor.levels().length), levels.length);
   assert.deepEqual(fresh.errors, []);
   await context.close();
 });
@@ -232,5 +243,67 @@ test('hostile links are refused with a message, in the editor and in the game', 
     assert.deepEqual(errors, [], `game: ${c.what}`);
     await game.close();
   }
+  await context.close();
+});
+
+// A set of `count` levels, level k a row of three stones on row (k - 1) % 8 + 1 from column k % 6 + 1.
+function bigSet(count) {
+  const b = new Uint8Array(1 + 10 * count);
+  b[0] = count & 255;
+  for (let k = 1; k <= count; ++k) {
+    const row = (k - 1) % 8 + 1, col = k % 6 + 1, at = 1 + 10 * (k - 1);
+    b[at + row - 1] = 0xe0 >> (col - 1);
+    b[at + 8] = col;
+    b[at + 9] = row;
+  }
+  return b;
+}
+
+test('a set beyond the game\'s 99 levels: edited up to 255, played 99 at a time from the chosen level', async () => {
+  const context = await browser.newContext();
+  const set = bigSet(150);
+  const page = await openEditor(context, served.base, { hash: `#levels=${Buffer.from(set).toString('base64url')}` });
+  assert.equal(await page.evaluate(() => KroxEditor.levels().length), 150);
+  assert.match(await page.textContent('#note'), /at most 99 levels of a file/);
+  await page.click('#level-list li:nth-child(120)');
+  await page.click('#play-from');
+  await page.waitForFunction(() => {
+    const w = document.getElementById('game').contentWindow;
+    return w && w.Module && w.Module.kroxRunning;
+  }, null, { timeout: 20000 });
+  const played = await page.evaluate(() => {
+    const m = document.getElementById('game').contentWindow.Module;
+    return { bytes: Array.from(m.FS.readFile('/krox-levels/LEVELS.XRL')), start: m.kroxStartLevel };
+  });
+  assert.equal(played.bytes[0], 31);
+  assert.deepEqual(played.bytes.slice(1, 11), Array.from(set.slice(1 + 10 * 119, 1 + 10 * 120)));
+  assert.equal(played.start, 1);
+  await page.click('#back');
+  assert.equal(await page.isHidden('#play'), true);
+  // A full set of 255 takes no further level.
+  const full = await openEditor(context, served.base, { hash: `#levels=${Buffer.from(bigSet(255)).toString('base64url')}` });
+  await full.focus('#board');
+  await full.keyboard.press('a');
+  assert.equal(await full.evaluate(() => KroxEditor.levels().length), 255);
+  assert.match(await full.textContent('#note'), /at most 255 levels/);
+  assert.deepEqual([...page.errors, ...full.errors], []);
+  await context.close();
+});
+
+test('the editor speaks the page\'s language: ?lang=, else the page\'s switch', async () => {
+  const context = await browser.newContext({ locale: 'en-US' });
+  const page = await openEditor(context, served.base, { lang: 'de' });
+  assert.equal(await page.textContent('#play-level'), 'Dieses Level spielen');
+  assert.equal(await page.getAttribute('html', 'lang'), 'de');
+  await page.evaluate(() => localStorage.setItem('krox-language', 'de'));
+  await page.goto(`${served.base}/editor.html`);
+  await page.waitForFunction(() => window.KroxEditor);
+  assert.equal(await page.textContent('#save-xrl'), 'Als .XRL sichern');
+  await page.click('#language');
+  await page.waitForURL(/lang=en/);
+  await page.waitForFunction(() => window.KroxEditor);
+  assert.equal(await page.textContent('#save-xrl'), 'Save as .XRL');
+  assert.equal(await page.evaluate(() => localStorage.getItem('krox-language')), 'en');
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
