@@ -33,7 +33,8 @@ void Program::Run() {
     // A host's single game (the level editor's "play"): the levels from the start
     // level on were all cleared when the last one was left with time and without a fall.
     PlayGame();
-    const bool cleared = !Fell && TimeLeft > 0 && JumpCount == StoneCount && StartLevel >= LevelCount;
+    const bool cleared =
+        !Fell && TimeLeft > 0 && JumpCount == StoneCount && StartLevel >= LevelCount;
     ShutDown(cleared ? kOneGameCleared : kOneGameOver);
   }
   for (;;) {

@@ -11,9 +11,9 @@ namespace {
 
 // Two levels: a row of three stones from (1,1), then a column of three from (8,1).
 const std::vector<uint8_t> kTwoLevels = {
-    2,                                          //
-    0xE0, 0, 0, 0, 0, 0, 0, 0, 1, 1,            // (1,1) (2,1) (3,1)
-    0x01, 0x01, 0x01, 0, 0, 0, 0, 0, 8, 1};     // (8,1) (8,2) (8,3)
+    2,                                       //
+    0xE0, 0,    0,    0, 0, 0, 0, 0, 1, 1,   // (1,1) (2,1) (3,1)
+    0x01, 0x01, 0x01, 0, 0, 0, 0, 0, 8, 1};  // (8,1) (8,2) (8,3)
 
 struct HostSet {
   TempDir levels;
@@ -36,7 +36,10 @@ TEST(HostLevelSet, OneGameEndsWithWhetherTheSetWasCleared) {
   };
   const Case cases[] = {
       {"the second level cleared", 2, {"KP2", "KP2", "KP6"}, kOneGameCleared},
-      {"both levels cleared", 0, {"KP6", "KP6", "KP2", "Enter", "KP2", "KP2", "KP4"}, kOneGameCleared},
+      {"both levels cleared",
+       0,
+       {"KP6", "KP6", "KP2", "Enter", "KP2", "KP2", "KP4"},
+       kOneGameCleared},
       {"a fall", 0, {"KP6", "KP2", "Enter"}, kOneGameOver},
       {"given up", 2, {"Esc", "Enter"}, kOneGameOver},
   };

@@ -307,3 +307,21 @@ test('the editor speaks the page\'s language: ?lang=, else the page\'s switch', 
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test('after one visit the editor works offline: its solver, the shipped set and "Play this level"', async () => {
+  const context = await browser.newContext();
+  const page = await openEditor(context, served.base);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  await context.setOffline(true);
+  await page.goto(`${served.base}/editor.html?lang=en`);
+  await page.waitForFunction(() => window.KroxEditor && KroxEditor.levels().length === 99 && KroxEditor.answer() !== null,
+                             null, { timeout: 20000 });
+  assert.equal((await settled(page)).state, 'clearable');
+  await page.click('#play-level');
+  await page.waitForFunction(() => {
+    const w = document.getElementById('game').contentWindow;
+    return w && w.Module && w.Module.kroxRunning;
+  }, null, { timeout: 20000 });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});

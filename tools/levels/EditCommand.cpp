@@ -16,8 +16,7 @@ namespace {
 // share/games/krox/web beside games/, or the web build beside a build folder.
 std::vector<fs::path> EditorCandidates(const fs::path& programDir) {
   return {programDir / "../share/games/krox/web/editor.html",
-          programDir / "../build-web/site/editor.html",
-          programDir / "build-web/site/editor.html"};
+          programDir / "../build-web/site/editor.html", programDir / "build-web/site/editor.html"};
 }
 
 }  // namespace
@@ -29,7 +28,8 @@ int EditCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  const std::vector<fs::path> candidates = EditorCandidates(ec ? fs::current_path(ec) : program.parent_path());
+  const std::vector<fs::path> candidates =
+      EditorCandidates(ec ? fs::current_path(ec) : program.parent_path());
   for (const fs::path& candidate : candidates) {
     if (!fs::is_regular_file(candidate, ec)) continue;
     const fs::path site = fs::weakly_canonical(candidate, ec).parent_path();
@@ -40,8 +40,10 @@ int EditCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         << "in the game; krox --levels FILE plays a saved .XRL on the desktop).\n";
     return 0;
   }
-  err << "error: the level editor (editor.html) is not installed with this krox-levels; looked in\n";
-  for (const fs::path& candidate : candidates) err << "  " << candidate.lexically_normal().string() << "\n";
+  err << "error: the level editor (editor.html) is not installed with this krox-levels; looked "
+         "in\n";
+  for (const fs::path& candidate : candidates)
+    err << "  " << candidate.lexically_normal().string() << "\n";
   err << "Build it with tools/web.sh --build-only (build-web/site/editor.html), or install a\n"
          "package made with -DKROX_WEB_SITE=build-web/site.\n";
   return 1;

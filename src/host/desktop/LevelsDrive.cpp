@@ -52,8 +52,8 @@ bool LevelsDrive::Prepare(const std::string& path, std::string& error) {
   const size_t needed = 1 + kRecordBytes * static_cast<size_t>(count);
   if (bytes.size() < needed) {
     error = "--levels: " + path + " ends after " + std::to_string(bytes.size()) +
-            " bytes, before its " + std::to_string(count) + " levels (" +
-            std::to_string(needed) + " bytes)";
+            " bytes, before its " + std::to_string(count) + " levels (" + std::to_string(needed) +
+            " bytes)";
     return false;
   }
   bytes.resize(needed);  // what follows the last level is never read
@@ -61,7 +61,8 @@ bool LevelsDrive::Prepare(const std::string& path, std::string& error) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/krox-levels-XXXXXX";
   if (!mkdtemp(pattern.data())) {
-    error = "--levels: cannot make a folder for the level file: " + std::string(std::strerror(errno));
+    error =
+        "--levels: cannot make a folder for the level file: " + std::string(std::strerror(errno));
     return false;
   }
   folder_ = pattern;

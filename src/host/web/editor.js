@@ -118,7 +118,16 @@ var KroxEditor = (function () {
     delete waiting[e.data.id];
     if (w) { if (e.data.error) w.reject(new Error(e.data.error)); else w.resolve(e.data); }
   };
+  // A solver that did not start (its files missing, no WebAssembly) answers every
+  // request with its failure, which the verdict line shows.
+  var solverFailure = null;
+  worker.onerror = function (e) {
+    e.preventDefault();
+    solverFailure = 'the solver did not start (' + (e.message || 'krox-levels.wasm') + ')';
+    Object.keys(waiting).forEach(function (id) { waiting[id].reject(new Error(solverFailure)); delete waiting[id]; });
+  };
   function request(op, data) {
+    if (solverFailure) return Promise.reject(new Error(solverFailure));
     return new Promise(function (resolve, reject) {
       var id = ++serial;
       waiting[id] = { resolve: resolve, reject: reject };
