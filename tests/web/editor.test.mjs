@@ -308,7 +308,7 @@ test('the editor speaks the page\'s language: ?lang=, else the page\'s switch', 
   await context.close();
 });
 
-test('after one visit the editor works offline: its solver, the shipped set and "Play this level"', async () => {
+test('the editor opens the shipped set with its titles, and after one visit works offline: its solver, the set and "Play this level"', async () => {
   const context = await browser.newContext();
   const page = await openEditor(context, served.base);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
@@ -317,6 +317,10 @@ test('after one visit the editor works offline: its solver, the shipped set and 
   await page.waitForFunction(() => window.KroxEditor && KroxEditor.levels().length === 99 && KroxEditor.answer() !== null,
                              null, { timeout: 20000 });
   assert.equal((await settled(page)).state, 'clearable');
+  // The shipped set, from its text sources: the game's KROX.XRL, with the titles.
+  assert.deepEqual(await page.evaluate(() => Array.from(KroxEditor.bytesOf(KroxEditor.levels()))),
+                   Array.from(fs.readFileSync(path.join(webDir, 'package', 'KROX.XRL'))));
+  assert.equal(await page.evaluate(() => KroxEditor.levels()[0].title), 'Three in a row');
   await page.click('#play-level');
   await page.waitForFunction(() => {
     const w = document.getElementById('game').contentWindow;

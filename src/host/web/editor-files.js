@@ -155,15 +155,24 @@ KroxEditor.files = (function (E) {
     E.setLevels(levels, false);
     return true;
   }
-  // The game's own set, as a start.
-  function openShipped() {
-    fetch('KROX.XRL').then(function (r) {
+  // The game's own set, as a start: its text sources (with the titles), else KROX.XRL.
+  function fetchLevels(address, name) {
+    return fetch(address).then(function (r) {
       if (!r.ok) throw new Error(r.status);
       return r.arrayBuffer();
     }).then(function (buffer) {
-      return load('KROX.XRL', new Uint8Array(buffer));
+      return load(name, new Uint8Array(buffer));
     }).then(function (got) {
-      if (got.levels.length) { setName = 'KROX'; E.setLevels(got.levels, false); }
+      if (!got.levels.length || got.problems.length) throw new Error('no levels');
+      return got;
+    });
+  }
+  function openShipped() {
+    fetchLevels('levels.txt', 'levels.txt').catch(function () {
+      return fetchLevels('KROX.XRL', 'KROX.XRL');
+    }).then(function (got) {
+      setName = 'KROX';
+      E.setLevels(got.levels, false);
     }).catch(function () { /* the page stays with its one new level */ });
   }
 
