@@ -3,13 +3,14 @@
 // cleared in the real game with the keys the editor shows; a set survives a save and
 // a re-open (as .XRL and as text, picked or dropped); a link opens the same set on another page and
 // plays it in the game; hostile links are refused with a message; a set of more than
-// 99 levels is edited whole and played 99 at a time; the page's language is followed.
+// 99 levels is edited whole and played 99 at a time; the page's language is followed;
+// the editor works offline and on a phone's touch screen.
 //   usage: node --test tests/web/editor.test.mjs   (KROX_WEB_BUILD, KROX_NATIVE_BUILD, KROX_CHROMIUM)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startWeb, openEditor, levelTool, textOf, buildLevel, settled, work, webDir } from './editor-support.mjs';
+import { startWeb, openEditor, levelTool, textOf, buildLevel, settled, cellPoint, work, webDir } from './editor-support.mjs';
 
 // The shipped set's levels as the tool dumps them (the hardest, 99, among them).
 function shipped(numbers) {
@@ -326,6 +327,24 @@ test('the editor opens the shipped set with its titles, and after one visit work
     const w = document.getElementById('game').contentWindow;
     return w && w.Module && w.Module.kroxRunning;
   }, null, { timeout: 20000 });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('on a phone a tap puts a stone, a long press the figure\'s start, and the page fits the screen', async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const page = await openEditor(context, served.base, { hash: '#levels=AA' });
+  const level = () => page.evaluate(() => { const l = KroxEditor.levels()[KroxEditor.current()]; return [l.rows[1], l.col, l.row]; });
+  const tapAt = await cellPoint(page, 2, 2);
+  await page.touchscreen.tap(tapAt.x, tapAt.y);
+  assert.deepEqual(await level(), [0x40, 1, 1]);
+  const cdp = await context.newCDPSession(page);
+  const at = await cellPoint(page, 3, 3);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y }] });
+  await page.waitForFunction(() => +document.getElementById('board').dataset.longPresses > 0);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  assert.deepEqual(await level(), [0x40, 3, 3]);
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'no sideways scrolling');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
