@@ -21,6 +21,7 @@
 #include "host/desktop/HostKeys.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/HostWait.h"
+#include "host/desktop/LevelsDrive.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
 #include "host/desktop/Presenter.h"
@@ -98,6 +99,11 @@ int RunDesktop(const DesktopOptions& options) {
     std::fprintf(stderr, "krox: %s\n", error.c_str());
     return 1;
   }
+  LevelsDrive levels;
+  if (!options.levels.empty() && !levels.Prepare(options.levels, error)) {
+    std::fprintf(stderr, "krox: %s\n", error.c_str());
+    return 1;
+  }
   const std::string settingsPath = SettingsPath(options);
   bool settingsWritable = false;
   HostSettings settings = ReadSettings(settingsPath, settingsWritable);
@@ -116,8 +122,10 @@ int RunDesktop(const DesktopOptions& options) {
   config.adapter = options.adapter;
   config.language = options.languageAsked ? options.language
                                           : settings.language.value_or(options.language);
+  if (!options.levels.empty()) config.levelFile = LevelsDrive::kDosPath;
   Machine machine(config);
   machine.dos.Mount('C', folder->dir);
+  if (!options.levels.empty()) machine.dos.Mount('L', levels.folder(), true);
   machine.dos.SetCurrentDrive('C');
 
   Uint32 frameEvent = 0;

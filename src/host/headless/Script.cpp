@@ -79,6 +79,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   m.captureAudio = !h.audioPath.empty();
   m.skipIntro = h.skipIntro;
   m.language = h.language;
+  m.levelFile = h.levelFile;
+  m.startLevel = h.startLevel;
+  m.oneGame = h.oneGame;
   return o;
 }
 

@@ -33,6 +33,8 @@ struct HostOptions {
   Language language = Language::German;
   bool languageAsked = false;  // by --lang (it goes before the port menu's choice)
   bool sound = true;  // desktop and page: open a sound device
+  // desktop: a level file for this run only; empty: the configuration's
+  std::string levels;
 
   // The desktop's window; unset: as remembered from the last run (krox.ini), else
   // the defaults.
@@ -54,6 +56,11 @@ struct HostOptions {
   uint32_t clockStartSeconds = 12 * 3600;
   // Further drives: letter and host folder; an empty folder is a drive with no disk.
   std::vector<std::pair<char, std::string>> drives;
+  // A level file (a DOS path), start level (0: the configuration's) and single game
+  // for this run.
+  std::string levelFile;
+  uint8_t startLevel = 0;
+  bool oneGame = false;
 };
 
 }  // namespace krox

@@ -344,6 +344,10 @@
     },
     kroxEnded: function (code) {
       window.Module.kroxExitCode = code;
+      // The level editor's single game (in a frame of editor.html) goes back to it.
+      if (window.Module.kroxOneGame && window.parent !== window) {
+        window.parent.postMessage({ krox: 'ended', code: code }, location.origin);
+      }
       KroxInput.openKeyboard(false);
       var said = consoleLines.join(' ').trim();
       show((said ? said + ' — ' : '') + T('ended'), code !== 0 || said !== '');
@@ -381,6 +385,14 @@
       else if (window.Module.kroxRunning) message.hidden = true;
     }
   };
+
+  // A level set in the link (krox.html#levels=..., see level-link.js) is played
+  // instead of the player's; a broken or hostile one is refused with its reason.
+  var linked = KroxLevelLink.prepareGame(window.Module, language);
+  if (typeof linked === 'string') {
+    show(linked, true);
+    return;
+  }
 
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
   window.addEventListener('error', function (e) {
