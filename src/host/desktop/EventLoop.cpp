@@ -144,6 +144,11 @@ void EventLoop::Handle(const SDL_Event& e) {
         input_.KeyTaken();
         break;
       }
+      // The keys of a replay shown in the window (its speed, pause, steps).
+      if (firstKeys && firstKeys(e.key)) {
+        input_.KeyTaken();
+        break;
+      }
       if (hostKeys_.Handle(e.key)) {
         input_.KeyTaken();
         break;

@@ -22,7 +22,7 @@ struct WindowSize {
 };
 
 struct HostOptions {
-  enum class Action { Play, Help, Version };
+  enum class Action { Play, Help, Version, ListReplays };
   Action action = Action::Play;
 
   // Every host.
@@ -35,6 +35,8 @@ struct HostOptions {
   bool sound = true;  // desktop and page: open a sound device
   // desktop: a level file for this run only; empty: the configuration's
   std::string levels;
+  // Desktop and page: a game the host ended last time is not resumed.
+  bool noResume = false;
 
   // The desktop's window; unset: as remembered from the last run (krox.ini), else
   // the defaults.
@@ -61,6 +63,9 @@ struct HostOptions {
   std::string levelFile;
   uint8_t startLevel = 0;
   bool oneGame = false;
+  // The runner's replays: --record, --replay (--verify, --end-shot), --data.
+  std::string recordPath, replayPath, endShot, shippedDir;
+  bool verify = false;
 };
 
 }  // namespace krox
