@@ -13,6 +13,7 @@ shift $(( $# < 2 ? $# : 2 ))
 tests=("$@")
 [ ${#tests[@]} -gt 0 ] || tests=("$src"/tests/desktop/*.test.sh)
 load=()
+# shellcheck disable=SC2154 # p is the trap's own loop variable
 trap 'for p in "${load[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 for core in 0 1; do
   taskset -c "$core" bash -c 'while :; do :; done' &

@@ -20,6 +20,7 @@ CC=clang CXX=clang++ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DKROX_FUZZ=ON -DKROX_TESTS=OFF -DKROX_DESKTOP=OFF >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
+  # shellcheck disable=SC2020 # a blank and both brackets each become a line break
   mapfile -t targets < <(sed -n '/^set(KROX_FUZZ_TARGETS/,/)/p' "$src/fuzz/CMakeLists.txt" |
     tr ' ()' '\n\n\n' | grep -v -e '^$' -e '^set$' -e '^KROX_FUZZ_TARGETS$')
 fi

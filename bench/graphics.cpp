@@ -64,8 +64,7 @@ int main() {
   // The figure's sprite, XORed on and off at each jump, at places of every alignment.
   std::vector<uint8_t> sprite(g.imagesize(0, 0, 16, 8));
   g.getimage(100, 100, 116, 108, sprite);
-  Measure("putimage 17 x 9, XOR", 100000, [&](int i) {
-    g.putimage(100 + (i & 63), 150 + (i >> 6 & 63), sprite, 1);
-  });
+  Measure("putimage 17 x 9, XOR", 100000,
+          [&](int i) { g.putimage(100 + (i & 63), 150 + (i >> 6 & 63), sprite, 1); });
   std::printf("(%u)\n", sink);
 }

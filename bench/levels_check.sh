@@ -15,6 +15,6 @@ for ((i = 0; i < runs; ++i)); do
   end=$(date +%s%N)
   times+=($(((end - start) / 1000000)))
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+mapfile -t sorted < <(printf '%s\n' "${times[@]}" | sort -n)
 levels=$(head -c1 "$file" | od -An -tu1 | tr -d ' ')
 echo "check of $levels levels, ms per run over $runs runs: min ${sorted[0]}  median ${sorted[$((runs / 2))]}  max ${sorted[$((runs - 1))]}"

@@ -12,14 +12,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 shipped="$work/prefix/share/games/krox"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KROX_SKIP_INTRO=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd "$work"
 refused=0 incomplete=0
 for trial in $(seq "$trials"); do
   xdg="$work/xdg$trial"
   pids=()
   for i in 1 2 3 4 5 6; do
-    XDG_DATA_HOME="$xdg" "$work/prefix/games/krox" >"$work/out$i" 2>&1 &
+    XDG_DATA_HOME="$xdg" "$work/prefix/games/krox" --skip-intro >"$work/out$i" 2>&1 &
     pids+=($!)
   done
   sleep 1.5

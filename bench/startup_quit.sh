@@ -2,7 +2,7 @@
 # The desktop krox quit moments after its start (SIGTERM 10-30 ms after launch) with
 # FM sound in KROX.CFG, many times: counts the runs whose KROX.TOP was damaged (not
 # the table it held), that exited non-zero and that said anything. Runs under a
-# private Xvfb, or the SDL dummy video driver without one. KROX_SKIP_INTRO=1 leaves
+# private Xvfb, or the SDL dummy video driver without one. --skip-intro leaves
 # the start screen out, so that the signal falls into the FM set-up.
 #
 # usage: bench/startup_quit.sh [RUNS [BUILD]]   (defaults: 200, build)
@@ -19,7 +19,8 @@ if command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xvfbPid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -1 "$work/display")"
+  display=$(head -1 "$work/display")
+  export DISPLAY=":$display"
   unset SDL_VIDEODRIVER
 else
   export SDL_VIDEODRIVER=dummy
@@ -35,12 +36,12 @@ top = b"".join(bytes([3]) + b"Old" + bytes(17) + bytes([90 - k, 0]) for k in ran
 open(d + "/top", "wb").write(top)
 PY
 damaged=0 failed=0 noisy=0 killed=0
-for run in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   dir="$work/run"
   # A play folder as seeded: the shipped files (the start screen's pictures too).
   rm -rf "$dir" && mkdir "$dir" && cp "$build"/data/* "$dir/"
   cp "$work/cfg" "$dir/KROX.CFG" && cp "$work/top" "$dir/KROX.TOP"
-  (cd "$dir" && exec "$krox" >"$work/out" 2>&1) &
+  (cd "$dir" && exec "$krox" --skip-intro >"$work/out" 2>&1) &
   pid=$!
   sleep "0.0$(( RANDOM % 21 + 10 ))"
   kill -TERM $pid

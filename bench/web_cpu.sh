@@ -21,7 +21,7 @@ export BENCH_SECONDS=$seconds
 export BENCH_SETTLE=${BENCH_SETTLE:-15}
 for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
 for dir in "$web" $base; do
-  [ -f "$dir/krox.wasm" ] || { echo "no $dir/krox.wasm (tools/web.sh --build-only)"; exit 1; }
+  [ -f "$dir/site/sw.js" ] || [ -f "$dir/krox.wasm" ] || { echo "no site in $dir (tools/web.sh --build-only)"; exit 1; }
 done
 [ -x "$desk/krox" ] || { echo "no $desk/krox (build with KROX_DESKTOP=ON)"; exit 1; }
 tick=$(getconf CLK_TCK)
@@ -41,12 +41,13 @@ state="$(buildOf "$src")$(git -C "$src" diff --quiet HEAD -- . ":!bench/WEB_RESU
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+display=$(head -1 "$work/display")
+export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 for _ in $(seq "$trials"); do
   mkdir -p "$work/play"
   cp "$web"/package/* "$work/play/" 2>/dev/null || true
-  (cd "$work/play" && KROX_SKIP_INTRO=1 exec "$desk/krox" >/dev/null 2>&1) &
+  (cd "$work/play" && exec "$desk/krox" --skip-intro >/dev/null 2>&1) &
   krox=$!
   sleep 3
   a=$(ticks $krox); t0=$(date +%s.%N)

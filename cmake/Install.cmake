@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, laid out as Debian lays out games: the game, the
-# headless runner and the level tool in games/, the picture tools (no game) in bin/,
+# headless runner, the level tool and the picture tools in games/,
 # the shipped data files (from data/ and, when built, from the build tree's data/) in
 # share/games/krox, the man pages, the desktop entry, the AppStream metainfo, the
 # icons and the copyright file. cmake/Package.cmake packs the same files into a .deb.
@@ -12,14 +12,11 @@ set(KROX_INSTALL_DATA share/games/krox CACHE STRING "Where the shipped data file
 file(RELATIVE_PATH KROX_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_PREFIX}/${KROX_INSTALL_DATA})
 
-foreach(game krox krox-headless krox-levels)
-  if(TARGET ${game})
-    install(TARGETS ${game} RUNTIME DESTINATION ${KROX_INSTALL_GAMESDIR})
-  endif()
-endforeach()
-foreach(tool krox-picture krox-portrait)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The modders' tools stand beside the game: they make and read only its files, and a
+# games package keeps its programs in games/.
+foreach(program krox krox-headless krox-levels krox-picture krox-portrait)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${KROX_INSTALL_GAMESDIR})
   endif()
 endforeach()
 if(TARGET krox)
@@ -35,7 +32,8 @@ install(FILES ${KROX_SHIPPED_FILES} DESTINATION ${KROX_INSTALL_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${KROX_INSTALL_DATA}
         OPTIONAL FILES_MATCHING PATTERN "*.*")
 
-# The man pages, gzipped as Debian keeps them: section 6 for the games, 1 for the tools.
+# The man pages, their option sections written from the option table, gzipped as
+# Debian keeps them: section 6 for the games, 1 for the tools.
 set(KROX_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(KROX_MAN_FILES)
 foreach(page krox.6 krox-headless.6 krox-levels.6 krox-picture.1 krox-portrait.1)
@@ -43,8 +41,9 @@ foreach(page krox.6 krox-headless.6 krox-levels.6 krox-picture.1 krox-portrait.1
   add_custom_command(
     OUTPUT ${KROX_MAN_DIR}/${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KROX_MAN_DIR}
-    COMMAND gzip -9n -c ${source} > ${KROX_MAN_DIR}/${page}.gz
-    DEPENDS ${source}
+    COMMAND krox-options --fill ${source} ${KROX_MAN_DIR}/${page}
+    COMMAND gzip -9n -f ${KROX_MAN_DIR}/${page}
+    DEPENDS ${source} krox-options
     VERBATIM)
   list(APPEND KROX_MAN_FILES ${KROX_MAN_DIR}/${page}.gz)
   string(REGEX REPLACE ".*\\." "" section ${page})
@@ -55,6 +54,17 @@ add_custom_target(krox-man ALL DEPENDS ${KROX_MAN_FILES})
 install(FILES ${CMAKE_SOURCE_DIR}/data/krox.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/org.krox.Krox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The changelog, gzipped as Debian keeps it.
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/dist/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog
+  VERBATIM)
+add_custom_target(krox-changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian may say of the package that is meant so (each with its reason).
+install(FILES ${CMAKE_SOURCE_DIR}/dist/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME krox)
 # The icons krox-icon drew, one per size of the icon theme.
 foreach(size IN LISTS KROX_ICON_SIZES)
   install(FILES ${KROX_ICON_DIR}/krox-${size}.png

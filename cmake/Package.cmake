@@ -1,11 +1,11 @@
 # `cpack -G DEB` in the build folder packs what `cmake --install` installs into
 # krox_VERSION_ARCH.deb under /usr, stripped, with the libraries it needs found by
-# dpkg-shlibdeps.
+# dpkg-shlibdeps; the programs' debug information (in a RelWithDebInfo build) goes into
+# krox-debug/ beside it.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME krox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game: jump the figure across a slanted board")
 # The long description; cpack puts the summary above it and indents it for the control file.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -26,4 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# PackPrograms.cmake strips the programs and keeps their debug information in files
+# of their own beside the package.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/PackPrograms.cmake)
 include(CPack)

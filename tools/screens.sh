@@ -30,6 +30,7 @@ run() {
   printf '\x02\xc0\0\0\0\0\0\0\0\x01\x01\xc0\0\0\0\0\0\0\0\x01\x01' >"$work/play/KROX.XRL"
   printf 'short' >"$work/play/BAD.TOP"
   [ "$name" = io-error ] && mkdir "$work/play/KROX.TOP"  # cannot be created: error 5
+  # shellcheck disable=SC2086 # the options, each a word of their own
   printf '%s\nshot %s\n' "$script" "$out/$name.png" |
     "$bin" --dir "$work/play" "${langOption[@]}" $options >/dev/null
 }

@@ -11,11 +11,12 @@ packages=(
   strace xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev libxtst-dev openbox
   # The Debian package: cpack finds the programs with file and their libraries with
   # dpkg-shlibdeps (dpkg-dev, below); its test validates the desktop entry, the
-  # AppStream metainfo and the man pages.
-  file desktop-file-utils appstream groff-base
+  # AppStream metainfo and the man pages, and lets lintian judge the package.
+  file desktop-file-utils appstream groff-base lintian
   # The web version: the compiler, dpkg-source for Debian's SDL2 and AdPlug sources,
-  # a server for tools/web.sh, and the browser and runtime of its test.
-  emscripten dpkg-dev python3 chromium nodejs
+  # brotli for the precompressed files, tools/web.sh's server (python3) and the browser
+  # and runtime of its tests.
+  emscripten dpkg-dev brotli python3 chromium nodejs
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -16,4 +16,5 @@ done
 # The web version takes its font tables and data files from the release build.
 export KROX_NATIVE_BUILD=$PWD/build-ci-release
 tools/web.sh --build-only
-node tests/web/krox.test.mjs
+# One node:test file per topic; the harness lets only a few hold a browser at once.
+node --test tests/web/*.test.mjs

@@ -1,7 +1,6 @@
 // Fuzz target: DOS names and paths as the player types them into the file selector,
 // on a drive with folders and links in and out: opening, creating (dropped before
 // it is closed), searching, changing directory. No name may reach outside the drive.
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -24,10 +23,11 @@ void BuildTree(const std::string& root) {
   host.PutFile("KROX.TOP", bytes, sizeof bytes);
   host.PutFile("GAMES/KROX/A.TOP", bytes, sizeof bytes);
   host.PutFile("../OUTSIDE.TOP", bytes, sizeof bytes);
-  symlink("KROX.TOP", (root + "/IN.TOP").c_str());
-  symlink("../OUTSIDE.TOP", (root + "/OUT.TOP").c_str());
-  symlink("..", (root + "/OUTDIR").c_str());
-  symlink("LOOP", (root + "/LOOP").c_str());
+  std::error_code linked;  // one left from an earlier run is as good
+  fs::create_symlink("KROX.TOP", root + "/IN.TOP", linked);
+  fs::create_symlink("../OUTSIDE.TOP", root + "/OUT.TOP", linked);
+  fs::create_directory_symlink("..", root + "/OUTDIR", linked);
+  fs::create_symlink("LOOP", root + "/LOOP", linked);
 }
 
 }  // namespace

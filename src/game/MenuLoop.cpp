@@ -26,6 +26,9 @@ void Program::MenuLoop() {
   bar(4, 61, 315, 75);
   bar(4, 331, 315, 345);
   InitStars();
+  // Another copy of the program saved the score file (a browser's other tab): its
+  // table, with this run's unsaved results merged in, is the one drawn.
+  if (machine().TakeHostFilesChanged()) MergeWithScoreFile();
   const int rank = InsertScore(Score);
   DrawTopTen();
   if (rank >= 1 && rank <= 10) {

@@ -67,7 +67,8 @@ std::optional<Target> Follow(const DriveRoot& root, DrivePath path, HostFd folde
   std::vector<std::string> todo{name};
   int links = 0;
   while (!todo.empty()) {
-    const std::string next = std::move(todo.back());
+    std::string next;
+    next.swap(todo.back());
     todo.pop_back();
     if (next.empty() || next == "." || next == "..") {
       if (next == "..") {

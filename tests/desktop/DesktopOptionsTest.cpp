@@ -1,5 +1,5 @@
-// The desktop's command line: what each option sets, the environment's older names
-// under it, and the wrong command lines that must be refused.
+// The desktop's command line: what each option sets, the locale and the XDG folders,
+// and the wrong command lines that must be refused.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +59,9 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
       {{"--skip-intro"}, [](auto& o) { return o.skipIntro; }},
       {{"--adapter", "ega"}, [](auto& o) { return o.adapter == Graphics::kEga; }},
       {{"--adapter", "vga"}, [](auto& o) { return o.adapter == Graphics::kVga; }},
+      {{"--adapter=hercules"}, [](auto& o) { return o.adapter == Graphics::kHercules; }},
+      {{"--adapter", "cga"}, [](auto& o) { return o.adapter == Graphics::kCga; }},
+      {{"--adapter", "8514"}, [](auto& o) { return o.adapter == Graphics::kIbm8514; }},
       {{"--no-sound"}, [](auto& o) { return !o.sound; }},
       {{"--lang", "en"}, [](auto& o) { return o.language == Language::English; }},
       {{"--lang=de"}, [](auto& o) { return o.language == Language::German; }},
@@ -76,29 +79,17 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
   }
 }
 
-TEST(DesktopOptions, TheEnvironmentsNamesAreAliasesThatAnOptionOverrides) {
-  const Env env{
-      {"KROX_SKIP_INTRO", "1"},  {"KROX_SCALE", "nearest"}, {"KROX_PRESENT", "gl"},
-      {"KROX_BUSY_LOOP", "1"},   {"KROX_INPUT_LOG", "i"},   {"KROX_STATS", "s"},
-      {"KROX_LATENCY_LOG", "l"}, {"KROX_VIRTUAL_PAD", "p"}, {"HOME", "/home/p"},
-      {"XDG_DATA_HOME", "/d"},   {"XDG_CONFIG_HOME", "/c"}, {"XDG_PICTURES_DIR", "/pics"}};
+TEST(DesktopOptions, TheXdgFoldersComeFromTheEnvironmentAndOldAliasesAreGone) {
+  const Env env{{"HOME", "/home/p"},           {"XDG_DATA_HOME", "/d"},  {"XDG_CONFIG_HOME", "/c"},
+                {"XDG_PICTURES_DIR", "/pics"}, {"KROX_SKIP_INTRO", "1"}, {"KROX_SCALE", "nearest"},
+                {"KROX_PRESENT", "gl"},        {"KROX_STATS", "s"}};
   auto o = Parse({}, env);
   ASSERT_TRUE(o);
-  EXPECT_TRUE(o->skipIntro);
-  EXPECT_EQ(o->scale, ScaleMode::Nearest);
-  EXPECT_TRUE(o->presentTexture);
-  EXPECT_TRUE(o->busyLoop);
-  EXPECT_EQ(o->inputLog + o->statsFile + o->latencyLog + o->virtualPad, "islp");
   EXPECT_EQ(o->home, "/home/p");
   EXPECT_EQ(o->dataHome, "/d");
   EXPECT_EQ(o->configHome, "/c");
   EXPECT_EQ(o->picturesDir, "/pics");
-
-  o = Parse({"--scale", "sharp", "--test-present", "surface", "--test-stats", "mine"}, env);
-  ASSERT_TRUE(o);
-  EXPECT_EQ(o->scale, ScaleMode::Sharp);
-  EXPECT_FALSE(o->presentTexture);
-  EXPECT_EQ(o->statsFile, "mine");
+  EXPECT_FALSE(o->skipIntro || o->scale || o->presentTexture || !o->statsFile.empty());
 }
 
 TEST(DesktopOptions, TheLocaleChoosesTheLanguageUnlessLangDoes) {
@@ -124,14 +115,9 @@ TEST(DesktopOptions, TheLocaleChoosesTheLanguageUnlessLangDoes) {
   }
 }
 
-TEST(DesktopOptions, SwitchesSetToZeroAndRelativeFoldersCountAsUnset) {
-  const auto o = Parse({}, {{"KROX_SKIP_INTRO", "0"},
-                            {"KROX_BUSY_LOOP", ""},
-                            {"KROX_SCALE", "blurry"},
-                            {"XDG_CONFIG_HOME", "relative/config"},
-                            {"HOME", "~"}});
+TEST(DesktopOptions, RelativeFoldersCountAsUnset) {
+  const auto o = Parse({}, {{"XDG_CONFIG_HOME", "relative/config"}, {"HOME", "~"}});
   ASSERT_TRUE(o);
-  EXPECT_FALSE(o->skipIntro || o->busyLoop || o->scale);
   EXPECT_TRUE(o->configHome.empty());
   EXPECT_TRUE(o->home.empty());
 }
@@ -149,7 +135,7 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
       {"--size", "-800x600"},
       {"--scale", "blurry"},
       {"--scale"},
-      {"--adapter", "cga"},
+      {"--adapter", "cgb"},
       {"--adapter"},
       {"--dir"},
       {"--dir="},
@@ -167,25 +153,8 @@ TEST(DesktopOptions, WrongCommandLinesAreRefusedWithAReason) {
   }
 }
 
-TEST(DesktopOptions, TheHelpListsEveryOptionOnALineOfItsOwn) {
-  const std::string help = kDesktopUsage;
-  for (const char* option :
-       {"--help", "--version", "--fullscreen", "--window", "--size", "--scale", "--dir",
-        "--skip-intro", "--adapter", "--no-sound", "--lang", "--test-present", "--test-busy-loop",
-        "--test-input-log", "--test-stats", "--test-latency-log", "--test-virtual-pad"}) {
-    EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
-    // Every option the help names is one the parser takes.
-    std::vector<std::string> args{option};
-    if (std::string(option) == "--size") args.push_back("640x480");
-    if (std::string(option) == "--scale") args.push_back("sharp");
-    if (std::string(option) == "--adapter") args.push_back("ega");
-    if (std::string(option) == "--lang") args.push_back("en");
-    if (std::string(option) == "--test-present") args.push_back("gl");
-    if (std::string(option) == "--dir" || std::string(option).find("-log") != std::string::npos ||
-        std::string(option) == "--test-stats" || std::string(option) == "--test-virtual-pad")
-      args.push_back("x");
-    EXPECT_TRUE(Parse(args)) << option;
-  }
+TEST(DesktopOptions, TheHelpListsTheWindowsOwnKeys) {
+  const std::string help = DesktopUsage();
   for (const char* key : {"PrintScreen", "Pause", "Ctrl+Alt+Up", "Alt+Enter", "F11"})
     EXPECT_NE(help.find(key), std::string::npos) << key;
 }

@@ -19,7 +19,8 @@ mkfifo pad
 exec 3<>pad  # held open: krox reads the commands as they come
 start_xvfb
 cd desk
-start_krox KROX_VIRTUAL_PAD="$work/pad" KROX_INPUT_LOG="$work/input.log"
+kroxArgs=(--test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
+start_krox
 cd ..
 wait_for_screen head-menu.png "$stars" "" "300 500"
 : >input.log
@@ -30,7 +31,7 @@ check() {
     [ "$(wc -l <input.log)" -ge "$#" ] && break
     sleep 0.1
   done
-  diff -a <(printf '%s\n' "$@") input.log >diff || fail "$(printf '%s\n' "input:" "$(cat diff)")"
+  diff -a <(printf '%s\n' "$@") input.log >diff.txt || fail "$(printf '%s\n' "input:" "$(cat diff.txt)")"
   : >input.log
 }
 
@@ -62,9 +63,9 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
 # In English Back opens "File", with Alt-F.
-kroxArgs=(--lang en)
+kroxArgs=(--lang en --test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
 cd desk
-start_krox KROX_VIRTUAL_PAD="$work/pad" KROX_INPUT_LOG="$work/input.log"
+start_krox
 cd ..
 sleep 1.5
 : >input.log

@@ -8,7 +8,8 @@ need setxkbmap
 cd "$work"
 start_xvfb
 setxkbmap -layout us
-start_krox KROX_INPUT_LOG="$work/input.log"
+kroxArgs=(--test-input-log "$work/input.log")
+start_krox
 wait_for_main_screen
 size=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [ "$size" = 1280x960 ] || fail "default window size $size, not 2 x 640 x 480 on a 1280 x 1024 screen"

@@ -6,12 +6,12 @@ source "$(dirname "$0")/xvfb.sh"
 prefix="$work/prefix"
 cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
 for f in games/krox games/krox-headless games/krox-levels share/applications/krox.desktop \
-  share/metainfo/org.krox.Krox.metainfo.xml share/doc/krox/copyright share/man/man6/krox.6.gz \
+  share/metainfo/org.krox.Krox.metainfo.xml share/doc/krox/copyright share/doc/krox/changelog.gz share/man/man6/krox.6.gz \
   share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/krox.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 for f in krox-picture krox-portrait; do
-  [ ! -x "$KROX_BIN/$f" ] || [ -x "$prefix/bin/$f" ] || fail "not installed: bin/$f"
+  [ ! -x "$KROX_BIN/$f" ] || [ -x "$prefix/games/$f" ] || fail "not installed: games/$f"
 done
 # The icon is drawn from the game's look: the cyan of the stones, the blue of the
 # figure on a stone, and the black of the star field are all in it.

@@ -17,7 +17,7 @@ for key in PrintScreen Pause Ctrl+Alt+Up/Down/M "Alt+Enter, F11"; do
 done
 [ "$(env -u DISPLAY "$KROX_BIN/krox" --version)" = "krox $version" ] || fail "--version: $("$KROX_BIN/krox" --version)"
 
-for args in "--bogus" "--size 5x5" "--size 800" "--scale blurry" "--adapter cga" "--dir" "--fullscreen=1" \
+for args in "--bogus" "--size 5x5" "--size 800" "--scale blurry" "--adapter cgb" "--dir" "--fullscreen=1" \
   "--test-present vulkan" "game.xrl"; do
   code=0
   # shellcheck disable=SC2086
@@ -95,11 +95,11 @@ wait_krox
 cd ..
 
 # --dir plays there, not in the current folder; --skip-intro leaves the start screen
-# out (the folder has no pictures), though the environment asks for it.
+# out (the folder has no pictures).
 mkdir play elsewhere && cd elsewhere
 kroxArgs=(--dir "$work/play" --skip-intro)
 away
-start_krox KROX_SKIP_INTRO=0
+kroxIntro=1 start_krox
 settle
 wait_for_screen ../head.png "$stars" "--skip-intro: not the main screen" "300 500"
 close_window "$window"

@@ -9,7 +9,8 @@ source "$(dirname "$0")/xvfb.sh"
 need strace
 cd "$work"
 start_xvfb
-start_krox KROX_STATS="$work/stats"
+kroxArgs=(--test-stats "$work/stats")
+start_krox
 sleep 2  # into the menu loop
 game=$(grep -lx krox-game /proc/"$kroxPid"/task/*/comm | head -1 | cut -d/ -f5)
 [ -n "$game" ] || fail "no game thread named krox-game"

@@ -3,7 +3,7 @@
 # 640 x 480 and at sizes between, scaled back to the page (each page pixel at its
 # centre), equal krox-headless's page pixel for pixel, so no page column or row is
 # lost or merged. The window is smaller than the page in one case: there every glyph
-# of the menu bar keeps all its ink columns. Plain nearest scaling (KROX_SCALE=nearest)
+# of the menu bar keeps all its ink columns. Plain nearest scaling (--scale nearest)
 # stays available. The window carries the game's icon.
 source "$(dirname "$0")/xvfb.sh"
 need import convert compare identify

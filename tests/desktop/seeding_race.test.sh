@@ -17,7 +17,7 @@ prefix="$work/prefix"
 cmake --install "$KROX_BIN" --prefix "$prefix" >/dev/null || fail "cmake --install"
 shipped="$prefix/share/games/krox"
 mkdir "$work/elsewhere" && cd "$work/elsewhere"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KROX_SKIP_INTRO=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # Starts `count` krox on XDG_DATA_HOME=$1 at once, ends them with SIGTERM once they
 # run, and checks that each exited 0 without a word.
@@ -26,7 +26,7 @@ run_krox() {
   pids=()
   for i in $(seq "$count"); do
     XDG_DATA_HOME="$xdg" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-      "$prefix/games/krox" >"$work/out$i" 2>&1 &
+      "$prefix/games/krox" --skip-intro >"$work/out$i" 2>&1 &
     pids+=($!)
   done
   sleep 1.5

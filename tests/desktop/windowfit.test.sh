@@ -18,7 +18,7 @@ for case in 1280x1000:640x480 1400x1100:1280x960; do
   start_krox
   sleep 1
   [ "$(size)" = "$expected" ] || fail "on a $screen screen with openbox the first window is $(size), not $expected"
-  IFS=, read -r left right top bottom < <(frame)
+  IFS=, read -r _ _ top bottom < <(frame)
   [ $((${expected#*x} + top + bottom)) -le "${screen#*x}" ] || fail "the window and its frame ($top + $bottom) run off the $screen screen"
   close_window "$window"
   wait_krox

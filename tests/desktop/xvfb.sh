@@ -1,5 +1,6 @@
 # Shared by the desktop tests: a private Xvfb server, krox started on it, and skips
 # (exit 77) when the tools or the desktop build are missing.
+# shellcheck shell=bash
 set -euo pipefail
 work=$(mktemp -d)
 xvfbPid=""
@@ -39,7 +40,9 @@ start_xvfb() {
     sleep 0.05
   done
   [ -s "$fdFile" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -1 "$fdFile")"
+  local display
+  display=$(head -1 "$fdFile")
+  export DISPLAY=":$display"
   unset WAYLAND_DISPLAY
 }
 
@@ -69,8 +72,8 @@ start_wm() {
 # Whether openbox frames a probe window of our own within about 30 s.
 wm_frames_probe() {
   xmessage -name krox-wm-probe -geometry +0+0 probe >"$work/probe.log" 2>&1 &
-  local probePid=$! probe="" i
-  for i in $(seq 300); do
+  local probePid=$! probe=""
+  for _ in $(seq 300); do
     probe=$(xdotool search --classname krox-wm-probe 2>/dev/null | head -1 || true)
     [ -n "$probe" ] && [[ "$(xprop -id "$probe" _NET_FRAME_EXTENTS 2>&1 || true)" == *"="* ]] && break
     probe=""
@@ -84,13 +87,15 @@ wm_running() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1 || true)" == *"wi
 
 # Starts krox (in the current directory, more environment as arguments, krox's own
 # options in the array kroxArgs) and waits for its window; sets kroxPid and window.
-# The start screen is left out: these tests run in folders without its picture
-# files, and want the main screen at once.
+# The start screen is left out (unless kroxIntro is set): these tests run in folders
+# without its picture files, and want the main screen at once.
 start_krox() {
+  local intro=(--skip-intro)
+  [ -n "${kroxIntro:-}" ] && intro=()
   # In the sanitizer build the system's display, audio and bus libraries (dbus, Mesa,
   # ALSA, loaded and unloaded by SDL) leak at exit; the game's own code is checked for
   # leaks by the headless tests.
-  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env KROX_SKIP_INTRO=1 "$@" "$KROX_BIN/krox" "${kroxArgs[@]}" >"$work/krox.out" 2>&1 &
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" env "$@" "$KROX_BIN/krox" "${intro[@]}" "${kroxArgs[@]}" >"$work/krox.out" 2>&1 &
   kroxPid=$!
   window=""
   for _ in $(seq 100); do
@@ -103,6 +108,7 @@ start_krox() {
 }
 
 # Waits for krox to end; its exit code in rc.
+# shellcheck disable=SC2034 # rc is the tests' to read
 wait_krox() {
   rc=0
   for _ in $(seq 100); do
@@ -151,6 +157,7 @@ wait_for_screen() {
   for _ in $(seq 60); do
     # Off to the screen's corner and back: a motion into the window each time, also
     # after the game's mouse reset has put its pointer back to the middle.
+    # shellcheck disable=SC2086 # "X Y": two arguments
     [ -n "${4:-}" ] && xdotool mousemove 0 0 mousemove --window "$window" $4
     page_shot "$work/waiting.png"
     n=$(differing "$work/waiting.png" "$1" "$2")

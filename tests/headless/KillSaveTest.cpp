@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 
 namespace krox {
@@ -151,6 +152,7 @@ TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
 }
 
 TEST_F(KillSave, AFileSizeLimitFailsTheSaveAndKeepsTheOldTable) {
+  if (test::kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer ends the runner at SIGXFSZ";
   const struct {
     rlim_t limit;
     bool saved;

@@ -11,7 +11,8 @@ bash "$KROX_SRC/tools/screens.sh" "$KROX_BIN" de "$work/de"
 LANG=en_GB.UTF-8 LC_ALL=en_GB.UTF-8 LC_MESSAGES=en_GB.UTF-8 \
   bash "$KROX_SRC/tools/screens.sh" "$KROX_BIN" de "$work/de-locale"
 bash "$KROX_SRC/tools/screens.sh" "$KROX_BIN" en "$work/en"
-[ "$(ls "$work/de" | wc -l)" -ge 22 ] || fail "shots missing: $(ls "$work/de")"
+shots=("$work/de"/*)
+[ "${#shots[@]}" -ge 22 ] || fail "shots missing: $(ls "$work/de")"
 for shot in "$work"/de/*.png; do
   name=$(basename "$shot")
   [ -s "$work/en/$name" ] || fail "no English $name"

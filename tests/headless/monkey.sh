@@ -1,6 +1,7 @@
 # The monkey: random keys and clicks for krox-headless, weighted so that every menu,
 # every dialog and the file selector come up again and again. Sourced by the suite's
 # short run (monkey.test.sh) and the long one (bench/monkey.sh).
+# shellcheck shell=bash
 #
 #   monkey_script SEED STEPS   prints a script of STEPS random actions; the same
 #                              seed gives the same script (bash's RANDOM, seeded)
@@ -36,6 +37,7 @@ monkey_action() {
       Backspace Space a b r o j n s i k z 1 2 5 9 - A B R J N)"
   elif [ $r -lt 58 ]; then
     # A name, a number or a path typed.
+    # shellcheck disable=SC1003 # 'D:\' is a DOS path that ends in its backslash
     echo "type $(monkey_pick 7 42 99 0 Hans KROX.TOP '*.*' '*.TOP' '..' 'A:' 'D:\' 'C:\SUB' \
       'NEU.TOP' 'SUB\LEVEL.XRL' 'x.y.z' '           ' 'ÄÖÜäöüß' 12345678901234567890123)"
   elif [ $r -lt 76 ]; then
@@ -49,8 +51,7 @@ monkey_action() {
     # A game: started with G or a click into the game window, a few jumps.
     echo "key $(monkey_pick g G)"
     echo "wait $((RANDOM % 1500))"
-    local n
-    for n in $(seq $((RANDOM % 6))); do
+    for _ in $(seq $((RANDOM % 6))); do
       echo "key $(monkey_pick Up Down Left Right KP2 KP4 KP6 KP8 Esc)"
     done
   elif [ $r -lt 91 ]; then
@@ -68,8 +69,7 @@ monkey_action() {
 
 monkey_script() {
   RANDOM=$1
-  local i
-  for i in $(seq "$2"); do monkey_action; done
+  for _ in $(seq "$2"); do monkey_action; done
 }
 
 monkey_folder() {

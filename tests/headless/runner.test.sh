@@ -33,6 +33,7 @@ out=$(printf '\v\n\f\n\r\r\n' | "$bin" --dir "$work" --skip-intro) || fail "blan
 # A folder that is not there: one clear line, exit 64, nothing run.
 for option in "--dir $work/missing" "--drive D=$work/missing"; do
   set +e
+  # shellcheck disable=SC2086 # the option and its folder: two arguments
   "$bin" $option </dev/null >"$work/out" 2>"$work/err"; rc=$?
   set -e
   [ $rc -eq 64 ] || fail "$option: exit $rc"

@@ -1,5 +1,6 @@
 #!/bin/bash
-# `cpack -G DEB` packs krox_VERSION_ARCH.deb laid out as Debian games are; apt-get
+# `cpack -G DEB` packs krox_VERSION_ARCH.deb laid out as Debian games are, and
+# lintian --pedantic finds no error and no warning in it; apt-get
 # installs it into a throw-away copy of this system (an overlay over /, as root),
 # where the installed krox and krox-headless run. Without root or overlays the
 # package's contents are checked and its programs run from an unpacked copy.
@@ -23,13 +24,13 @@ deb="$work/pkg/krox_${version}_$(dpkg --print-architecture).deb"
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' >"$work/contents"
 expected=(
   /usr/games/krox /usr/games/krox-headless /usr/games/krox-levels
-  /usr/bin/krox-picture /usr/bin/krox-portrait
+  /usr/games/krox-picture /usr/games/krox-portrait
   /usr/share/games/krox/KROX.XRL /usr/share/games/krox/VELKARO.XRP
   /usr/share/man/man6/krox.6.gz /usr/share/man/man6/krox-headless.6.gz /usr/share/man/man6/krox-levels.6.gz
   /usr/share/man/man1/krox-picture.1.gz /usr/share/man/man1/krox-portrait.1.gz
   /usr/share/applications/krox.desktop /usr/share/metainfo/org.krox.Krox.metainfo.xml
   /usr/share/icons/hicolor/{32x32,48x48,64x64,128x128}/apps/krox.png
-  /usr/share/doc/krox/copyright
+  /usr/share/doc/krox/copyright /usr/share/doc/krox/changelog.gz /usr/share/lintian/overrides/krox
 )
 for f in "${expected[@]}"; do
   grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
@@ -46,9 +47,36 @@ for lib in libc6 libsdl2 libpng16 libstdc++6; do
   grep -q "$lib" <<<"$(field Depends)" || fail "Depends lacks $lib: $(field Depends)"
 done
 
-# The desktop entry, the metainfo and the man pages, from the package itself.
+# The system's libpng and AdPlug, linked dynamically.
+for lib in libpng16-16 libadplug; do
+  grep -q "$lib" <<<"$(field Depends)" || fail "Depends lacks $lib: $(field Depends)"
+done
+
+# Debian's judge. The sanitizer build is not hardened (its checks replace those).
+if grep -q '^KROX_SANITIZE:BOOL=ON' "$KROX_BIN/CMakeCache.txt"; then
+  echo "note: lintian judges the package of the normal build, not of the sanitizer build"
+elif command -v lintian >/dev/null; then
+  lintian --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian --pedantic: $(grep -v 'root privileges' "$work/lintian.log")"
+  grep -q '^[EW]: ' "$work/lintian.log" && fail "lintian --pedantic: $(cat "$work/lintian.log")"
+  echo "lintian --pedantic: no error, no warning"
+else
+  fail "lintian is not installed (tools/setup-debian.sh)"
+fi
+
+# The programs are stripped, each with a debug link to its debug file beside the package.
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+for program in "$root"/usr/games/*; do
+  file "$program" | grep -q ', stripped' || fail "$(basename "$program") is not stripped"
+  if grep -q '^CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$KROX_BIN/CMakeCache.txt"; then
+    link=$(readelf -p .gnu_debuglink "$program" 2>/dev/null | sed -n 's/^ *\[ *0\] *//p')
+    [ -n "$link" ] && [ -f "$(find "$work/pkg/krox-debug" -name "$link" | head -1)" ] ||
+      fail "$(basename "$program"): no debug file for its link '$link'"
+  fi
+done
+
+# The desktop entry, the metainfo and the man pages, from the package itself.
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/krox.desktop" || fail "desktop-file-validate"
 else
@@ -90,6 +118,7 @@ USE
 install_throwaway() {
   local sys="$work/sys"
   mkdir -p "$sys"
+  # shellcheck disable=SC2016 # expanded by the inner bash, from its own arguments
   unshare -m --propagation private bash -euc '
     work=$1 sys=$2 deb=$3 version=$4
     mount -t tmpfs krox-pkg "$sys"

@@ -19,6 +19,7 @@ done
 # One case a line: the file name, its content (printf format), a word the message has.
 bad() {
   local file="$work/$1" rc=0
+  # shellcheck disable=SC2059 # the case's content is a printf format of its own
   printf "$2" >"$file"
   "$bin" "$file" "$work/out.${3}" 2>"$work/err" >/dev/null || rc=$?
   [ $rc -eq 1 ] || fail "$1: exit $rc"

@@ -171,9 +171,18 @@ TEST_F(FmFixture, VoiceAllocationOrder) {
     int expectedVoice;  // -1 for a note off
   };
   const std::vector<Step> melodic = {
-      {1, 40, 255, 0}, {1, 41, 255, 1}, {1, 42, 255, 2}, {1, 43, 255, 3}, {1, 44, 255, 4},
-      {1, 45, 255, 5}, {1, 46, 255, 6}, {1, 47, 255, 7}, {1, 48, 255, 8},  // the ninth note takes
-                                                                           // the last free voice
+      // One note a row, kept from the formatter.
+      // clang-format off
+      {1, 40, 255, 0},
+      {1, 41, 255, 1},
+      {1, 42, 255, 2},
+      {1, 43, 255, 3},
+      {1, 44, 255, 4},
+      {1, 45, 255, 5},
+      {1, 46, 255, 6},
+      {1, 47, 255, 7},
+      {1, 48, 255, 8},  // the ninth note takes the last free voice
+      // clang-format on
       {0, 55, 255, 0},  // the tenth: all sounding, the oldest is keyed off and taken
       {1, 43, 0, -1},   // voice 3 released on channel 1
       {0, 56, 255, 3},  // a released voice of another channel beats a sounding one

@@ -8,6 +8,7 @@
 
 #include "../common/ToolSupport.h"
 #include "host/headless/Script.h"
+#include "host/options/OptionTable.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ int RunRunner(int argc, char** argv) {
   if (!options) {
     std::cerr << "krox-headless: " << error << "\n" << krox::RunnerUsage();
     return 64;
+  }
+  if (options->version) {
+    std::cout << "krox-headless " << krox::ProgramVersion() << "\n";
+    return 0;
   }
   if (const auto missing = krox::MissingFolder(*options)) {
     std::cerr << "krox-headless: " << *missing << "\n";

@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     return kUsageExitCode;
   }
   if (options->action == DesktopOptions::Action::Help) {
-    std::cout << kDesktopUsage;
+    std::cout << DesktopUsage();
     return 0;
   }
   if (options->action == DesktopOptions::Action::Version) {

@@ -168,8 +168,16 @@ LockStep::State LockStep::RunUntil(uint64_t us) {
   targetUs_ = us;
   cv_.notify_all();
   WaitHeld(lock);
+  // The sound is rendered up to where the game thread stands still: held in Sync, or
+  // ended. A stalled game thread still runs (its clock with it): nothing is rendered.
+  std::optional<uint64_t> heard;
+  if (finished_) {
+    heard = machine_->NowUs();
+  } else if (held_) {
+    heard = heldAtUs_;
+  }
   lock.unlock();
-  CaptureAudio();
+  if (heard) CaptureAudio(*heard);
   return state();
 }
 
@@ -232,9 +240,8 @@ bool LockStep::Screenshot(const std::string& path) {
   return false;
 }
 
-void LockStep::CaptureAudio() {
+void LockStep::CaptureAudio(uint64_t now) {
   Audio& audio = machine_->audio;
-  const uint64_t now = machine_->NowUs();
   if (!captureAudio_) {
     audio.SkipTo(now);  // keeps the queue of played changes short
     return;

@@ -102,8 +102,9 @@ class LockStep final : private Pacer {
   void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
   bool Interrupted() const { return interrupt_ && interrupt_->load(std::memory_order_relaxed); }
-  // Renders what was played up to now into audio() (or drops it without capture).
-  void CaptureAudio();
+  // Renders what was played up to machine time `nowUs` into audio() (or drops it
+  // without capture). Only while the game thread stands still.
+  void CaptureAudio(uint64_t nowUs);
 
   std::unique_ptr<Machine> machine_;
   bool captureAudio_ = false;

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "host/headless/Wav.h"
+#include "host/options/OptionTable.h"
+#include "host/options/OptionTexts.h"
 #include "platform/CodePage437.h"
 
 namespace krox {
@@ -42,18 +44,8 @@ void RequestScriptQuit() { scriptQuit.store(true); }
 const std::string& RunnerUsage() {
   static const std::string usage =
       "usage: krox-headless [options]\n"
-      "Runs Krox with virtual time, driven by a script (default: standard input).\n"
-      "  --script FILE        read the script from FILE\n"
-      "  --dir DIR            mount DIR as drive C: and make it current (default .)\n"
-      "  --adapter A          vga (default), ega, 8514, cga or hercules\n"
-      "  --no-mouse           no mouse driver\n"
-      "  --num-lock on|off    the host's Num Lock at start (default off)\n"
-      "  --clock HH:MM:SS     the machine clock at start (default 12:00:00)\n"
-      "  --drive L=DIR        mount another drive; L= alone: a drive without a disk\n"
-      "  --no-sound-card      no Sound Blaster at 220h\n"
-      "  --audio FILE.wav     write everything played (48 kHz, 16-bit, mono)\n"
-      "  --skip-intro         leave the start screen out (no picture files needed)\n"
-      "  --lang de|en         the program's language (default de, whatever the locale)\n"
+      "Runs Krox with virtual time, driven by a script (default: standard input).\n" +
+      OptionUsage(kRunner) +
       "Script commands (one per line, # starts a comment):\n"
       "  wait MS              run the program for MS milliseconds of machine time\n"
       "  key NAME [N]         press and release a key N times (100 ms each)\n"
@@ -69,73 +61,24 @@ const std::string& RunnerUsage() {
 
 std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args,
                                                 std::string* error, bool* help) {
+  HostOptions h;
+  if (!ParseCommandLine(kRunner, args, h, *error)) return std::nullopt;
+  *help = h.action == HostOptions::Action::Help;
   RunnerOptions o;
-  *help = false;
-  auto fail = [&](const std::string& message) -> std::optional<RunnerOptions> {
-    *error = message;
-    return std::nullopt;
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (a == "--help" || a == "-h") {
-      *help = true;
-      return o;
-    } else if (a == "--script") {
-      const auto* v = value();
-      if (!v) return fail("--script needs a file");
-      o.scriptPath = *v;
-    } else if (a == "--dir") {
-      const auto* v = value();
-      if (!v) return fail("--dir needs a directory");
-      o.machine.dir = *v;
-    } else if (a == "--adapter") {
-      const auto* v = value();
-      if (!v) return fail("--adapter needs vga, ega, 8514, cga or hercules");
-      if (*v == "vga") o.machine.adapter = Graphics::kVga;
-      else if (*v == "ega") o.machine.adapter = Graphics::kEga;
-      else if (*v == "8514") o.machine.adapter = Graphics::kIbm8514;
-      else if (*v == "cga") o.machine.adapter = Graphics::kCga;
-      else if (*v == "hercules") o.machine.adapter = Graphics::kHercules;
-      else return fail("unknown adapter '" + *v + "' (vga, ega, 8514, cga or hercules)");
-    } else if (a == "--no-mouse") {
-      o.machine.mouse = false;
-    } else if (a == "--num-lock") {
-      const auto* v = value();
-      if (!v || (*v != "on" && *v != "off")) return fail("--num-lock needs on or off");
-      o.machine.numLockOn = *v == "on";
-    } else if (a == "--clock") {
-      const auto* v = value();
-      int h = 0, m = 0, s = 0;
-      char c1 = 0, c2 = 0, extra = 0;
-      if (!v || std::sscanf(v->c_str(), "%d%c%d%c%d%c", &h, &c1, &m, &c2, &s, &extra) != 5 ||
-          c1 != ':' || c2 != ':' || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-        return fail("--clock needs HH:MM:SS");
-      o.machine.clockStartSeconds = static_cast<uint32_t>(h * 3600 + m * 60 + s);
-    } else if (a == "--drive") {
-      const auto* v = value();
-      if (!v || v->size() < 2 || (*v)[1] != '=' || std::toupper((*v)[0]) < 'A' ||
-          std::toupper((*v)[0]) > 'Z')
-        return fail("--drive needs L=DIR");
-      o.machine.drives.emplace_back(static_cast<char>(std::toupper((*v)[0])), v->substr(2));
-    } else if (a == "--skip-intro") {
-      o.machine.skipIntro = true;
-    } else if (a == "--lang") {
-      const auto* v = value();
-      const auto language = v ? LanguageByName(*v) : std::nullopt;
-      if (!language) return fail("--lang needs de or en");
-      o.machine.language = *language;
-    } else if (a == "--no-sound-card") {
-      o.machine.soundCard = false;
-    } else if (a == "--audio") {
-      const auto* v = value();
-      if (!v) return fail("--audio needs a file");
-      o.audioPath = *v;
-      o.machine.captureAudio = true;
-    } else {
-      return fail("unknown option '" + a + "'");
-    }
-  }
+  o.version = h.action == HostOptions::Action::Version;
+  o.scriptPath = h.scriptPath;
+  o.audioPath = h.audioPath;
+  HeadlessOptions& m = o.machine;
+  if (!h.dir.empty()) m.dir = h.dir;
+  m.adapter = h.adapter;
+  m.mouse = h.mouse;
+  m.numLockOn = h.numLockOn;
+  m.clockStartSeconds = h.clockStartSeconds;
+  m.drives = h.drives;
+  m.soundCard = h.soundCard;
+  m.captureAudio = !h.audioPath.empty();
+  m.skipIntro = h.skipIntro;
+  m.language = h.language;
   return o;
 }
 

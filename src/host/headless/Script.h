@@ -16,6 +16,7 @@ struct RunnerOptions {
   HeadlessOptions machine;
   std::string scriptPath;  // empty: standard input
   std::string audioPath;   // --audio FILE.wav
+  bool version = false;    // --version: print it and run nothing
 };
 
 // Parses the command line; on error returns nullopt and sets `error`.

@@ -5,10 +5,15 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <exception>
+#include <string>
 
 #include "game/Program.h"
+#include "host/options/OptionTable.h"
 #include "host/sdl/LocalTime.h"
 #include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
@@ -29,15 +34,14 @@ EM_JS(void, krox_page_failed, (const char* what), {
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
 // clang-format on
-// The page's address takes the desktop's options by the same names:
-// krox.html?skip-intro&no-sound&adapter=ega. Whether it names `key` (with `value`,
-// if one is given).
+// Copies the value of the page address's key (?adapter=ega) into `out`, "" for a key
+// without one (?skip-intro), cut to `size` - 1 bytes; 0 when the address lacks it.
 // clang-format off
-EM_JS(int, krox_page_option, (const char* key, const char* value), {
-  const params = new URLSearchParams(location.search);
-  const k = UTF8ToString(key);
-  if (!params.has(k)) return 0;
-  return !value || params.get(k) === UTF8ToString(value) ? 1 : 0;
+EM_JS(int, krox_page_query, (const char* key, char* out, int size), {
+  const value = new URLSearchParams(location.search).get(UTF8ToString(key));
+  if (value === null) return 0;
+  stringToUTF8(value, out, size);
+  return 1;
 });
 // clang-format on
 
@@ -45,6 +49,23 @@ EM_JS(int, krox_page_option, (const char* key, const char* value), {
 // clang-format off
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
 // clang-format on
+
+// The page address's keys are the option table's rows for the page, named without
+// their "--": krox.html?skip-intro&no-sound&adapter=ega. A wrong value is reported
+// on the console and left out.
+HostOptions PageOptions() {
+  HostOptions options;
+  for (const OptionRow& row : OptionTable()) {
+    if (!(row.hosts & kPage)) continue;
+    char value[256];
+    if (!krox_page_query(row.name + 2, value, sizeof value)) continue;
+    if (const std::string lacks = row.set(options, value); !lacks.empty())
+      std::fprintf(stderr, "krox: ?%s %s, not '%s'\n", row.name + 2, lacks.c_str(), value);
+  }
+  // page.js has read ?lang= already, with the page's switch and the browser's language.
+  options.language = krox_page_wants_english() ? Language::English : Language::German;
+  return options;
+}
 
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
@@ -67,11 +88,12 @@ int RunPage() {
     return 1;
   }
 
+  const HostOptions options = PageOptions();
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
-  config.skipIntro = krox_page_option("skip-intro", nullptr) != 0;
-  if (krox_page_option("adapter", "ega")) config.adapter = Graphics::kEga;
-  config.language = krox_page_wants_english() ? Language::English : Language::German;
+  config.skipIntro = options.skipIntro;
+  config.adapter = options.adapter;
+  config.language = options.language;
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
   machine.dos.SetCurrentDrive('C');
@@ -85,7 +107,7 @@ int RunPage() {
   WebAudio audio(machine.audio, [&pacer] { return pacer.AudioNowUs(); });
   // Without an AudioWorklet the game runs silent, and nothing is kept for a renderer
   // that never comes.
-  if (!krox_page_option("no-sound", nullptr) && audio.Start()) {
+  if (options.sound && audio.Start()) {
     pacer.SetAudio(&audio);
   } else {
     machine.audio.SetHeard(false);
@@ -118,7 +140,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
 // The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
 // it go on.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
-  if (runningMachine) runningMachine->SetHalted(halted != 0);
+  if (!runningMachine) return;
+  if (halted) {
+    runningMachine->SetHalted(true);
+  } else if (runningPacer) {
+    runningPacer->EndHalt();
+  }
+}
+
+// The page's store (files.js) got files from another tab: the program merges its score
+// file at its next redraw of the top ten.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_files_changed() {
+  if (runningMachine) runningMachine->HostFilesChanged();
+}
+
+// The page's store merges two tabs' score files by the program's ranking: files.js puts
+// the three files (base, mine, stored: ten records each) into this buffer, one after the
+// other, and krox_merge_score_files() leaves the merged file in the fourth part.
+namespace {
+std::array<uint8_t, 4 * kScoreFileBytes> mergeBuffer{};
+}
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* krox_merge_buffer() { return mergeBuffer.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_merge_score_files(int hasBase) {
+  const auto part = [](int k) {
+    return std::vector<uint8_t>(mergeBuffer.begin() + k * kScoreFileBytes,
+                                mergeBuffer.begin() + (k + 1) * kScoreFileBytes);
+  };
+  const auto merged = MergeScoreFiles(hasBase ? part(0) : std::vector<uint8_t>{}, part(1), part(2));
+  std::copy(merged.begin(), merged.end(), mergeBuffer.begin() + 3 * kScoreFileBytes);
 }
 
 int main() { return RunPage(); }
