@@ -136,8 +136,7 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   out.folder = dosfs::OpenFolder(root, {});
   if (!out.folder.valid()) return io::kPathNotFound;
   for (const std::string& component : dir) {
-    const auto entry =
-        dosfs::FindEntry(root, out.hostDir, out.folder.get(), component, progress_);
+    const auto entry = dosfs::FindEntry(root, out.hostDir, out.folder.get(), component, progress_);
     if (!entry || !*entry || !(*entry)->isDirectory) return io::kPathNotFound;
     out.hostDir = (*entry)->target;
     out.folder = dosfs::OpenFolder(root, out.hostDir);
@@ -169,7 +168,8 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     return dosfs::ListNames(out.folder.get(), wantNone, progress_) ? io::kOk : io::kPathNotFound;
   }
   std::optional<std::string> dosName;
-  if (!out.last.empty() && out.last != "." && out.last != "..") dosName = dosfs::NormalizeName(out.last);
+  if (!out.last.empty() && out.last != "." && out.last != "..")
+    dosName = dosfs::NormalizeName(out.last);
   // A folder that cannot be read is a path not found, whatever the name.
   std::optional<std::optional<dosfs::HostEntry>> entry;
   if (dosName) {
