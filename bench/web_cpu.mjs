@@ -13,7 +13,9 @@ import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('playwright-core');
-const webDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+// A build's published site (build-web/site), or an older build's folder itself.
+const buildDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const webDir = fs.existsSync(path.join(buildDir, 'site', 'sw.js')) ? path.join(buildDir, 'site') : buildDir;
 const seconds = Number(process.env.BENCH_SECONDS || 10);
 const tick = 100;  // USER_HZ on Linux
 

@@ -21,7 +21,7 @@ export BENCH_SECONDS=$seconds
 export BENCH_SETTLE=${BENCH_SETTLE:-15}
 for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
 for dir in "$web" $base; do
-  [ -f "$dir/krox.wasm" ] || { echo "no $dir/krox.wasm (tools/web.sh --build-only)"; exit 1; }
+  [ -f "$dir/site/sw.js" ] || [ -f "$dir/krox.wasm" ] || { echo "no site in $dir (tools/web.sh --build-only)"; exit 1; }
 done
 [ -x "$desk/krox" ] || { echo "no $desk/krox (build with KROX_DESKTOP=ON)"; exit 1; }
 tick=$(getconf CLK_TCK)

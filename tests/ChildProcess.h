@@ -55,6 +55,13 @@ inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
+// The thread sanitizer maps its shadow memory beyond any address-space limit too, and
+// its signal handling makes a SIGXFSZ that the program ignores end it all the same.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
 
 inline std::string ReadTextFile(const std::string& path) {
   std::ifstream in(path);

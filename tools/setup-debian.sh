@@ -16,8 +16,9 @@ packages=(
   # AppStream metainfo and the man pages, and lets lintian judge the package.
   file desktop-file-utils appstream groff-base lintian
   # The web version: the compiler, dpkg-source for Debian's SDL2 and AdPlug sources,
-  # a server for tools/web.sh, and the browser and runtime of its test.
-  emscripten dpkg-dev python3 chromium nodejs
+  # brotli for the precompressed files, tools/web.sh's server (python3) and the browser
+  # and runtime of its tests.
+  emscripten dpkg-dev brotli python3 chromium nodejs
 )
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi

@@ -1,7 +1,10 @@
 #!/bin/bash
-# Builds Krox for the browser into build-web/ and serves it on http://localhost:8000/
-# (the page is krox.html, also the folder's index.html).
-#   usage: tools/web.sh [--build-only]
+# Builds Krox for the browser into build-web/ and serves its published site,
+# build-web/site, with tools/web-server.py (only the site's files, precompressed, with
+# cache lifetimes; docs/web.md gives the same rules for other servers).
+#   usage: tools/web.sh [--build-only] [--port N] [--jobs N]
+#     --port  the server's port (default 8000; 0 picks a free one)
+#     --jobs  parallel compile jobs (default: the cores the load average leaves free, at least 1)
 # The web build needs a native build for its font tables and data files: it makes one
 # in build-web/native, or uses KROX_NATIVE_BUILD (an existing build folder). SDL2 and
 # AdPlug come from Debian's source packages (deb-src entries, see setup-debian.sh),
@@ -10,9 +13,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
-jobs=$(nproc)
 serve=1
-[ "${1:-}" = --build-only ] && serve=0
+port=8000
+jobs=""
+usage() { sed -n '5,7p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build-only) serve=0 ;;
+    --port) [ $# -ge 2 ] || usage; port=$2; shift ;;
+    --port=*) port=${1#--port=} ;;
+    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift ;;
+    --jobs=*) jobs=${1#--jobs=} ;;
+    *) usage ;;
+  esac
+  shift
+done
+[[ $port =~ ^[0-9]+$ ]] && [ "$port" -le 65535 ] || { echo "web.sh: --port takes a number up to 65535" >&2; exit 2; }
+if [ -z "$jobs" ]; then
+  # The cores that the last minute's load leaves free.
+  jobs=$(awk -v n="$(nproc)" '{ free = int(n - $1); print (free < 1) ? 1 : free }' /proc/loadavg)
+fi
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "web.sh: --jobs takes a number from 1" >&2; exit 2; }
 
 # Debian's emscripten runs its tools with the system's node.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -45,9 +66,8 @@ adplug=$(fetch libadplug-dev adplug)
 emcmake cmake -S src/host/web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKROX_NATIVE_BUILD="$native" -DKROX_SDL2_SOURCE="$sdl2" -DKROX_ADPLUG_SOURCE="$adplug" >/dev/null
 cmake --build "$out" -j "$jobs"
-echo "Built $out/krox.html"
+echo "Built $out/site"
 
 if [ "$serve" = 1 ]; then
-  echo "Serving on http://localhost:8000/ (Ctrl-C stops)"
-  cd "$out" && exec python3 -m http.server 8000 --bind 127.0.0.1
+  exec python3 "$root/tools/web-server.py" "$out/site" --port "$port"
 fi

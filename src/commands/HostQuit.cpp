@@ -7,14 +7,19 @@
 
 namespace krox {
 
+std::string Program::ScoreSaveFailure(uint16_t result) {
+  // The file as the host knows it, where its folder exists; else the name as set.
+  const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
+  const std::string reason = dos().LastHostReason();
+  return "the top ten was not saved to " + where + ": " +
+         IoErrorText(Texts, static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
+         Decimal(result) + (reason.empty() ? "" : ": " + reason) + ")";
+}
+
 uint16_t Program::HostSaveCommand() {
   const uint16_t result = SaveTopTen();
   if (result == io::kOk) return result;
-  // The file as the host knows it, where its folder exists; else the name as set.
-  const std::string where = dos().HostPath(ScoreFileName).value_or(ScoreFileName);
-  HostErrorLine("krox: the top ten was not saved to " + where + ": " +
-                IoErrorText(Texts, static_cast<int16_t>(result), ScoreFileName) + " (I/O error " +
-                Decimal(result) + "); the old file is left as it was");
+  HostErrorLine("krox: " + ScoreSaveFailure(result) + "; the old file is left as it was");
   return result;
 }
 

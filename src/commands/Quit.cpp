@@ -36,11 +36,17 @@ void Program::QuitCommand() {
   MouseHide();  // hidden from here to the end, but for an error dialog
   window.Close();
 
-  // The top ten is written on every confirmed quit, changed or not. A failed write
-  // after a successful creation stops the program inside WriteTopTen.
-  for (uint16_t result; (result = WriteTopTen()) != io::kOk;) {
+  // The top ten is written on every confirmed quit, changed or not. Every failure
+  // (the creation, a write on a full disk, the close) offers Retry and Abort, and the
+  // old file stays as it was; after Abort the person at the host learns what is lost.
+  for (uint16_t result; (result = SaveTopTen()) != io::kOk;) {
     WaitButtonsReleased(*this);
-    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) break;
+    if (IoErrorDialog(static_cast<int16_t>(result), kScoreFileShownName) == IoChoice::Abort) {
+      const std::string lost = UnsavedResults();
+      HostErrorLine("krox: " + ScoreSaveFailure(result) + "; " +
+                    (lost.empty() ? "it held no new results" : "lost with it: " + lost));
+      break;
+    }
   }
   ShutDown();
 }

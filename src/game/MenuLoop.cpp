@@ -26,10 +26,15 @@ void Program::MenuLoop() {
   bar(4, 61, 315, 75);
   bar(4, 331, 315, 345);
   InitStars();
+  // Another copy of the program saved the score file (a browser's other tab): its
+  // table, with this run's unsaved results merged in, is the one drawn.
+  if (machine().TakeHostFilesChanged()) MergeWithScoreFile();
   const int rank = InsertScore(Score);
   DrawTopTen();
   if (rank >= 1 && rank <= 10) {
-    std::string name = EditText(350, 20 * rank + 70, kNameLength, 4, 2, PlayerName);
+    // The entry holds the name as typed so far: a host quit during the entry keeps it.
+    std::string name =
+        EditText(350, 20 * rank + 70, kNameLength, 4, 2, PlayerName, &TopTen[rank - 1].name);
     if (name.size() > kNameLength) name.resize(kNameLength);
     TopTen[rank - 1].name = name;
   }

@@ -49,6 +49,13 @@ struct TopTenEntry {
 inline constexpr int kTopTenRecordSize = 23;
 inline constexpr size_t kScoreFileBytes = 10 * kTopTenRecordSize;  // a score file: ten records
 
+// The merge of two copies of one score file, as a save merges a file that another
+// instance changed: the results that `mine` holds beyond `base` (the file as `mine`'s
+// writer last found it; empty: the default table) go into `stored` by the ranking of
+// Program::InsertEntry, in the order `mine` ranks them. All three hold ten records.
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+                                     const std::vector<uint8_t>& stored);
+
 struct StarPosition {
   int16_t x = 200, y = 200;
 };
@@ -118,12 +125,11 @@ class Program : public Services {
   // with a lower score (below equal ones); its rank 1-10, or 0.
   static int InsertEntry(std::array<TopTenEntry, 10>& table, const TopTenEntry& entry);
   void DrawTopTen();
-  // Creates ScoreFileName and writes the ten entries; the I/O result of the creation
-  // (a failing write after a successful creation stops the program).
-  uint16_t WriteTopTen();
-  // The same, but a failing write or close is returned as well instead of stopping
-  // the program; the old file stays as it was on every failure.
+  // Creates ScoreFileName and writes the ten entries; the I/O result of the creation,
+  // a write or the close. The old file stays as it was on every failure.
   uint16_t SaveTopTen();
+  // The results of this run not yet saved, "Tom 15, Ann 12" (empty when none).
+  std::string UnsavedResults() const;
   uint16_t WriteTopTenRecords(DosFile& file);
   std::vector<uint8_t> TopTenBytes() const;  // TopTen as its score file holds it
   // Both saves first take the score file's folder lock and re-read the file: where
@@ -177,8 +183,10 @@ class Program : public Services {
   void WriteField(int x, int y, std::string_view text, int textColour, int backColour);
   std::string EditFileName(int x, int y, int maxLen, int textColour, int backColour,
                            std::string_view initial);
+  // `typedSoFar`, when given, holds the text as it stands after every key, so that a
+  // host quit in the middle of the entry still finds what the player typed.
   std::string EditText(int x, int y, int maxLen, int textColour, int backColour,
-                       std::string_view initial);
+                       std::string_view initial, std::string* typedSoFar = nullptr);
 
   // ---- file selector (gui/FileDialog.cpp, gui/FileDialogLists.cpp) ----
   // Lets the player choose a file; fileName holds the initial pattern ("*.TOP") and
@@ -224,6 +232,9 @@ class Program : public Services {
   // The same save without quitting (Machine::hostSave): its I/O result, a failure
   // told on the host's error line.
   uint16_t HostSaveCommand();
+  // "the top ten was not saved to F: Disk write error (I/O error 101: No space left
+  // on device)", for the person at the host.
+  std::string ScoreSaveFailure(uint16_t result);
 
   // ---- pictures, start screen, help and info (pictures/) ----
   // Reads a picture file into display page `page` (0 or 1) with its top-left corner

@@ -38,6 +38,38 @@ void Program::SetDefaultTopTen() {
   for (int k = 1; k <= 10; ++k) TopTen[k - 1] = {kDefaultName, static_cast<uint16_t>(11 - k)};
 }
 
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+                                     const std::vector<uint8_t>& stored) {
+  // The records of `base`, each to be matched once by an equal record of `mine`.
+  std::vector<std::array<uint8_t, kTopTenRecordSize>> unmatched;
+  for (size_t k = 0; k < 10; ++k) {
+    if (base.size() >= kScoreFileBytes) {
+      unmatched.push_back(Encode(Decode(RecordAt(base, k))));
+    } else {
+      unmatched.push_back(Encode({kDefaultName, static_cast<uint16_t>(10 - k)}));
+    }
+  }
+  std::array<TopTenEntry, 10> table{};
+  for (size_t k = 0; k < table.size(); ++k) table[k] = Decode(RecordAt(stored, k));
+  // A new result ranks below equal ones that it found, so `mine` lists equal new
+  // results in the order they were played, as the desktop's merge inserts them.
+  for (size_t k = 0; k < 10; ++k) {
+    const auto record = Encode(Decode(RecordAt(mine, k)));
+    const auto known = std::find(unmatched.begin(), unmatched.end(), record);
+    if (known != unmatched.end()) {
+      unmatched.erase(known);
+    } else {
+      Program::InsertEntry(table, Decode(record));
+    }
+  }
+  std::vector<uint8_t> bytes;
+  for (const auto& entry : table) {
+    const auto record = Encode(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
 void Program::ReadTopTen() {
   SetDefaultTopTen();
   uint16_t result = io::kOk;
@@ -75,6 +107,16 @@ std::optional<std::vector<uint8_t>> Program::ReadScoreFileBytes(std::string_view
 void Program::TopTenFromFile(std::optional<std::vector<uint8_t>> bytes) {
   ScoreFileSeen = std::move(bytes);
   TopTenOrigin = {};
+}
+
+std::string Program::UnsavedResults() const {
+  std::string list;
+  for (size_t k = 0; k < TopTen.size(); ++k) {
+    if (TopTenOrigin[k] == 0) continue;
+    if (!list.empty()) list += ", ";
+    list += (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
+  }
+  return list;
 }
 
 bool Program::HasUnsavedResults() const {
@@ -177,17 +219,6 @@ std::vector<uint8_t> Program::TopTenBytes() const {
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
-}
-
-uint16_t Program::WriteTopTen() {
-  const auto lock = dos().LockFolderOf(ScoreFileName);
-  if (const uint16_t e = MergeWithScoreFile()) return e;
-  DosFile file;
-  const uint16_t result = dos().Rewrite(file, ScoreFileName, kTopTenRecordSize);
-  if (result != io::kOk) return result;
-  if (const uint16_t e = WriteTopTenRecords(file)) RunError(e);
-  TopTenFromFile(TopTenBytes());
-  return io::kOk;
 }
 
 uint16_t Program::SaveTopTen() {

@@ -49,10 +49,12 @@ class LineEditing {
   Keyboard& keyboard_;
 };
 
-// The editing loop both editors share; `initial` is the text to start from.
+// The editing loop both editors share; `initial` is the text to start from,
+// `typedSoFar` (if any) follows the text key by key.
 std::string Edit(Program& p, Editor editor, int x, int y, int maxLen, int textColour,
-                 int backColour, std::string_view initial) {
+                 int backColour, std::string_view initial, std::string* typedSoFar = nullptr) {
   std::string s(initial.substr(0, std::min(initial.size(), kMaxStringLength)));
+  if (typedSoFar) *typedSoFar = s;
   LineEditing editing(p.machine().keyboard);
   bool cancelled = false;
   uint8_t c = 0;
@@ -73,6 +75,7 @@ std::string Edit(Program& p, Editor editor, int x, int y, int maxLen, int textCo
     if (accepted && static_cast<int>(s.size()) <= maxLen && s.size() < kMaxStringLength) {
       s += static_cast<char>(c);
     }
+    if (typedSoFar) *typedSoFar = s;
   } while (c != kEnter && !cancelled);
 
   std::string result = s;
@@ -104,10 +107,10 @@ std::string Program::EditFileName(int x, int y, int maxLen, int textColour, int 
 }
 
 std::string Program::EditText(int x, int y, int maxLen, int textColour, int backColour,
-                              std::string_view initial) {
+                              std::string_view initial, std::string* typedSoFar) {
   // Keys typed before the field appeared do not enter it.
   while (KeyPressed()) ReadKey();
-  return Edit(*this, Editor::Text, x, y, maxLen, textColour, backColour, initial);
+  return Edit(*this, Editor::Text, x, y, maxLen, textColour, backColour, initial, typedSoFar);
 }
 
 }  // namespace krox

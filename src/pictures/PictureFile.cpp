@@ -67,15 +67,16 @@ bool Program::LoadPicture(uint16_t x, uint16_t y, std::string_view fileName, uin
   return true;
 }
 
+// A missing file ends the program with the DOS code for it (2), never as a success.
 void Program::RequireFile(std::string_view fileName) {
   SearchRec found;
   if (dos().FindFirst(fileName, attr::kAnyFile, found) != io::kOk) {
     ConsoleLine("File " + std::string(fileName) + " not found. Program terminated");
-    Halt(0);
+    Halt(io::kFileNotFound);
   }
   if (found.attr & kDirectoryOrVolume) {
     ConsoleLine("File \"" + std::string(fileName) + "\" not found. Program terminated");
-    Halt(0);
+    Halt(io::kFileNotFound);
   }
 }
 

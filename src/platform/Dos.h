@@ -28,6 +28,7 @@
 // - ChDir with a drive letter also makes that drive the current one.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,13 +91,18 @@ class DosFile {
 };
 
 // A directory search in progress (FindFirst/FindNext) and the entry it found last.
+namespace dosfs {
+struct Search;  // DosHost.h
+}
+
 struct SearchRec {
   std::string name;  // DOS name, upper case, "NAME.EXT"
   uint8_t attr = 0;
   uint32_t size = 0;
   uint32_t time = 0;  // DOS packed date and time
-  // The entries still to deliver, the next one last.
-  std::vector<SearchRec> pending;
+  // Where the search stands: the names still to look at, each looked at only when
+  // its turn comes.
+  std::shared_ptr<dosfs::Search> search;
 };
 
 class Dos {
@@ -159,6 +165,10 @@ class Dos {
   // and tools; the program never needs it.
   std::optional<std::string> HostPath(std::string_view name) const;
 
+  // The host's reason for the last failed write, creation or close of a file
+  // ("No space left on device"); empty when none failed yet.
+  std::string LastHostReason() const;
+
   // At most this many files are open at once (error 4 beyond).
   static constexpr int kMaxOpenFiles = 15;
 
@@ -171,6 +181,10 @@ class Dos {
     bool flushFails = false;
   };
   void InjectFaults(const Faults& faults) { faults_ = faults; }
+
+  // --- host hook: called now and then while a long folder is read (the headless
+  // host's watchdog counts it as a sign of life) ---
+  void SetProgressHook(std::function<void()> hook) { progress_ = std::move(hook); }
 
  private:
   struct Drive {
@@ -197,6 +211,8 @@ class Dos {
   char currentDrive_ = 'C';                   // changed by SetCurrentDrive and ChDir
   std::shared_ptr<int> openCount_;            // files open now, shared with each open DosFile
   Faults faults_;                             // none unless a test injects some
+  std::function<void()> progress_;            // see SetProgressHook
+  int lastHostError_ = 0;                     // errno of the last failed write, see LastHostReason
 };
 
 }  // namespace krox

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/DosHost.h"
@@ -66,7 +67,8 @@ std::optional<Target> Follow(const DriveRoot& root, DrivePath path, HostFd folde
   std::vector<std::string> todo{name};
   int links = 0;
   while (!todo.empty()) {
-    const std::string next = std::move(todo.back());
+    std::string next;
+    next.swap(todo.back());
     todo.pop_back();
     if (next.empty() || next == "." || next == "..") {
       if (next == "..") {
@@ -123,47 +125,65 @@ HostFd OpenFolder(const DriveRoot& root, const DrivePath& path) {
   return folder;
 }
 
-std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const DrivePath& path,
-                                                    int folder) {
+std::optional<std::vector<HostName>> ListNames(int folder, const NameFilter& wanted,
+                                               const std::function<void()>& progress) {
   std::unique_ptr<DIR, DirCloser> dir;
   if (const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
     dir.reset(fdopendir(fd));
     if (!dir) close(fd);
   }
   if (!dir) return std::nullopt;
-  std::vector<HostEntry> entries;
+  std::vector<HostName> names;
+  size_t seen = 0;
   while (const dirent* item = readdir(dir.get())) {
-    const std::optional<std::string> dosName = HostNameToDos(item->d_name);
-    if (!dosName) continue;
-    HostEntry entry;
-    struct stat status {};
-    if (fstatat(folder, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISLNK(status.st_mode)) {
-      auto target = Follow(root, path, OpenFolder(root, path), item->d_name);
-      if (!target) continue;
-      entry.target = std::move(target->path);
-      status = target->status;
-    } else {
-      entry.target = path;
-      entry.target.push_back(item->d_name);
-    }
-    // Devices, pipes and sockets have no place on a DOS disk (and a pipe could hang a read).
-    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) continue;
-    entry.dosName = *dosName;
-    entry.hostName = item->d_name;
-    entry.isDirectory = S_ISDIR(status.st_mode);
-    entry.readOnly = (status.st_mode & S_IWUSR) == 0;
-    entry.size = entry.isDirectory ? 0 : static_cast<uint64_t>(status.st_size);
-    entry.modified = status.st_mtime;
-    entries.push_back(std::move(entry));
+    // A folder of a million names takes a while: its reading is a sign of life.
+    if (++seen % 4096 == 0 && progress) progress();
+    std::optional<std::string> dosName = HostNameToDos(item->d_name);
+    if (!dosName || (wanted && !wanted(*dosName))) continue;
+    names.push_back({std::move(*dosName), item->d_name});
   }
-  std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) {
+  std::sort(names.begin(), names.end(), [](const HostName& a, const HostName& b) {
     return a.dosName != b.dosName ? a.dosName < b.dosName : a.hostName < b.hostName;
   });
-  entries.erase(
-      std::unique(entries.begin(), entries.end(),
-                  [](const HostEntry& a, const HostEntry& b) { return a.dosName == b.dosName; }),
-      entries.end());
+  return names;
+}
+
+std::optional<HostEntry> Describe(const DriveRoot& root, const DrivePath& path, int folder,
+                                  const HostName& name) {
+  HostEntry entry;
+  struct stat status {};
+  if (fstatat(folder, name.hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (S_ISLNK(status.st_mode)) {
+    auto target = Follow(root, path, OpenFolder(root, path), name.hostName);
+    if (!target) return std::nullopt;
+    entry.target = std::move(target->path);
+    status = target->status;
+  } else {
+    entry.target = path;
+    entry.target.push_back(name.hostName);
+  }
+  // Devices, pipes and sockets have no place on a DOS disk (and a pipe could hang a read).
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) return std::nullopt;
+  entry.dosName = name.dosName;
+  entry.hostName = name.hostName;
+  entry.isDirectory = S_ISDIR(status.st_mode);
+  entry.readOnly = (status.st_mode & S_IWUSR) == 0;
+  entry.size = entry.isDirectory ? 0 : static_cast<uint64_t>(status.st_size);
+  entry.modified = status.st_mtime;
+  return entry;
+}
+
+std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const DrivePath& path,
+                                                    int folder, const NameFilter& wanted,
+                                                    const std::function<void()>& progress) {
+  auto names = ListNames(folder, wanted, progress);
+  if (!names) return std::nullopt;
+  std::vector<HostEntry> entries;
+  for (const HostName& name : *names) {
+    // Of several host names for one DOS name the first that can be seen is taken.
+    if (!entries.empty() && entries.back().dosName == name.dosName) continue;
+    if (auto entry = Describe(root, path, folder, name)) entries.push_back(std::move(*entry));
+  }
   return entries;
 }
 

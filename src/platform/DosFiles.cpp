@@ -131,6 +131,7 @@ void Dos::Attach(DosFile& file, int fd, uint16_t recordSize, bool forOutput) {
 
 uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bool forOutput) {
   file.Release();  // reopening an open file closes it first, as the runtime does
+  lastHostError_ = 0;
   if (recordSize == 0) return io::kInvalidAccessMode;
   Resolved resolved;
   if (const uint16_t result = Resolve(name, PathKind::File, resolved)) return result;
@@ -164,6 +165,7 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (!fd.valid()) return errno == ELOOP ? io::kAccessDenied : dosfs::MapHostError(errno);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return io::kAccessDenied;
+  fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   Attach(file, fd.release(), recordSize, false);
   return io::kOk;
 }
@@ -186,7 +188,10 @@ uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::stri
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.valid() && errno != EEXIST) break;
   }
-  if (!fd.valid()) return dosfs::MapHostError(errno);
+  if (!fd.valid()) {
+    lastHostError_ = errno;
+    return dosfs::MapHostError(errno);
+  }
   // The new file keeps the old one's permissions. A file DOS creates is never
   // read-only, whatever the umask: the owner may always read and write it (the
   // owner's write bit is the read-only attribute), or the program could not erase
@@ -261,6 +266,7 @@ uint16_t Dos::Write(DosFile& file, const void* records, uint32_t count) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      lastHostError_ = n < 0 ? errno : ENOSPC;
       file.replacement_->writeFailed = true;
       return n < 0 && errno == EROFS ? io::kWriteProtected : io::kDiskWriteError;
     }
@@ -298,9 +304,14 @@ uint16_t Dos::Close(DosFile& file) {
       error = errno;
     }
   }
+  if (error && !(file.replacement_ && file.replacement_->writeFailed)) lastHostError_ = error;
   file.Release();  // removes the temporary of a failed save
   if (!error) return io::kOk;
   return error == EROFS ? io::kWriteProtected : io::kDiskWriteError;
+}
+
+std::string Dos::LastHostReason() const {
+  return lastHostError_ ? std::strerror(lastHostError_) : std::string();
 }
 
 uint16_t Dos::Erase(std::string_view name) {

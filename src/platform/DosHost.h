@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,12 +62,30 @@ struct HostEntry {
   uint64_t size = 0;
   std::time_t modified = 0;
 };
-// The visible entries of the host folder `folder` (at `path` in the drive), sorted
-// by DOS name; of several host names for one DOS name the smallest is taken. A
-// symbolic link counts as its target when that lies inside the drive, else it is
-// not seen. nullopt when the folder cannot be read.
+// A name of a host folder that is an 8.3 name, as DOS sees it and as the host has it.
+struct HostName {
+  std::string dosName;
+  std::string hostName;
+};
+// Which DOS names a listing wants (empty: all of them). Only those are looked at
+// further, so a folder of a million files costs one pass over its names.
+using NameFilter = std::function<bool(std::string_view dosName)>;
+// The 8.3 names of the host folder `folder` that `wanted` takes, sorted by DOS name,
+// then host name; nothing is looked at but the names. `progress` (if any) is called
+// now and then on a long folder. nullopt when the folder cannot be read.
+std::optional<std::vector<HostName>> ListNames(int folder, const NameFilter& wanted,
+                                               const std::function<void()>& progress);
+// What the name `name` of `folder` (at `path` in the drive) is as DOS sees it; a
+// symbolic link counts as its target when that lies inside the drive. nullopt when
+// DOS does not see it (a link out of the drive, a pipe, a device, gone).
+std::optional<HostEntry> Describe(const DriveRoot& root, const DrivePath& path, int folder,
+                                  const HostName& name);
+// The visible entries of the host folder `folder` (at `path` in the drive) that
+// `wanted` takes, sorted by DOS name; of several host names for one DOS name the
+// first visible one is taken. nullopt when the folder cannot be read.
 std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const DrivePath& path,
-                                                    int folder);
+                                                    int folder, const NameFilter& wanted = {},
+                                                    const std::function<void()>& progress = {});
 
 // The DOS code for a failed host call's errno.
 uint16_t MapHostError(int error);
@@ -81,9 +100,27 @@ struct Dos::Resolved {
   dosfs::DrivePath hostDir;               // the host folder that holds `last`
   dosfs::HostFd folder;                   // ... opened (an O_PATH handle)
   std::vector<std::string> dosDir;        // DOS names of that directory below the root
-  std::vector<dosfs::HostEntry> listing;  // what that directory holds
+  std::vector<dosfs::HostName> names;     // Pattern: the names there that match it
   std::string last;                       // File: the 8.3 name; Pattern: the pattern as typed
   std::optional<dosfs::HostEntry> entry;  // File: the host entry named `last`, if any
 };
 
 }  // namespace krox
+
+namespace krox::dosfs {
+
+// A directory search under way (FindFirst, FindNext): the matching names of one
+// folder, each looked at (a stat, a link followed) only when it is next, so that a
+// search costs memory for the names alone and time for what is read.
+struct Search {
+  DrivePath hostDir;
+  HostFd folder;
+  int drive = -1;
+  uint8_t attributes = 0;
+  std::vector<SearchRec> dots;  // "." and ".." of a subdirectory, the next one last
+  std::vector<HostName> names;
+  size_t next = 0;
+  std::string lastSeen;  // the DOS name seen last: its other host names are passed over
+};
+
+}  // namespace krox::dosfs

@@ -136,7 +136,9 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   out.folder = dosfs::OpenFolder(root, {});
   if (!out.folder.valid()) return io::kPathNotFound;
   for (const std::string& component : dir) {
-    auto listing = dosfs::ListDirectory(root, out.hostDir, out.folder.get());
+    auto listing = dosfs::ListDirectory(
+        root, out.hostDir, out.folder.get(),
+        [&component](std::string_view dosName) { return dosName == component; }, progress_);
     if (!listing) return io::kPathNotFound;
     const auto entry =
         std::find_if(listing->begin(), listing->end(),
@@ -146,20 +148,34 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     out.folder = dosfs::OpenFolder(root, out.hostDir);
     if (!out.folder.valid()) return io::kPathNotFound;
   }
-  auto listing = dosfs::ListDirectory(root, out.hostDir, out.folder.get());
-  if (!listing) return io::kPathNotFound;
-  out.listing = std::move(*listing);
   out.dosDir = std::move(dir);
-  if (kind != PathKind::File) return io::kOk;
-
+  if (kind == PathKind::Pattern) {
+    // Only the names the pattern takes are kept; a bad pattern keeps none.
+    const auto fcb = dosfs::PatternToFcb(out.last);
+    auto names = dosfs::ListNames(
+        out.folder.get(),
+        [&fcb](std::string_view dosName) { return fcb && dosfs::MatchesFcb(dosName, *fcb); },
+        progress_);
+    if (!names) return io::kPathNotFound;
+    out.names = std::move(*names);
+    return io::kOk;
+  }
+  const auto wantNone = [](std::string_view) { return false; };
+  if (kind == PathKind::Directory) {
+    // The folder must be readable, as a listing of it would need.
+    return dosfs::ListNames(out.folder.get(), wantNone, progress_) ? io::kOk : io::kPathNotFound;
+  }
+  std::optional<std::string> dosName;
+  if (!out.last.empty() && out.last != "." && out.last != "..") dosName = dosfs::NormalizeName(out.last);
+  auto listing = dosfs::ListDirectory(
+      root, out.hostDir, out.folder.get(),
+      [&dosName](std::string_view name) { return dosName && name == *dosName; }, progress_);
+  if (!listing) return io::kPathNotFound;
   if (out.last.empty()) return hadName ? io::kPathNotFound : io::kFileNotFound;
   if (out.last == "." || out.last == "..") return io::kAccessDenied;  // directories
-  const auto dosName = dosfs::NormalizeName(out.last);
   if (!dosName) return io::kPathNotFound;
   out.last = *dosName;
-  for (const dosfs::HostEntry& entry : out.listing) {
-    if (entry.dosName == out.last) out.entry = entry;
-  }
+  if (!listing->empty()) out.entry = std::move(listing->front());
   return io::kOk;
 }
 

@@ -1,5 +1,5 @@
-// The BIOS keyboard: the 16-word key buffer (15 keys fit; a 16th is dropped), the
-// keyboard flag byte at 0040:0017 with Num Lock, and the keypad's two meanings.
+// The BIOS keyboard: the 16-word key buffer (15 keys fit; a 16th is dropped with a
+// beep), the keyboard flag byte at 0040:0017 with Num Lock, and the keypad's two meanings.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -12,6 +12,9 @@ class Keyboard {
  public:
   static constexpr uint8_t kNumLockFlag = 0x20;
   static constexpr int kCapacity = 15;
+  // The beep of a full buffer on the speaker: short and high (the machine plays it).
+  static constexpr uint16_t kFullBeepHz = 1120;
+  static constexpr uint64_t kFullBeepUs = 1'000'000 / 12;
 
   // Puts a key word into the buffer as the keyboard interrupt does; a full buffer
   // drops it (the BIOS beeps). Returns false when dropped.
@@ -23,6 +26,7 @@ class Keyboard {
   bool PushCtrlBreak() { return Push({0, 0}); }
 
   bool Empty() const { return head_ == tail_; }
+  bool Full() const { return Count() == kCapacity; }
   int Count() const { return (tail_ - head_ + kSlots) % kSlots; }
   KeyStroke Pop();
   // DOS function 0Ch: drop every waiting key.

@@ -4,6 +4,7 @@
 #include "platform/Speed.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace krox {
 
@@ -29,53 +30,157 @@ void Machine::AdvanceThroughSyncs(uint64_t target) {
     DrainInput();
   }
   nowUs_ = target;
-  if (inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+  if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
 }
 
-void Machine::Post(const InputEvent& event) {
+namespace {
+
+bool IsMouse(const InputEvent& e) {
+  return e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::MouseButtons;
+}
+uint8_t Buttons(const InputEvent& e) { return static_cast<uint8_t>(e.a & 7); }
+
+// Mouse input held behind a click that waits, at most: more than this is a stream
+// of button changes that never settles, and it is applied as it comes.
+constexpr size_t kMostHeld = 32;
+
+}  // namespace
+
+bool Machine::Post(const InputEvent& event) {
+  if (event.kind != InputEvent::Kind::MouseMove && Halted()) return false;
   std::lock_guard lock(inboxMutex_);
-  inbox_.push_back(event);
+  // Of moves in a row only the last one can be seen.
+  if (event.kind == InputEvent::Kind::MouseMove && !inbox_.empty() &&
+      inbox_.back().kind == InputEvent::Kind::MouseMove) {
+    inbox_.back() = event;
+  } else {
+    inbox_.push_back(event);
+  }
   inboxFilled_.store(true, std::memory_order_release);
+  return true;
 }
 
 void Machine::DrainInput() {
-  if (heldUntilUs_ && nowUs_ < heldUntilUs_) return;
-  std::vector<InputEvent> events;
-  events.swap(held_);
-  heldUntilUs_ = 0;
-  if (inboxFilled_.load(std::memory_order_acquire)) {
+  if (dueUs_ && nowUs_ >= dueUs_) RunDue();
+  if (!inboxFilled_.load(std::memory_order_acquire)) return;
+  {
     std::lock_guard lock(inboxMutex_);
-    events.insert(events.end(), inbox_.begin(), inbox_.end());
-    inbox_.clear();
+    taken_.swap(inbox_);
     inboxFilled_.store(false, std::memory_order_release);
   }
-  for (size_t i = 0; i < events.size(); ++i) {
-    const InputEvent& e = events[i];
-    if (e.kind == InputEvent::Kind::MouseButtons) {
-      const uint8_t before = mouse.buttons(), after = static_cast<uint8_t>(e.a & 7);
-      // A host may deliver a press and its release at once (a quick tap); the game
-      // only polls the buttons, so the press is held for the shortest click first.
-      if ((before & ~after) && nowUs_ < lastPressUs_ + speed::kShortestClickUs) {
-        held_.assign(events.begin() + static_cast<std::ptrdiff_t>(i), events.end());
-        heldUntilUs_ = lastPressUs_ + speed::kShortestClickUs;
-        return;
-      }
-      if (after & ~before) lastPressUs_ = nowUs_;
+  // Keys go into the BIOS buffer at once (a full buffer beeps and drops them), as a
+  // PC's keyboard knows nothing of its mouse.
+  for (const InputEvent& e : taken_) {
+    if (IsMouse(e)) {
+      TakeMouse(e);
+    } else {
+      Apply(e);
     }
-    Apply(e);
   }
+  taken_.clear();
+}
+
+void Machine::TakeMouse(const InputEvent& e) {
+  if (!held_.empty()) {
+    HoldMouse(e);
+    return;
+  }
+  if (e.kind == InputEvent::Kind::MouseButtons) {
+    const uint8_t before = mouse.buttons(), after = Buttons(e);
+    // A host may deliver a press and its release at once (a quick tap); the game
+    // only polls the buttons, so the press is held for the shortest click first.
+    if ((before & ~after) && nowUs_ < lastPressUs_ + speed::kShortestClickUs) {
+      held_.push_back(e);
+      heldButtons_ = after;
+      heldPresses_ = 0;
+      heldUntilUs_ = lastPressUs_ + speed::kShortestClickUs;
+      UpdateDue();
+      return;
+    }
+    if (after & ~before) lastPressUs_ = nowUs_;
+  }
+  Apply(e);
+}
+
+void Machine::HoldMouse(const InputEvent& e) {
+  if (e.kind == InputEvent::Kind::MouseMove) {
+    if (held_.size() > 1 && held_.back().kind == InputEvent::Kind::MouseMove) {
+      held_.back() = e;
+    } else {
+      held_.push_back(e);
+    }
+    return;
+  }
+  const uint8_t after = Buttons(e);
+  const bool press = (after & ~heldButtons_) != 0;
+  if (press && heldPresses_ > 0 && heldButtons_ == Buttons(held_.front())) {
+    // Another click behind one that still waits to be seen: the clicks between them
+    // are merged into it, as a polling program would miss them on a PC. The driver
+    // counts their presses and releases; the pointer goes where they left it.
+    uint8_t buttons = Buttons(held_.front());
+    std::optional<InputEvent> move;
+    for (size_t i = 1; i < held_.size(); ++i) {
+      if (held_[i].kind == InputEvent::Kind::MouseMove) {
+        move = held_[i];
+      } else {
+        mouse.CountChanges(buttons, Buttons(held_[i]));
+        buttons = Buttons(held_[i]);
+      }
+    }
+    held_.resize(1);
+    if (move) held_.push_back(*move);
+    heldPresses_ = 0;
+  } else if (held_.size() >= kMostHeld) {
+    for (const InputEvent& h : held_) Apply(h);
+    held_.clear();
+    heldUntilUs_ = 0;
+    UpdateDue();
+    Apply(e);
+    return;
+  }
+  if (press) ++heldPresses_;
+  heldButtons_ = after;
+  held_.push_back(e);
+}
+
+void Machine::RunDue() {
+  if (beepEndUs_ && nowUs_ >= beepEndUs_) {
+    // The program's own tone again, from the beep's end: the Advance that passes it
+    // comes here, so the program has written nothing to the speaker later than that.
+    audio.SpeakerChanged(speaker.frequency(), beepEndUs_);
+    beepEndUs_ = 0;
+  }
+  if (heldUntilUs_ && nowUs_ >= heldUntilUs_) {
+    heldUntilUs_ = 0;
+    due_.swap(held_);
+    // The held release first; a later click that is too short is held again.
+    for (const InputEvent& e : due_) TakeMouse(e);
+    due_.clear();
+  }
+  UpdateDue();
+}
+
+void Machine::Beep() {
+  if (beepEndUs_) return;  // one beep at a time, however many keys are dropped
+  audio.SpeakerChanged(Keyboard::kFullBeepHz, nowUs_);
+  beepEndUs_ = nowUs_ + Keyboard::kFullBeepUs;
+  UpdateDue();
 }
 
 void Machine::Apply(const InputEvent& e) {
   switch (e.kind) {
-    case InputEvent::Kind::Key: keyboard.Push(e.key); break;
-    case InputEvent::Kind::Keypad: keyboard.PushKeypad(e.a); break;
+    case InputEvent::Kind::Key:
+      if (!keyboard.Push(e.key)) Beep();
+      break;
+    case InputEvent::Kind::Keypad:
+      if (!keyboard.PushKeypad(e.a) && keyboard.Full()) Beep();
+      break;
     case InputEvent::Kind::CtrlBreak:
-      keyboard.PushCtrlBreak();
+      if (!keyboard.PushCtrlBreak()) Beep();
       if (breakChecking) breakPending = true;
       break;
     case InputEvent::Kind::MouseMove: mouse.SetPosition(e.a, e.b); break;
-    case InputEvent::Kind::MouseButtons: mouse.SetButtons(static_cast<uint8_t>(e.a)); break;
+    case InputEvent::Kind::MouseButtons: mouse.SetButtons(Buttons(e)); break;
   }
 }
 

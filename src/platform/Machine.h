@@ -107,14 +107,14 @@ class Machine {
       return;
     }
     nowUs_ = target;
-    if (heldUntilUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+    if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
   // How many steps of `stepUs` (each made of polls) can pass from now on without
   // reaching a sync point or `untilUs` and without input waiting to be seen; 0
   // unless the pacer's input comes only at syncs.
   uint64_t QuietSteps(uint64_t stepUs, uint64_t untilUs = UINT64_MAX) const {
-    if (!pacer_ || !pacer_->InputOnlyAtSyncs() || heldUntilUs_ || breakPending ||
+    if (!pacer_ || !pacer_->InputOnlyAtSyncs() || dueUs_ || breakPending ||
         inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextSyncUs_ <= nowUs_)
       return 0;
     // A poll that reaches nextSyncUs_ syncs: every step must end before it.
@@ -129,8 +129,12 @@ class Machine {
   bool Halted() const { return halted_.load(std::memory_order_acquire); }
 
   // --- input (any thread) ---
-  void Post(const InputEvent& event);
-  // Game thread: moves posted input into the keyboard buffer and the mouse driver.
+  // Hands a piece of input to the machine; false when it was dropped: a halted
+  // machine takes no keys and no buttons (the key that ends a pause is the host's),
+  // only the pointer's place, so that it stands where the mouse is when it goes on.
+  bool Post(const InputEvent& event);
+  // Game thread: moves posted input into the keyboard buffer and the mouse driver
+  // (through Apply, the one place where input reaches them).
   void DrainInput();
   // Whether posted input waits to be drained. Any thread.
   bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
@@ -151,24 +155,48 @@ class Machine {
   // its start-up has read the top ten and clears it when it ends; empty before. A
   // browser page calls it when it is hidden, since it may be closed then.
   std::function<void()> hostSave;
+  // The host's store got files that another copy of the program saved (a browser's
+  // other tab): the program merges its score file at its next redraw of the top ten.
+  void HostFilesChanged() { hostFilesChanged_ = true; }
+  bool TakeHostFilesChanged() { return hostFilesChanged_.exchange(false); }
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
+  // Puts one piece of input into the keyboard buffer or the mouse driver: every input
+  // the game can see passes here, at the machine time it takes effect.
   void Apply(const InputEvent& event);
+  // Mouse input, held back behind a release that came too soon after its press.
+  void TakeMouse(const InputEvent& event);
+  void HoldMouse(const InputEvent& event);
+  // What waits for its machine time (the held mouse input, the end of the beep).
+  void RunDue();
+  void UpdateDue() { dueUs_ = std::min(heldUntilUs_ - 1, beepEndUs_ - 1) + 1; }
+  // The BIOS's beep when a key finds the buffer full.
+  void Beep();
 
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
   Pacer* pacer_ = nullptr;
   std::atomic<bool> halted_{false};
+  std::atomic<bool> hostFilesChanged_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;
   std::atomic<bool> inboxFilled_{false};
-  // Game thread: input held back behind a release that came too soon after its
-  // press, and the machine time until which it waits (0: nothing held).
+  std::vector<InputEvent> taken_, due_;  // game thread: the inbox and the held input being applied
+  // Game thread: mouse input held back behind a release that came too soon after its
+  // press (keys do not wait: they go to the keyboard buffer as they come), the machine
+  // time until which it waits (0: nothing held), the buttons after all of it and the
+  // presses behind the first event (HoldMouse keeps that to one click).
   std::vector<InputEvent> held_;
   uint64_t heldUntilUs_ = 0;
+  uint8_t heldButtons_ = 0;
+  int heldPresses_ = 0;
   uint64_t lastPressUs_ = 0;
+  // The machine time at which the beep of a full key buffer ends (0: silent), and the
+  // earlier of that and heldUntilUs_ (0: nothing waits), which Advance checks.
+  uint64_t beepEndUs_ = 0;
+  uint64_t dueUs_ = 0;
   std::vector<std::string> consoleLines_;
   std::vector<std::string> hostErrorLines_;
 };

@@ -1,6 +1,8 @@
 // krox.ini: what survives a round trip, what is skipped, and the files that are
 // broken and must give the defaults with a reason.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,11 +89,12 @@ class HostSettingsFile : public ::testing::Test {
     std::ofstream(Path(), std::ios::binary) << bytes;
   }
   fs::path dir_;
+  SettingsFileState state_ = SettingsFileState::Missing;
 };
 
 TEST_F(HostSettingsFile, AMissingFileGivesTheDefaultsWithoutComplaint) {
   std::string problem = "x";
-  EXPECT_EQ(LoadHostSettings(Path(), problem), HostSettings{});
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem), HostSettings{});
   EXPECT_TRUE(problem.empty());
 }
 
@@ -104,7 +107,7 @@ TEST_F(HostSettingsFile, SavingMakesTheFolderAndLoadsBack) {
   ASSERT_TRUE(SaveHostSettings(Path(), s, error)) << error;
   EXPECT_FALSE(fs::exists(Path() + ".tmp"));
   std::string problem;
-  EXPECT_EQ(LoadHostSettings(Path(), problem), s);
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem), s);
   EXPECT_TRUE(problem.empty()) << problem;
 }
 
@@ -119,7 +122,7 @@ TEST_F(HostSettingsFile, GarbageBinaryAndHugeFilesGiveTheDefaultsAndAReason) {
   for (const std::string& bytes : files) {
     Write(bytes);
     std::string problem;
-    EXPECT_EQ(LoadHostSettings(Path(), problem), HostSettings{});
+    EXPECT_EQ(LoadHostSettings(Path(), state_, problem), HostSettings{});
     EXPECT_FALSE(problem.empty()) << bytes.substr(0, 20);
   }
 }
@@ -129,8 +132,40 @@ TEST_F(HostSettingsFile, ASaveReplacesABrokenFileWhole) {
   std::string error;
   ASSERT_TRUE(SaveHostSettings(Path(), HostSettings{}, error)) << error;
   std::string problem;
-  LoadHostSettings(Path(), problem);
+  LoadHostSettings(Path(), state_, problem);
   EXPECT_TRUE(problem.empty()) << problem;
+}
+
+TEST_F(HostSettingsFile, AByteOrderMarkIsAccepted) {
+  Write("\xEF\xBB\xBF[window]\nwidth=800\nheight=600\n");
+  std::string problem;
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem).width, 800);
+  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(state_, SettingsFileState::Writable);
+}
+
+// The player's own file is read where it can be and never written: read-only, or a
+// pipe (which must not hold the read), a folder.
+TEST_F(HostSettingsFile, ReadOnlyFilesPipesAndFoldersAreKept) {
+  Write("[window]\nwidth=800\nheight=600\n");
+  fs::permissions(Path(), fs::perms::owner_read);
+  std::string problem;
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem).width, 800);
+  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(state_, SettingsFileState::Kept);
+  fs::remove(Path());
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0644), 0);
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem), HostSettings{});
+  EXPECT_NE(problem.find("not a plain file"), std::string::npos) << problem;
+  EXPECT_EQ(state_, SettingsFileState::Kept);
+  std::string error;
+  EXPECT_FALSE(SaveHostSettings(Path(), HostSettings{}, error));
+  EXPECT_TRUE(fs::is_fifo(Path()));
+  fs::remove(Path());
+  fs::create_directory(Path());
+  EXPECT_EQ(LoadHostSettings(Path(), state_, problem), HostSettings{});
+  EXPECT_EQ(state_, SettingsFileState::Kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "krox"), fs::directory_iterator()), 1);
 }
 
 TEST_F(HostSettingsFile, AFolderThatCannotBeMadeIsAnError) {

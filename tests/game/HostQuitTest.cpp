@@ -42,20 +42,20 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
          faults.bytesUntilFull = 100;
          g.machine().dos.InjectFaults(faults);
        },
-       io::kDiskWriteError, "Disk write error"},
+       io::kDiskWriteError, "Disk write error (I/O error 101: No space left on device)"},
       {"failing flush",
        [](test::Game& g) {
          Dos::Faults faults;
          faults.flushFails = true;
          g.machine().dos.InjectFaults(faults);
        },
-       io::kDiskWriteError, "Disk write error"},
+       io::kDiskWriteError, "Disk write error (I/O error 101: Input/output error)"},
       {"a folder in the file's place",
        [](test::Game& g) {
          fs::remove(g.dir().path() / "KROX.TOP");
          fs::create_directory(g.dir().path() / "KROX.TOP");
        },
-       io::kAccessDenied, "File access denied"},
+       io::kAccessDenied, "File access denied (I/O error 5)"},
   };
   for (const auto& c : cases) {
     test::Game game;
@@ -71,9 +71,7 @@ TEST(HostQuit, AFailedSaveIsToldOnTheHostsErrorOutputAndKeepsTheOldFile) {
     ASSERT_EQ(lines.size(), 1u) << c.what;
     const std::string hostPath = (game.dir().path() / "KROX.TOP").string();
     EXPECT_NE(lines[0].find("not saved to " + hostPath + ": "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(c.reason + " (I/O error " + std::to_string(c.code) + ")"),
-              std::string::npos)
-        << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
     EXPECT_TRUE(game.machine().consoleLines().empty()) << c.what;  // no "Runtime error"
     EXPECT_TRUE(game.machine().video.textMode) << c.what;          // shut down as ever
     if (fs::is_regular_file(game.dir().path() / "KROX.TOP")) {

@@ -62,7 +62,7 @@ TEST_F(ScoreFileTest, NamesSurviveWritingAndReadingWithZerosBehind) {
   program.SetDefaultTopTen();
   program.TopTen[0] = {"ABCDEFGHIJKLMNOPQRST", 40000};  // 20 characters
   program.TopTen[1] = {"Al", 7};
-  ASSERT_EQ(program.WriteTopTen(), io::kOk);
+  ASSERT_EQ(program.SaveTopTen(), io::kOk);
   const auto bytes = dir.Read("KROX.TOP");
   ASSERT_EQ(bytes.size(), 230u);
   EXPECT_EQ(bytes[23], 2);

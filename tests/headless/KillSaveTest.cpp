@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 
 namespace krox {
@@ -26,8 +27,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
-// Quits at once: Alt-X asks, and Enter confirms, which saves the top ten.
-const std::string kQuitScript = "wait 0\nkey Alt-X\nkey Enter\n";
+// Quits at once: Alt-X asks, and Enter confirms, which saves the top ten; a failed
+// save asks Retry or Abort, and "a" aborts.
+const std::string kQuitScript = "wait 0\nkey Alt-X\nkey Enter\nwait 300\nkey a\n";
 
 // The old table: ten names with bytes behind them that the program does not keep,
 // so that the table it writes back differs from the file it read.
@@ -150,6 +152,7 @@ TEST_F(KillSave, AKillAtAnyMomentLeavesTheOldOrTheNewTableWhole) {
 }
 
 TEST_F(KillSave, AFileSizeLimitFailsTheSaveAndKeepsTheOldTable) {
+  if (test::kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer ends the runner at SIGXFSZ";
   const struct {
     rlim_t limit;
     bool saved;
@@ -158,7 +161,7 @@ TEST_F(KillSave, AFileSizeLimitFailsTheSaveAndKeepsTheOldTable) {
   for (const auto& c : cases) {
     dir_.Write("KROX.TOP", OldTable());
     const int code = Wait(StartRunner(scripts_, dir_, c.limit));
-    EXPECT_EQ(code, c.saved ? 0 : 101) << c.limit;
+    EXPECT_EQ(code, 0) << c.limit;  // saved, or aborted after the error dialog
     EXPECT_EQ(dir_.Read("KROX.TOP"), c.saved ? newTable_ : OldTable()) << c.limit;
     size_t entries = 0;
     for (const auto& item : fs::directory_iterator(dir_.path())) entries += item.exists();

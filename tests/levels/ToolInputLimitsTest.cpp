@@ -25,13 +25,13 @@ struct Outcome {
 };
 
 // Runs a tool of the build with `args` under a 512 MB address space limit (none in
-// the address sanitizer's build).
+// the sanitizers' builds).
 Outcome RunTool(const std::string& tool, const std::vector<std::string>& args,
                 const test::TempDir& dir) {
   const std::string errFile = dir.str() + "/stderr.txt";
   const pid_t pid = test::Spawn(std::string(KROX_BINARY_DIR) + "/" + tool, args, "", errFile, [] {
     const rlimit limit{512u << 20, 512u << 20};
-    if (!test::kAddressSanitizer) setrlimit(RLIMIT_AS, &limit);
+    if (!test::kAddressSanitizer && !test::kThreadSanitizer) setrlimit(RLIMIT_AS, &limit);
   });
   Outcome o;
   o.code = test::WaitExit(pid);

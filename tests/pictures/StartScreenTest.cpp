@@ -134,7 +134,8 @@ TEST_F(StartScreen, ReadOnlyFilesArePresent) {
 }
 
 // A file missing stops the program before anything is shown; one that cannot be read
-// stops it when its turn comes, back in text mode. Exit code 0 either way.
+// stops it when its turn comes, back in text mode. A missing file ends with exit
+// code 2 (file not found), a bad one with 0.
 TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
   const std::string missing = " not found. Program terminated";
   const std::string readError = "Fehler beim lesen der Datei";
@@ -185,7 +186,7 @@ TEST(StartScreenFiles, MissingOrBadFilesEndTheProgramWithTheirMessage) {
     WriteStartScreenFiles(game.dir());
     c.change(game.dir());
     EXPECT_FALSE(game.Run(6000));
-    EXPECT_EQ(game.engine().exitCode(), 0);
+    EXPECT_EQ(game.engine().exitCode(), c.shownNothing ? 2 : 0);
     ASSERT_FALSE(game.machine().consoleLines().empty());
     EXPECT_EQ(game.machine().consoleLines().back(), c.line);
     EXPECT_EQ(game.machine().video.textMode, !c.shownNothing);

@@ -96,7 +96,7 @@ TEST(DosRace, LinksSwappedWhileSavingAndLoadingNeverLeadOutOfTheDrive) {
       loaded += program.TopTen[0].name == "In";
       program.TopTen[0].name = "In";
       try {
-        saved += program.WriteTopTen() == io::kOk;
+        saved += program.SaveTopTen() == io::kOk;
       } catch (const ProgramExit&) {
         // The name was free at Rewrite and taken by a link at Close: a run-time error,
         // the link left alone.

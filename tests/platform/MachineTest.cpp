@@ -1,4 +1,4 @@
-// The machine's keyboard buffer, Num Lock, clock and random generator.
+// The machine's keyboard buffer, Num Lock, clock, random generator and input inbox.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,7 +80,7 @@ TEST(Clock, PollsAdvanceMachineTimeAndGetTimeFollowsIt) {
 }
 
 // A press and its release posted together: the press holds for the shortest click,
-// and what came after the release waits behind it in order.
+// and the mouse input after the release waits behind it in order.
 // A host that halts the machine at its first sync (as a Pause key would) and lets it
 // go on after `waits` waits; a host that cannot wait.
 class HaltingPacer : public Pacer {
@@ -133,15 +133,17 @@ TEST(Input, AReleaseTooSoonAfterItsPressWaitsForTheShortestClick) {
   Machine machine;
   machine.Post({InputEvent::Kind::MouseButtons, {}, 1});
   machine.Post({InputEvent::Kind::MouseButtons, {}, 0});
+  machine.Post({InputEvent::Kind::MouseMove, {}, 300, 100});
   machine.Post({InputEvent::Kind::Key, {'a', 30}});
   machine.Advance(250);
   EXPECT_EQ(machine.mouse.buttons(), 1);
-  EXPECT_TRUE(machine.keyboard.Empty());
+  EXPECT_EQ(machine.mouse.x(), 320);         // the move waits behind the release ...
+  EXPECT_FALSE(machine.keyboard.Empty());    // ... a key does not
   machine.Advance(speed::kShortestClickUs - 500);
   EXPECT_EQ(machine.mouse.buttons(), 1);
   machine.Advance(500);
   EXPECT_EQ(machine.mouse.buttons(), 0);
-  EXPECT_FALSE(machine.keyboard.Empty());
+  EXPECT_EQ(machine.mouse.x(), 300);
   // A release that comes late enough is not held.
   machine.Post({InputEvent::Kind::MouseButtons, {}, 2});
   machine.Advance(250);
@@ -149,6 +151,84 @@ TEST(Input, AReleaseTooSoonAfterItsPressWaitsForTheShortestClick) {
   machine.Post({InputEvent::Kind::MouseButtons, {}, 0});
   machine.Advance(250);
   EXPECT_EQ(machine.mouse.buttons(), 0);
+}
+
+// The presses (function 5) or releases (function 6) of the left button that the driver
+// counted since it was last asked.
+int LeftCount(Machine& machine, uint16_t function) {
+  Registers regs;
+  regs.ax = function;
+  regs.bx = 0;
+  machine.mouse.Call(regs);
+  return regs.bx;
+}
+
+TEST(Input, AFloodOfClicksIsMergedIntoTheLastOneAndKeysDoNotWaitForIt) {
+  Machine machine;
+  machine.Post({InputEvent::Kind::MouseMove, {}, 100, 100});
+  for (int i = 0; i < 3000; ++i) {
+    machine.Post({InputEvent::Kind::MouseButtons, {}, 1});
+    machine.Post({InputEvent::Kind::MouseButtons, {}, 0});
+    machine.Post({InputEvent::Kind::MouseMove, {}, 200 + i % 100, 150});
+  }
+  machine.Post({InputEvent::Kind::Key, {'g', 34}});
+  machine.Advance(250);
+  EXPECT_FALSE(machine.keyboard.Empty());  // at once, not behind the clicks
+  EXPECT_EQ(machine.mouse.buttons(), 1);   // the first click, at its place
+  EXPECT_EQ(machine.mouse.x(), 100);
+  // Then the last click, where it was given, and nothing more.
+  machine.Advance(speed::kShortestClickUs);
+  EXPECT_EQ(machine.mouse.buttons(), 1);
+  EXPECT_EQ(machine.mouse.x(), 298);
+  machine.Advance(speed::kShortestClickUs);
+  EXPECT_EQ(machine.mouse.buttons(), 0);
+  EXPECT_EQ(machine.mouse.x(), 299);
+  machine.Advance(speed::kShortestClickUs);
+  EXPECT_EQ(machine.mouse.buttons(), 0);
+  // The driver's own counts saw every one of them.
+  EXPECT_EQ(LeftCount(machine, 5), 3000);
+  EXPECT_EQ(LeftCount(machine, 6), 3000);
+  EXPECT_EQ(LeftCount(machine, 5), 0);
+}
+
+TEST(Input, AKeyThatFindsTheBufferFullIsDroppedWithABeep) {
+  // Loud samples in the sound from machine time `fromUs` to `toUs`.
+  auto loudSamples = [](Machine& machine, uint64_t fromUs, uint64_t toUs) {
+    std::vector<int16_t> samples(Audio::SampleAt(toUs) - Audio::SampleAt(fromUs));
+    machine.audio.Render(samples.data(), samples.size());
+    return std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 2000 || s < -2000; });
+  };
+  for (const int keys : {15, 40}) {
+    Machine machine;
+    for (int i = 0; i < keys; ++i) machine.Post({InputEvent::Kind::Key, {'a', 30}});
+    machine.Advance(250);
+    EXPECT_EQ(machine.keyboard.Count(), 15);
+    machine.Advance(200'000);
+    const auto beep = loudSamples(machine, 0, 50'000), after = loudSamples(machine, 50'000, 200'000);
+    if (keys == 15) {
+      EXPECT_EQ(beep, 0);
+    } else {
+      EXPECT_GT(beep, 500);
+      EXPECT_LT(after, beep);  // it ends after a twelfth of a second
+      EXPECT_EQ(loudSamples(machine, 200'000, 300'000), 0);
+    }
+  }
+}
+
+TEST(Input, AHaltedMachineTakesNoKeysAndNoButtonsButFollowsThePointer) {
+  Machine machine;
+  machine.SetHalted(true);
+  EXPECT_FALSE(machine.Post({InputEvent::Kind::Key, {'g', 34}}));
+  EXPECT_FALSE(machine.Post({InputEvent::Kind::Keypad, {}, 6}));
+  EXPECT_FALSE(machine.Post({InputEvent::Kind::MouseButtons, {}, 1}));
+  EXPECT_TRUE(machine.Post({InputEvent::Kind::MouseMove, {}, 150, 200}));
+  machine.SetHalted(false);
+  EXPECT_TRUE(machine.Post({InputEvent::Kind::MouseButtons, {}, 0}));
+  machine.Advance(250);
+  EXPECT_TRUE(machine.keyboard.Empty());
+  EXPECT_EQ(machine.mouse.buttons(), 0);
+  EXPECT_EQ(machine.mouse.x(), 150);
+  EXPECT_EQ(LeftCount(machine, 5), 0);
 }
 
 }  // namespace

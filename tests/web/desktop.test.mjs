@@ -135,9 +135,9 @@ test('the desktop page plays as krox-headless does', async (t) => {
       Module.FS.unlink('/krox/KROX.TOP');  // the save writes it anew
       window.dispatchEvent(new Event('pagehide'));
       return Module.FS.readFile('/krox/KROX.TOP').length === 230 &&
-             localStorage.getItem('krox-saved:KROX.TOP') !== null && Module.kroxExitCode === undefined;
+             !Module.kroxFiles.settled() && Module.kroxExitCode === undefined;
     });
-    await check(journalled, 'a hidden page saves the top ten, puts it aside, and the game runs on');
+    await check(journalled, 'a hidden page saves the top ten, records it for the store at once, and the game runs on');
 
     // Alt-X asks first (the dialog as krox-headless shows it), and Enter quits.
     const quitRef = headlessShot('quit-dialog', 'key Alt-X\nwait 500');

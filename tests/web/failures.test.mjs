@@ -4,9 +4,9 @@ import { test } from 'node:test';
 import { startWeb, checker } from './harness.mjs';
 
 const failures = [
-  { what: 'the data package is missing', prepare: (p) => p.route('**/krox.data', (r) => r.fulfill({ status: 404 })),
+  { what: 'the data package is missing', prepare: (p) => p.route(/\/krox\.[0-9a-f]+\.data$/, (r) => r.fulfill({ status: 404 })),
     says: /cannot run/ },
-  { what: 'the program is missing', prepare: (p) => p.route('**/krox.js', (r) => r.fulfill({ status: 404 })),
+  { what: 'the program is missing', prepare: (p) => p.route(/\/krox\.[0-9a-f]+\.js$/, (r) => r.fulfill({ status: 404 })),
     says: /krox\.js did not load/ },
   { what: 'the browser has no WebAssembly', prepare: (p) => p.addInitScript(() => { delete window.WebAssembly; }),
     says: /lacks WebAssembly/ },

@@ -1,6 +1,6 @@
 // What the browser tests under tests/web share (run them with `node --test tests/web/`):
 //
-//   const web = await startWeb();          the build served on port 0 and a headless Chromium
+//   const web = await startWeb();          the site (build-web/site) served on port 0, a headless Chromium
 //     web.url                              http://127.0.0.1:PORT/krox.html
 //     web.browser                          the playwright Browser
 //     await web.open(size, options)        { context, page, problems, cdp }: a fresh context at
@@ -32,6 +32,8 @@ import { fileURLToPath } from 'node:url';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = path.resolve(process.env.KROX_WEB_BUILD || path.join(root, 'build-web'));
+// The published site (what a web server serves).
+export const siteDir = path.join(webDir, 'site');
 export const nativeDir = path.resolve(process.env.KROX_NATIVE_BUILD || path.join(webDir, 'native'));
 // Reference shots and screenshots of this test file.
 export const work = fs.mkdtempSync(path.join(os.tmpdir(), 'krox-web-'));
@@ -51,15 +53,19 @@ function which(name) {
   return null;
 }
 
-function requireBuild() {
-  for (const f of ['krox.html', 'krox.js', 'krox.wasm', 'krox.data', 'package/KROX.XRL'])
-    assert.ok(fs.existsSync(path.join(webDir, f)), `${webDir}/${f} exists (build with tools/web.sh)`);
+function requireSite() {
+  for (const f of ['krox.html', 'index.html', 'sw.js'])
+    assert.ok(fs.existsSync(path.join(siteDir, f)), `${siteDir}/${f} exists (build with tools/web.sh)`);
+}
+function requireNative() {
+  assert.ok(fs.existsSync(path.join(webDir, 'package/KROX.XRL')), `${webDir}/package/KROX.XRL exists (build with tools/web.sh)`);
   for (const f of ['krox-headless', 'krox-levels'])
     assert.ok(fs.existsSync(path.join(nativeDir, f)), `${nativeDir}/${f} exists`);
 }
 
 // ---- krox-headless at the same states ----
 function packageCopy(name) {
+  requireNative();
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   for (const f of fs.readdirSync(path.join(webDir, 'package'))) fs.copyFileSync(path.join(webDir, 'package', f), path.join(dir, f));
@@ -99,18 +105,19 @@ export function playwrightKey(name) {
 
 // The runner's keys that clear `level` of the shipped level set.
 export function solution(level) {
+  requireNative();
   const out = execFileSync(path.join(nativeDir, 'krox-levels'),
                            ['solve', path.join(webDir, 'package', 'KROX.XRL'), String(level)]).toString();
   return out.split('\n').map((l) => /^key (\S+)/.exec(l)).filter(Boolean).map((m) => m[1]);
 }
 
-// ---- the server: the build folder, and the reference shots under /ref/ ----
+// ---- the server: the site, and the reference shots under /ref/ ----
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 function serve(req, res) {
   const url = new URL(req.url, 'http://localhost');
   const ref = url.pathname.startsWith('/ref/');
-  const base = ref ? work : webDir;
+  const base = ref ? work : siteDir;
   let name = decodeURIComponent(url.pathname.slice(ref ? 5 : 1));
   if (!ref && name === '') name = 'index.html';
   const file = path.join(base, path.normalize(name));
@@ -167,7 +174,7 @@ export const SIZES = {
 };
 
 export async function startWeb({ dir } = {}) {
-  requireBuild();
+  requireSite();
   const executablePath = process.env.KROX_CHROMIUM || which('chromium') || which('chromium-browser');
   assert.ok(executablePath, 'chromium is on PATH');
   const server = http.createServer(serve);

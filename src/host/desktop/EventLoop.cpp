@@ -142,7 +142,7 @@ void EventLoop::RequestQuit() {
 }
 
 void EventLoop::Post(const InputEvent& e) {
-  machine_.Post(e);
+  if (!machine_.Post(e)) return;  // dropped: the machine is halted
   pacer_.InputArrived(e);
   if (!inputLog_) return;
   switch (e.kind) {

@@ -23,7 +23,8 @@ namespace krox::desktop {
 class EventLoop {
  public:
   // Debugging and measuring aids, from the options: --test-input-log names a file
-  // that gets one line appended per piece of input posted to the machine; --test-stats
+  // that gets one line appended per piece of input the machine took (a halted one
+  // takes no keys and no buttons); --test-stats
   // names a file rewritten a few times a second with the frame counts and the
   // rectangles and pixels sent to the window.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,

@@ -2,10 +2,13 @@
 #include "host/desktop/HostKeys.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "host/desktop/Screenshot.h"
+#include "host/headless/OutputFile.h"
 #include "host/headless/Png.h"
 
 namespace krox::desktop {
@@ -113,19 +116,20 @@ void HostKeys::WriteShot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  // Two shots within a second get names of their own.
-  std::string path;
-  std::error_code ec;
+  // Two shots within a second get names of their own; a name is only ever made new
+  // (O_EXCL, no link followed), so nothing planted at it is written through.
+  std::optional<OutputFile> file;
   for (int nth = 1; nth < 100; ++nth) {
-    path = (std::filesystem::path(shotFolder_) / ShotName(local, nth)).string();
-    if (!std::filesystem::exists(path, ec)) break;
+    file.emplace((std::filesystem::path(shotFolder_) / ShotName(local, nth)).string(),
+                 OutputFile::Create::NewName);
+    if (file->get() || file->openErrno() != EEXIST) break;
   }
   std::string error;
-  if (WritePng(path, presenter_.Shot(kShotWidth, kShotHeight), kShotWidth, kShotHeight, &error)) {
-    std::printf("krox: screenshot %s\n", path.c_str());
+  if (WritePng(*file, presenter_.Shot(kShotWidth, kShotHeight), kShotWidth, kShotHeight, &error)) {
+    std::printf("krox: screenshot %s\n", file->path().c_str());
     std::fflush(stdout);
   } else {
-    std::fprintf(stderr, "krox: cannot write the screenshot %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "krox: no screenshot: %s\n", error.c_str());
   }
 }
 

@@ -1,22 +1,20 @@
 // Reading and writing krox.ini.
 #include "host/desktop/HostSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "host/HostFiles.h"
 
 namespace krox::desktop {
 
 namespace {
 
 // A settings file is a few hundred bytes; anything much larger is not ours.
-constexpr std::streamoff kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr int kMaxCoordinate = 1 << 20, kMaxSide = 16384;
 
 std::string Trim(const std::string& s) {
@@ -98,30 +96,40 @@ std::string FormatHostSettings(const HostSettings& s) {
   return out.str();
 }
 
-HostSettings LoadHostSettings(const std::string& path, std::string& problem) {
+HostSettings LoadHostSettings(const std::string& path, SettingsFileState& state,
+                              std::string& problem) {
   problem.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (errno != ENOENT) problem = std::string("cannot read it: ") + std::strerror(errno);
+  state = SettingsFileState::Missing;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    // The owner's write bit is the player's "keep this file as it is", also for root.
+    state = S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) ? SettingsFileState::Writable
+                                                                   : SettingsFileState::Kept;
+  }
+  hostfiles::ReadProblem read;
+  std::optional<std::string> text = hostfiles::ReadPlainFile(path, kMaxFileBytes, read);
+  if (!text) {
+    if (read.kind == hostfiles::ReadProblem::Kind::Missing) {
+      state = SettingsFileState::Missing;
+      return {};
+    }
+    // What the program cannot read is not its to replace.
+    state = SettingsFileState::Kept;
+    problem = "it " + read.Text();
     return {};
   }
-  std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    problem = "cannot read it";
-    return {};
-  }
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (static_cast<std::streamoff>(text.size()) > kMaxFileBytes) {
+  if (text->size() > kMaxFileBytes) {
     problem = "it is far too large for a settings file";
     return {};
   }
-  if (text.find('\0') != std::string::npos) {
+  // A byte-order mark that some editors put first.
+  if (text->rfind("\xEF\xBB\xBF", 0) == 0) text->erase(0, 3);
+  if (text->find('\0') != std::string::npos) {
     problem = "it is not a text file";
     return {};
   }
   std::string error;
-  if (auto s = ParseHostSettings(text, error)) return *s;
+  if (auto s = ParseHostSettings(*text, error)) return *s;
   problem = error;
   return {};
 }
@@ -131,23 +139,7 @@ bool SaveHostSettings(const std::string& path, const HostSettings& settings, std
   std::error_code ec;
   const fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string tmp = path + ".tmp";
-  const std::string text = FormatHostSettings(settings);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  if (fd >= 0) ::close(fd);
-  if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
-  error = std::strerror(ok ? errno : savedErrno);
-  ::unlink(tmp.c_str());
-  return false;
+  return hostfiles::ReplaceFileWhole(path, FormatHostSettings(settings), 0644, error);
 }
 
 }  // namespace krox::desktop

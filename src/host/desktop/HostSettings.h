@@ -4,9 +4,11 @@
 //   [window]  width=W height=H (the windowed size), x=X y=Y (its place; absent: centred),
 //             fullscreen=0|1, scale=sharp|nearest
 //   [sound]   volume=0..100, muted=0|1
-// one `key=value` a line. Unknown keys and sections are skipped (a newer version's
-// file still loads); a line that is none of these, or a value out of range, makes
-// the file broken: it is reported and replaced by the defaults.
+// one `key=value` a line, after a byte-order mark if there is one. Unknown keys and
+// sections are skipped (a newer version's file still loads); a line that is none of
+// these, or a value out of range, makes the file broken: it is reported and replaced
+// by the defaults. A file the player made read-only (no owner's write bit) or that
+// cannot be read, and anything not a plain file in its place, is never replaced.
 #pragma once
 #include <optional>
 #include <string>
@@ -31,9 +33,14 @@ struct HostSettings {
 std::optional<HostSettings> ParseHostSettings(const std::string& text, std::string& error);
 std::string FormatHostSettings(const HostSettings& settings);
 
-// The file `path`: the defaults when it does not exist; when it cannot be read or is
-// broken, `problem` says why, and the caller reports it and writes the defaults.
-HostSettings LoadHostSettings(const std::string& path, std::string& problem);
+// Whether the program may write the settings file: there is none yet, there is one
+// it may replace, or one it must keep as it is (read-only, unreadable, not a file).
+enum class SettingsFileState { Missing, Writable, Kept };
+
+// The file `path`: the defaults when it does not exist or cannot be used; when it
+// cannot be read or is broken, `problem` says why, for the caller to report.
+HostSettings LoadHostSettings(const std::string& path, SettingsFileState& state,
+                              std::string& problem);
 // Writes `path` crash-safely (a temporary file, flushed to the disk, renamed over
 // it), making its folder; false and `error` set when it cannot.
 bool SaveHostSettings(const std::string& path, const HostSettings& settings, std::string& error);

@@ -64,10 +64,24 @@ std::string SettingsPath(const DesktopOptions& options) {
   return {};
 }
 
-HostSettings ReadSettings(const std::string& path) {
+// The remembered settings; `writable` false when the file is the player's to keep
+// (read-only, unreadable, not a plain file), which is said once here.
+HostSettings ReadSettings(const std::string& path, bool& writable) {
+  writable = !path.empty();
   if (path.empty()) return {};
   std::string problem;
-  const HostSettings settings = LoadHostSettings(path, problem);
+  SettingsFileState state = SettingsFileState::Missing;
+  const HostSettings settings = LoadHostSettings(path, state, problem);
+  writable = state != SettingsFileState::Kept;
+  if (!writable) {
+    if (problem.empty())
+      std::fprintf(stderr, "krox: %s is read-only: the window's settings are read from it, not kept\n",
+                   path.c_str());
+    else
+      std::fprintf(stderr, "krox: %s: %s; the defaults are used and the file is left as it is\n",
+                   path.c_str(), problem.c_str());
+    return settings;
+  }
   if (problem.empty()) return settings;
   std::fprintf(stderr, "krox: %s: %s; the defaults replace it\n", path.c_str(), problem.c_str());
   std::string error;
@@ -84,7 +98,8 @@ int RunDesktop(const DesktopOptions& options) {
     return 1;
   }
   const std::string settingsPath = SettingsPath(options);
-  HostSettings settings = ReadSettings(settingsPath);
+  bool settingsWritable = false;
+  HostSettings settings = ReadSettings(settingsPath, settingsWritable);
 
   Presenter presenter(options, settings);
   if (!presenter.Open(error)) {
@@ -142,7 +157,7 @@ int RunDesktop(const DesktopOptions& options) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
-  if (!settingsPath.empty()) {
+  if (settingsWritable) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);
     if (!SaveHostSettings(settingsPath, settings, error))

@@ -2,12 +2,14 @@
 #include "host/desktop/PlayFolder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -69,12 +71,52 @@ bool RenameNoReplace(const fs::path& from, const fs::path& to) {
   return true;
 }
 
-// Copies a shipped file to `to`, writable by its player.
-bool CopyShipped(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-  if (!ec)
-    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-  return !ec;
+// Copies the plain shipped file `from` to the new name `to` (never one that exists),
+// writable by its player; false and the host's reason in `error` when it cannot.
+bool CopyShipped(const fs::path& from, const fs::path& to, std::string& error) {
+  const int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (in < 0 || fstat(in, &status) != 0) {
+    error = std::strerror(errno);
+    if (in >= 0) close(in);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    error = "not a plain file";
+    close(in);
+    return false;
+  }
+  fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       (status.st_mode & 0777) | 0600);
+  bool ok = out >= 0;
+  char buffer[64 * 1024];
+  while (ok) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t n = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += n;
+    }
+  }
+  if (ok) ok = fchmod(out, (status.st_mode & 0777) | 0600) == 0;
+  int reason = errno;
+  if (out >= 0 && close(out) != 0 && ok) {
+    ok = false;
+    reason = errno;
+  }
+  close(in);
+  if (!ok) {
+    error = std::strerror(reason ? reason : EIO);
+    if (out >= 0) unlink(to.c_str());
+  }
+  return ok;
 }
 
 // Seeds a new play folder at `dir`: the shipped files copied into a folder of this
@@ -82,20 +124,28 @@ bool CopyShipped(const fs::path& from, const fs::path& to, std::error_code& ec) 
 // another removes its copy and plays in the winner's folder.
 bool Seed(const fs::path& shipped, const fs::path& dir, std::string& error) {
   std::error_code ec;
+  std::string reason;
   fs::create_directories(dir.parent_path(), ec);
   const fs::path seeding = OwnName(dir);
-  fs::create_directory(seeding, ec);
-  for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
-    if (ec || !entry.is_regular_file()) continue;
-    if (!CopyShipped(entry.path(), seeding / entry.path().filename(), ec)) break;
+  if (!ec) fs::create_directory(seeding, ec);
+  if (!ec) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
+      if (ec || !entry.is_regular_file()) continue;
+      const fs::path name = entry.path().filename();
+      if (!CopyShipped(entry.path(), seeding / name, reason)) {
+        reason = "copying " + name.string() + ": " + reason;
+        break;
+      }
+    }
   }
-  if (!ec && !RenameNoReplace(seeding, dir)) {
-    if (errno != EEXIST && errno != ENOTEMPTY) ec.assign(errno, std::generic_category());
+  if (ec) reason = ec.message();
+  if (reason.empty() && !RenameNoReplace(seeding, dir)) {
+    if (errno != EEXIST && errno != ENOTEMPTY) reason = std::strerror(errno);
   }
   std::error_code ignored;
   fs::remove_all(seeding, ignored);  // nothing there when the rename took it
-  if (ec) {
-    error = "cannot make the play folder " + dir.string() + ": " + ec.message();
+  if (!reason.empty()) {
+    error = "cannot make the play folder " + dir.string() + ": " + reason;
     return false;
   }
   return true;
@@ -109,23 +159,38 @@ std::string Lower(std::string text) {
 // Puts back the shipped files that the play folder lacks (an earlier seeding that
 // broke off, a level set deleted), each under a name of its own first and then
 // into place only while no file takes that name. A file the player has, in any
-// letter case (DOS sees one name), is never touched. Failures leave the file out:
-// the program then does without it as it would on a first start.
+// letter case (DOS sees one name), is never touched. A file that cannot be put back
+// is reported with the reason, and left out: the program then does without it as it
+// would on a first start.
 void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
   std::error_code ec;
   std::set<std::string> present;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
     present.insert(Lower(entry.path().filename().string()));
   }
-  if (ec) return;
+  if (ec) {
+    std::fprintf(stderr, "krox: cannot read the play folder %s: %s\n", dir.c_str(),
+                 ec.message().c_str());
+    return;
+  }
   for (const fs::directory_entry& entry : fs::directory_iterator(shipped, ec)) {
     if (ec || !entry.is_regular_file()) continue;
     const fs::path name = entry.path().filename();
     if (present.contains(Lower(name.string()))) continue;
     const fs::path copy = OwnName(dir / name);
-    std::error_code copyError;
-    if (CopyShipped(entry.path(), copy, copyError) && RenameNoReplace(copy, dir / name)) continue;
-    fs::remove(copy, copyError);
+    std::string reason;
+    if (CopyShipped(entry.path(), copy, reason)) {
+      if (RenameNoReplace(copy, dir / name) || errno == EEXIST || errno == ENOTEMPTY) {
+        std::error_code ignored;
+        fs::remove(copy, ignored);  // gone when it was renamed; another start's file won
+        continue;
+      }
+      reason = std::strerror(errno);
+      std::error_code ignored;
+      fs::remove(copy, ignored);
+    }
+    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n",
+                 name.c_str(), dir.c_str(), reason.c_str());
   }
 }
 
@@ -137,7 +202,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
     // The player's own folder, used as it is: neither made nor seeded.
     const fs::path dir = fs::absolute(options.dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-      error = "--dir " + options.dir + ": no such folder";
+      error = "--dir " + options.dir + ": " + (ec ? ec.message() : "no such folder");
       return std::nullopt;
     }
     return PlayFolder{dir.lexically_normal().string(), false};

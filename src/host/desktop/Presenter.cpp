@@ -67,6 +67,9 @@ bool Presenter::Open(std::string& error) {
     return false;
   }
   if (!sized) FitToDisplay();
+  // A remembered place and size are the last display's: moved (and a remembered size
+  // shrunk) until the window with its frame lies on this one.
+  if (sized && (placed || !sizeAsked_)) KeepOnDisplay(display, !sizeAsked_);
   SDL_SetWindowMinimumSize(window_, kAspectWidth / 2, kAspectHeight / 2);
   SetWindowIcon(window_);
   SDL_ShowCursor(SDL_DISABLE);  // the program's own pointer is drawn instead
@@ -83,19 +86,44 @@ bool Presenter::Open(std::string& error) {
   return true;
 }
 
-void Presenter::FitToDisplay() {
-  // The frame (title bar, borders) is known once the window manager has framed the
-  // shown window; without one there is none.
-  SDL_ShowWindow(window_);
+namespace {
+
+// The frame (title bar, borders) of the shown `window`, known once the window manager
+// has framed it; without one there is none.
+WindowFrame FrameOf(SDL_Window* window) {
   int top = 0, left = 0, bottom = 0, right = 0;
-  const bool managed = FullscreenManaged(window_);
+  const bool managed = FullscreenManaged(window);
   for (Uint64 start = SDL_GetTicks64(); managed && SDL_GetTicks64() - start < kFrameWaitMs;
        SDL_Delay(10)) {
     SDL_PumpEvents();  // the frame's size comes as a property change
-    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top + bottom > 0)
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + bottom > 0)
       break;
     top = left = bottom = right = 0;
   }
+  return {top, left, bottom, right};
+}
+
+}  // namespace
+
+void Presenter::KeepOnDisplay(int display, bool shrink) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+  const WindowFrame frame = FrameOf(window_);
+  SDL_Rect now{};
+  SDL_GetWindowPosition(window_, &now.x, &now.y);
+  SDL_GetWindowSize(window_, &now.w, &now.h);
+  now.x -= frame.left;  // the frame's corner
+  now.y -= frame.top;
+  const SDL_Rect fit =
+      FitInto(now, frame, usable, shrink, kAspectWidth / 2, kAspectHeight / 2);
+  if (fit.w != now.w || fit.h != now.h) SDL_SetWindowSize(window_, fit.w, fit.h);
+  if (fit.x != now.x || fit.y != now.y)
+    SDL_SetWindowPosition(window_, fit.x + frame.left, fit.y + frame.top);
+}
+
+void Presenter::FitToDisplay() {
+  SDL_ShowWindow(window_);
+  const auto [top, left, bottom, right] = FrameOf(window_);
   int scale = 1;
   SDL_Rect usable{};
   const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);

@@ -102,6 +102,9 @@ class Presenter {
   // The largest whole multiple of 640 x 480 that fits the display's usable area
   // with the window's frame.
   void FitToDisplay();
+  // Moves the shown window (and, with `shrink`, makes it smaller) so that it lies
+  // with its frame inside the usable area of `display`.
+  void KeepOnDisplay(int display, bool shrink);
   bool Fullscreen() const;
 
   Path path_ = Path::Surface;

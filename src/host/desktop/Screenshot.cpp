@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+
+#include "host/HostFiles.h"
 
 namespace krox::desktop {
 
@@ -22,7 +24,16 @@ std::string FromUserDirs(const DesktopOptions& options) {
                              : !options.home.empty()     ? options.home + "/.config"
                                                          : "";
   if (config.empty()) return {};
-  std::ifstream in(config + "/user-dirs.dirs");
+  // A few hundred bytes; read only when it is a plain file (a pipe there would wait).
+  const std::string path = config + "/user-dirs.dirs";
+  hostfiles::ReadProblem problem;
+  const std::optional<std::string> text = hostfiles::ReadPlainFile(path, 64 * 1024, problem);
+  if (!text) {
+    if (problem.kind != hostfiles::ReadProblem::Kind::Missing)
+      std::fprintf(stderr, "krox: %s %s; passed over\n", path.c_str(), problem.Text().c_str());
+    return {};
+  }
+  std::istringstream in(*text);
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=\"";
   while (std::getline(in, line)) {

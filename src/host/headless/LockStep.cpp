@@ -44,6 +44,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
     }
   }
   machine_->dos.SetCurrentDrive('C');
+  machine_->dos.SetProgressHook([this] { progress_.fetch_add(1); });
   machine_->SetPacer(this, 0);
   thread_ = std::thread([this, program = std::move(program)] { GameThread(program); });
   std::unique_lock lock(mutex_);
@@ -136,12 +137,12 @@ void LockStep::SetInterrupt(const std::atomic<bool>* flag) {
 
 bool LockStep::WaitHeld(std::unique_lock<std::mutex>& lock) {
   for (;;) {
-    const uint64_t seen = progress_;
+    const uint64_t seen = progress_.load();
     if (cv_.wait_for(lock, watchdog_, [&] {
           return finished_ || (held_ && (heldAtUs_ >= targetUs_ || Interrupted()));
         }))
       return true;
-    if (progress_ == seen) {
+    if (progress_.load() == seen) {
       state_ = State::Stalled;
       failure_ = "the program made no progress for ";
       failure_ += std::to_string(watchdog_.count());
@@ -167,8 +168,16 @@ LockStep::State LockStep::RunUntil(uint64_t us) {
   targetUs_ = us;
   cv_.notify_all();
   WaitHeld(lock);
+  // The sound is rendered up to where the game thread stands still: held in Sync, or
+  // ended. A stalled game thread still runs (its clock with it): nothing is rendered.
+  std::optional<uint64_t> heard;
+  if (finished_) {
+    heard = machine_->NowUs();
+  } else if (held_) {
+    heard = heldAtUs_;
+  }
   lock.unlock();
-  CaptureAudio();
+  if (heard) CaptureAudio(*heard);
   return state();
 }
 
@@ -231,9 +240,8 @@ bool LockStep::Screenshot(const std::string& path) {
   return false;
 }
 
-void LockStep::CaptureAudio() {
+void LockStep::CaptureAudio(uint64_t now) {
   Audio& audio = machine_->audio;
-  const uint64_t now = machine_->NowUs();
   if (!captureAudio_) {
     audio.SkipTo(now);  // keeps the queue of played changes short
     return;

@@ -102,8 +102,9 @@ class LockStep final : private Pacer {
   void GameThread(const std::function<int(Machine&)>& program);
   bool WaitHeld(std::unique_lock<std::mutex>& lock);
   bool Interrupted() const { return interrupt_ && interrupt_->load(std::memory_order_relaxed); }
-  // Renders what was played up to now into audio() (or drops it without capture).
-  void CaptureAudio();
+  // Renders what was played up to machine time `nowUs` into audio() (or drops it
+  // without capture). Only while the game thread stands still.
+  void CaptureAudio(uint64_t nowUs);
 
   std::unique_ptr<Machine> machine_;
   bool captureAudio_ = false;
@@ -122,7 +123,9 @@ class LockStep final : private Pacer {
   bool hostQuit_ = false;           // RequestHostQuit was called ...
   bool hostQuitDelivered_ = false;  // ... and HostQuit thrown (once only)
   bool finished_ = false;           // the game thread has ended
-  uint64_t progress_ = 0;           // grows at every Sync: the watchdog's sign of life
+  // Grows at every Sync and while the DOS reads a long folder: the watchdog's sign of
+  // life (counted without the lock on the listing's side).
+  std::atomic<uint64_t> progress_{0};
   State state_ = State::Running;
   std::optional<int> exitCode_;
   std::string failure_;

@@ -1,6 +1,7 @@
 // Output files that are complete or gone.
 #include "host/headless/OutputFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,15 @@
 
 namespace krox {
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  file_ = std::fopen(path_.c_str(), "wb");
+OutputFile::OutputFile(std::string path, Create how) : path_(std::move(path)) {
+  const int flags = how == Create::NewName ? O_CREAT | O_EXCL | O_NOFOLLOW
+                                           : O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY;
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
+  if (fd >= 0) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) ::close(fd);
+  }
   if (!file_) {
     openErrno_ = errno;
     return;

@@ -11,7 +11,11 @@ namespace krox {
 
 class OutputFile {
  public:
-  explicit OutputFile(std::string path);
+  // Replace: the file at `path` is created or truncated (a pipe without a reader
+  // fails instead of waiting). NewName: made only where no file, link or anything
+  // else takes the name (errno EEXIST then), so nothing planted is written through.
+  enum class Create { Replace, NewName };
+  explicit OutputFile(std::string path, Create how = Create::Replace);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Removes the file unless Finish succeeded.
@@ -24,6 +28,8 @@ class OutputFile {
   bool Finish(std::string* error);
   // The message for a file that could not be created (get() is nullptr).
   std::string OpenError() const;
+  int openErrno() const { return openErrno_; }
+  const std::string& path() const { return path_; }
 
  private:
   void RemovePartial();

@@ -5,7 +5,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -13,17 +15,46 @@ namespace krox {
 
 namespace {
 
-// Opens `path` and runs libpng over it: `header` sets the image header, `rows` writes
+// What went wrong inside libpng: the host's reason for a failed write, else
+// libpng's own message.
+struct PngFailure {
+  FILE* file = nullptr;
+  int writeErrno = 0;
+  std::string message;
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  if (failure->message.empty()) failure->message = message;
+  png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void WritePngData(png_structp png, png_bytep data, size_t length) {
+  auto* failure = static_cast<PngFailure*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, length, failure->file) != length) {
+    failure->writeErrno = errno ? errno : EIO;
+    png_error(png, "write error");
+  }
+}
+void FlushPngData(png_structp png) {
+  std::fflush(static_cast<PngFailure*>(png_get_io_ptr(png))->file);
+}
+
+// Runs libpng over the open `file`: `header` sets the image header, `rows` writes
 // the rows. Every failure becomes false and a message in `error`.
-bool WriteWithLibpng(const std::string& path, std::string* error,
+bool WriteWithLibpng(OutputFile& file, std::string* error,
                      const std::function<void(png_structp, png_infop)>& header,
                      const std::function<void(png_structp)>& rows) {
-  OutputFile file(path);
   if (!file.get()) {
     if (error) *error = file.OpenError();
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  PngFailure failure;
+  failure.file = file.get();
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
@@ -32,10 +63,13 @@ bool WriteWithLibpng(const std::string& path, std::string* error,
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    if (error) *error = "cannot write " + path;
+    if (error) {
+      *error = "cannot write " + file.path() + ": " +
+               (failure.writeErrno ? std::strerror(failure.writeErrno) : failure.message);
+    }
     return false;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &failure, WritePngData, FlushPngData);
   header(png, info);
   png_write_info(png, info);
   rows(png);
@@ -48,13 +82,19 @@ bool WriteWithLibpng(const std::string& path, std::string* error,
 
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
               std::string* error) {
+  OutputFile file(path);
+  return WritePng(file, pixels, width, height, error);
+}
+
+bool WritePng(OutputFile& file, const std::vector<uint32_t>& pixels, int width, int height,
+              std::string* error) {
   if (pixels.size() < static_cast<size_t>(width) * height) {
     if (error) *error = "picture too small";
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(width) * 3);
   return WriteWithLibpng(
-      path, error,
+      file, error,
       [&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -80,8 +120,9 @@ bool WriteIndexedPng(const std::string& path, const std::vector<uint8_t>& nibble
     if (error) *error = "picture too small";
     return false;
   }
+  OutputFile file(path);
   return WriteWithLibpng(
-      path, error,
+      file, error,
       [&](png_structp png, png_infop info) {
         png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

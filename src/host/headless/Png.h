@@ -1,4 +1,6 @@
-// Writes pictures as PNG files: RGB, or 16 colours as a 4-bit indexed image.
+// Writes pictures as PNG files: RGB, or 16 colours as a 4-bit indexed image. A
+// failure's message names the file and the host's reason once ("cannot write F: No
+// space left on device"); libpng itself prints nothing.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -7,8 +9,13 @@
 
 namespace krox {
 
+class OutputFile;
+
 // `pixels` holds width x height colours 0xRRGGBB, row by row.
 bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
+              std::string* error);
+// The same into a file the caller has opened.
+bool WritePng(OutputFile& file, const std::vector<uint32_t>& pixels, int width, int height,
               std::string* error);
 
 // `nibbles` holds height rows of (width + 1) / 2 bytes, two colour numbers a byte (the

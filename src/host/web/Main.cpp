@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <exception>
 #include <string>
 
@@ -137,7 +140,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
 // The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
 // it go on.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
-  if (runningMachine) runningMachine->SetHalted(halted != 0);
+  if (!runningMachine) return;
+  if (halted) {
+    runningMachine->SetHalted(true);
+  } else if (runningPacer) {
+    runningPacer->EndHalt();
+  }
+}
+
+// The page's store (files.js) got files from another tab: the program merges its score
+// file at its next redraw of the top ten.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_files_changed() {
+  if (runningMachine) runningMachine->HostFilesChanged();
+}
+
+// The page's store merges two tabs' score files by the program's ranking: files.js puts
+// the three files (base, mine, stored: ten records each) into this buffer, one after the
+// other, and krox_merge_score_files() leaves the merged file in the fourth part.
+namespace {
+std::array<uint8_t, 4 * kScoreFileBytes> mergeBuffer{};
+}
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* krox_merge_buffer() { return mergeBuffer.data(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_merge_score_files(int hasBase) {
+  const auto part = [](int k) {
+    return std::vector<uint8_t>(mergeBuffer.begin() + k * kScoreFileBytes,
+                                mergeBuffer.begin() + (k + 1) * kScoreFileBytes);
+  };
+  const auto merged = MergeScoreFiles(hasBase ? part(0) : std::vector<uint8_t>{}, part(1), part(2));
+  std::copy(merged.begin(), merged.end(), mergeBuffer.begin() + 3 * kScoreFileBytes);
 }
 
 int main() { return RunPage(); }

@@ -179,6 +179,11 @@ void WebPacer::TellLineEditing() {
   krox_page_wants_text(lineEditing_ ? 1 : 0);
 }
 
+void WebPacer::EndHalt() {
+  input_.Pump();
+  machine_.SetHalted(false);
+}
+
 void WebPacer::PageHidden() {
   saveWanted_ = true;
   if (sleeping_) SaveNow();

@@ -65,6 +65,10 @@ class WebPacer : public Pacer {
   // game sleeps), else at the next sync. The save never yields, so nothing re-enters
   // the sleeping game.
   void PageHidden();
+  // Lets the halted machine go on. The keys and clicks of the halt that still wait in
+  // SDL's queue are taken first, while the machine still drops them: a G pressed on the
+  // paused page must not start a game when it goes on.
+  void EndHalt();
 
  private:
   uint64_t AnswerStep(uint64_t nowUs);

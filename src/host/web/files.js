@@ -1,22 +1,61 @@
 // The play folder (drive C: of the program) is /krox, in memory. At every start it is
 // filled with the shipped files (/krox-data, from krox.data), then with the files that
-// the player's games wrote (the top ten, the configuration, further score files),
-// which live in the browser's IndexedDB (/krox-saved). Every file the program writes
-// is copied there when it is closed, and IndexedDB is synced at once; an erased or
-// renamed file is dropped there as well. Shipped files thus always come fresh from
-// the package, and the player's files survive a reload.
+// the player's games saved, which live in the site's IndexedDB store, shared by all
+// tabs of the game. A file the program writes goes there at once as this tab's pending
+// change (a record of its own, which no other tab's write can clobber, also from a page
+// that is being closed); under a lock that all tabs share (Web Locks), the pending
+// changes of every tab are then settled into the stored files in one transaction: a
+// score file by the program's own merge (the results a tab added to the file it found
+// go into the file as stored now), any other file as the tab wrote it. A tab replaces
+// or deletes only what it wrote itself, and writes only what changed. The other tabs
+// hear of it (BroadcastChannel) and take the stored files their program did not change.
 Module.kroxFiles = (function () {
-  var PLAY = '/krox', SHIPPED = '/krox-data', SAVED = '/krox-saved';
-  var state = { persistent: false, syncing: false, again: false, syncs: 0, failure: '', thens: [] };
-  var journalTaken = [];
+  var PLAY = '/krox', SHIPPED = '/krox-data';
+  // The store: IndexedDB '/krox-saved', object store FILE_DATA (the layout of
+  // emscripten's IDBFS, which earlier builds used): a file at '/krox-saved/NAME' as
+  // { timestamp, mode, contents }; a tab's pending change at 'pending:TAB:NAME'; an
+  // entry that could not be used, kept aside at 'broken:WHEN:NAME'.
+  var DB = '/krox-saved', DB_VERSION = 21, STORE = 'FILE_DATA', FILES = '/krox-saved/';
+  var PENDING = 'pending:', BROKEN = 'broken:', OLD_JOURNAL = 'krox-saved:', LOCK = 'krox-saved';
+  var FILE_MODE = 33206;  // a regular file, rw-rw-rw-
+  var tab = Date.now().toString(36) + Math.random().toString(36).slice(2, 10);
+  var db = null;
+  var known = {};    // name -> the stored file (Uint8Array) that this tab's copy rests on, or null
+  // name -> this tab's changes not yet settled, oldest first: { key, rel, base,
+  // contents, time }, each from the last one's contents (the first from known's).
+  var pending = {};
+  var sequence = 0;
+  var brokenNames = [];
+  var state = { persistent: false, settling: false, again: false, settles: 0, failure: '' };
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('krox-saved') : null;
 
+  // ---- the page's message line ----
+  var ADVICE = {
+    refused: 'it refused its storage. Allow this site to keep data (a private window keeps none) and reload;',
+    full: 'its storage is full. Free some (the browser\'s site data settings): the next save keeps them;',
+    failed: 'saving failed. Reload the page to try again;'
+  };
+  function failed(kind, detail) {
+    state.failure = kind;
+    var text = 'Results cannot be kept in this browser: ' + ADVICE[kind] + ' until then they last until the page is closed.' +
+               (detail ? ' (' + detail + ')' : '');
+    if (Module.kroxStorageFailed) Module.kroxStorageFailed(text);
+  }
+  function tell(text) {
+    if (Module.kroxStorageFailed) Module.kroxStorageFailed(text);
+  }
+  function errorKind(e) {
+    var name = e && e.name;
+    return name === 'QuotaExceededError' ? 'full' : name === 'SecurityError' || name === 'InvalidStateError' ? 'refused' : 'failed';
+  }
+
+  // ---- the play folder ----
   function isFile(path) {
     try { return FS.isFile(FS.stat(path).mode); } catch (e) { return false; }
   }
   function isDir(path) {
     try { return FS.isDir(FS.stat(path).mode); } catch (e) { return false; }
   }
-  // Copies the files of `from` into `to`, folders included.
   function copyTree(from, to) {
     if (!isDir(from)) return;
     if (!isDir(to)) FS.mkdir(to);
@@ -27,7 +66,7 @@ Module.kroxFiles = (function () {
       else if (isFile(src)) FS.writeFile(dst, FS.readFile(src));
     });
   }
-  // The path below the play folder, or null for a path outside it and for the
+  // The name below the play folder, or null for a path outside it and for the
   // temporaries of a save in progress (names with a leading dot, which the program
   // does not see; the finished file arrives by a rename).
   function inPlay(path) {
@@ -35,158 +74,312 @@ Module.kroxFiles = (function () {
     var rel = path.slice(PLAY.length + 1);
     return /(^|\/)\./.test(rel) ? null : rel;
   }
-
-  function sync(then) {
-    if (!state.persistent) return;
-    if (then) state.thens.push(then);
-    if (state.syncing) { state.again = true; return; }
-    state.syncing = true;
-    FS.syncfs(false, function (err) {
-      state.syncing = false;
-      if (err) {
-        state.failure = 'the browser did not store the saved files (' + err + ')';
-        if (Module.kroxWarn) Module.kroxWarn(state.failure);
-      } else {
-        ++state.syncs;
-        if (!state.again) state.thens.splice(0).forEach(function (f) { f(); });
-      }
-      if (state.again) { state.again = false; sync(); }
-    });
+  function readPlay(rel) {
+    return isFile(PLAY + '/' + rel) ? FS.readFile(PLAY + '/' + rel) : null;
   }
-  function save(rel) {
-    if (!state.persistent) return;
+  // Puts a stored file into the play folder (null: removes it); false when it cannot
+  // stand there (a folder in its way).
+  function writePlay(rel, contents) {
+    var path = PLAY + '/' + rel;
     try {
-      var parts = rel.split('/'), dir = SAVED;
+      if (contents === null) {
+        if (isFile(path)) unlinkQuietly(path);
+        return true;
+      }
+      var parts = rel.split('/'), dir = PLAY;
       for (var i = 0; i + 1 < parts.length; ++i) {
         dir += '/' + parts[i];
         if (!isDir(dir)) FS.mkdir(dir);
       }
-      FS.writeFile(SAVED + '/' + rel, FS.readFile(PLAY + '/' + rel));
+      if (isDir(path)) return false;
+      writing = true;
+      FS.writeFile(path, contents);
+      return true;
     } catch (e) {
-      state.failure = 'a file could not be saved in the browser (' + e + ')';
-      if (Module.kroxWarn) Module.kroxWarn(state.failure);
-      return;
+      return false;
+    } finally {
+      writing = false;
     }
-    sync();
   }
-  function drop(rel) {
-    if (state.persistent) forget(rel);
-    if (!state.persistent || !isFile(SAVED + '/' + rel)) return;
-    try { FS.unlink(SAVED + '/' + rel); } catch (e) { return; }
-    sync();
+  function same(a, b) {
+    if (!a || !b) return a === b || (!a && !b);
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
   }
 
-  // A page that is being closed runs no further callbacks, so a sync begun then
-  // never gets to write. When the page is hidden, the saved files also go into a
-  // journal in localStorage, which is written at once; the next start takes from it
-  // what is newer than IndexedDB's copy, and drops it once IndexedDB has that.
-  var JOURNAL = 'krox-saved:';
-  function savedFiles(dir, rel, out) {
-    FS.readdir(dir).forEach(function (name) {
-      if (name === '.' || name === '..') return;
-      var path = dir + '/' + name;
-      if (isDir(path)) savedFiles(path, rel + name + '/', out);
-      else if (isFile(path)) out.push(rel + name);
-    });
-    return out;
+  // ---- merging ----
+  // A tab's change of `rel` (from `base` to `mine`, null: erased) applied to the file
+  // as `stored` now. Score files (ten records each) are merged by the program.
+  var SCORE_BYTES = 230;
+  function applyChange(base, mine, stored) {
+    if (mine === null) return same(stored, base) ? null : stored;  // erased what it knew
+    if (!stored || same(stored, base)) return mine;
+    if (mine.length === SCORE_BYTES && stored.length === SCORE_BYTES && (!base || base.length === SCORE_BYTES) &&
+        Module._krox_merge_score_files) {
+      var at = Module._krox_merge_buffer();
+      if (base) HEAPU8.set(base, at);
+      HEAPU8.set(mine, at + SCORE_BYTES);
+      HEAPU8.set(stored, at + 2 * SCORE_BYTES);
+      Module._krox_merge_score_files(base ? 1 : 0);
+      return HEAPU8.slice(at + 3 * SCORE_BYTES, at + 4 * SCORE_BYTES);
+    }
+    return mine;  // any other file: as the tab wrote it last
   }
-  function toBase64(bytes) {
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
+  function byTime(a, b) { return a.time - b.time; }
+
+  // ---- the store ----
+  function isValidFile(value) {
+    return value && typeof value === 'object' && value.contents instanceof Uint8Array && FS.isFile(value.mode | 0);
   }
-  function flush() {
-    if (!state.persistent) return;
-    try {
-      savedFiles(SAVED, '', []).forEach(function (rel) {
-        var path = SAVED + '/' + rel;
-        localStorage.setItem(JOURNAL + rel, JSON.stringify({ time: FS.stat(path).mtime.getTime(), data: toBase64(FS.readFile(path)) }));
+  function isFolder(value) {
+    return value && typeof value === 'object' && !value.contents && FS.isDir(value.mode | 0);
+  }
+  // What the store holds: { files: name -> contents, changes: [pending], broken: [key],
+  // values: key -> value }, read by a cursor of transaction `tx`; `done` gets it.
+  function readStore(tx, done) {
+    var out = { files: {}, stamps: {}, changes: [], broken: [], values: {} }, folders = [];
+    var cursor = tx.objectStore(STORE).openCursor();
+    cursor.onsuccess = function () {
+      var c = cursor.result;
+      if (c) {
+        var key = String(c.key), value = c.value;
+        out.values[key] = value;
+        if (key.indexOf(FILES) === 0) {
+          var rel = key.slice(FILES.length);
+          if (isValidFile(value)) {
+            out.files[rel] = value.contents;
+            out.stamps[rel] = value.timestamp instanceof Date ? value.timestamp.getTime() : 0;
+          }
+          else if (isFolder(value)) folders.push(rel);
+          else out.broken.push(key);
+        } else if (key.indexOf(PENDING) === 0) {
+          if (value && value.rel && (value.contents === null || value.contents instanceof Uint8Array)) {
+            out.changes.push({ key: key, rel: value.rel, base: value.base || null, contents: value.contents, time: value.time || 0 });
+          } else {
+            out.broken.push(key);
+          }
+        }
+        c.continue();
+        return;
+      }
+      // A folder with no file below it holds nothing, and stands where a file may
+      // belong: it is kept aside.
+      folders.forEach(function (rel) {
+        var below = Object.keys(out.files).some(function (f) { return f.indexOf(rel + '/') === 0; });
+        if (!below) out.broken.push(FILES + rel);
       });
-    } catch (e) {
-      if (Module.kroxWarn) Module.kroxWarn('the saved files could not be put aside for a reload (' + e + ')');
+      done(out);
+    };
+  }
+  // This tab's change, put into the store at once (also from a page being closed: the
+  // transaction is committed without waiting for anything), and into localStorage.
+  function record(change) {
+    var value = { rel: change.rel, base: change.base, contents: change.contents, time: change.time, tab: tab };
+    if (db) {
+      try {
+        var tx = db.transaction(STORE, 'readwrite');
+        tx.objectStore(STORE).put(value, change.key);
+        tx.onerror = function (e) { e.preventDefault(); };
+        tx.onabort = function () { failed(errorKind(tx.error), String(tx.error)); };
+        if (tx.commit) tx.commit();
+      } catch (e) {
+        failed(errorKind(e), String(e));
+      }
     }
   }
-  function forget(rel) {
-    try { localStorage.removeItem(JOURNAL + rel); } catch (e) { /* no journal */ }
+  function fromBase64(text) {
+    return Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); });
   }
-  // At the start, after IndexedDB's files are in: the journal's newer files. Returns
-  // the entries taken, to be dropped once a sync has stored them.
-  function replayJournal() {
-    var taken = [];
+  // Earlier builds put whole files into localStorage when the page was hidden: one
+  // newer than its stored copy is taken as it is (as those builds did), once.
+  function allChanges(store) {
+    var out = store.changes.slice();
     try {
       for (var i = 0; i < localStorage.length; ++i) {
         var key = localStorage.key(i);
-        if (key.indexOf(JOURNAL) !== 0) continue;
-        var rel = key.slice(JOURNAL.length), value = localStorage.getItem(key), entry = JSON.parse(value);
-        var path = SAVED + '/' + rel;
-        taken.push({ key: key, value: value });
-        if (inPlay(PLAY + '/' + rel) === null || (isFile(path) && FS.stat(path).mtime.getTime() >= entry.time)) continue;
-        var parts = rel.split('/'), dir = SAVED;
-        for (var k = 0; k + 1 < parts.length; ++k) {
-          dir += '/' + parts[k];
-          if (!isDir(dir)) FS.mkdir(dir);
-        }
-        FS.writeFile(path, Uint8Array.from(atob(entry.data), function (c) { return c.charCodeAt(0); }));
-        FS.utime(path, entry.time, entry.time);
+        if (key.indexOf(OLD_JOURNAL) !== 0) continue;
+        try {
+          var rel = key.slice(OLD_JOURNAL.length), old = JSON.parse(localStorage.getItem(key));
+          var stored = store.files[rel] || null, newer = !stored || old.time > (store.stamps[rel] || 0);
+          out.push({ key: null, journal: key, rel: rel, time: old.time, base: stored,
+                     contents: newer ? fromBase64(old.data) : stored });
+        } catch (e) { /* not one of them */ }
       }
-    } catch (e) {
-      if (Module.kroxWarn) Module.kroxWarn('the files put aside at the last visit could not be read (' + e + ')');
-    }
-    return taken;
+    } catch (e) { /* no localStorage */ }
+    return out.sort(byTime);
   }
-  // Drops the journal entries taken at the start that have not been written again.
-  function settleJournal(taken) {
-    taken.forEach(function (t) {
-      try { if (localStorage.getItem(t.key) === t.value) localStorage.removeItem(t.key); } catch (e) { /* no journal */ }
+  // The stored files with all changes applied.
+  function settledFiles(files, changes) {
+    var out = Object.assign({}, files), touched = {};
+    changes.forEach(function (c) {
+      var now = applyChange(c.base, c.contents, Object.prototype.hasOwnProperty.call(out, c.rel) ? out[c.rel] : null);
+      if (now === null) delete out[c.rel];
+      else out[c.rel] = now;
+      touched[c.rel] = true;
     });
+    return { files: out, touched: touched };
   }
 
-  // The program's own file operations, watched on their way through the file system.
+  // Settles every tab's pending changes into the stored files, under the shared lock,
+  // and takes into this tab the stored files that its program did not change.
+  function settle() {
+    if (!db) return;
+    if (state.settling) { state.again = true; return; }
+    state.settling = true;
+    var run = function () { return new Promise(settleLocked); };
+    var finish = function () {
+      state.settling = false;
+      if (state.again) { state.again = false; settle(); }
+    };
+    if (navigator.locks && navigator.locks.request) navigator.locks.request(LOCK, run).then(finish, finish);
+    else run().then(finish);
+  }
+  function settleLocked(resolve) {
+    var tx, result, changes, stamp = new Date();
+    try {
+      tx = db.transaction(STORE, 'readwrite');
+    } catch (e) {
+      failed(errorKind(e), String(e));
+      resolve();
+      return;
+    }
+    readStore(tx, function (store) {
+      changes = allChanges(store);
+      result = settledFiles(store.files, changes);
+      var s = tx.objectStore(STORE);
+      store.broken.forEach(function (key) {
+        var rel = key.indexOf(FILES) === 0 ? key.slice(FILES.length) : key;
+        s.put(store.values[key] === undefined ? null : store.values[key], BROKEN + stamp.toISOString() + ':' + rel);
+        s.delete(key);
+      });
+      Object.keys(result.touched).forEach(function (rel) {
+        if (result.files[rel]) {
+          if (!same(result.files[rel], store.files[rel])) s.put({ timestamp: stamp, mode: FILE_MODE, contents: result.files[rel] }, FILES + rel);
+        } else if (store.files[rel]) {
+          s.delete(FILES + rel);
+        }
+      });
+      changes.forEach(function (c) { if (c.key) s.delete(c.key); });
+    });
+    tx.oncomplete = function () {
+      ++state.settles;
+      changes.forEach(function (c) {
+        if (c.journal) {
+          try { localStorage.removeItem(c.journal); } catch (e) { /* gone */ }
+        }
+        var mine = pending[c.rel] || [];
+        pending[c.rel] = mine.filter(function (m) { return m.key !== c.key; });
+        if (!pending[c.rel].length) delete pending[c.rel];
+      });
+      take(result.files);
+      if (channel && changes.length) channel.postMessage('settled');
+      if (brokenNames.length) brokenNames = [];
+      resolve();
+    };
+    tx.onabort = function () {
+      failed(errorKind(tx.error), String(tx.error));
+      resolve();
+    };
+  }
+  // The stored files into the play folder, where this tab has no change of its own
+  // that is not yet settled.
+  function take(files) {
+    var changed = false;
+    Object.keys(files).concat(Object.keys(known)).forEach(function (rel) {
+      var now = files[rel] || null;
+      if (pending[rel] || same(known[rel] || null, now)) return;
+      known[rel] = now;
+      if (!same(readPlay(rel), now) && writePlay(rel, now)) changed = true;
+    });
+    if (changed && Module._krox_files_changed) Module._krox_files_changed();
+  }
+
+  // ---- the program's writes ----
+  var writing = false;  // the page itself writes into the play folder
+  function changed(rel, contents) {
+    if (!db || writing) return;
+    var mine = pending[rel] || [], last = mine.length ? mine[mine.length - 1].contents : known[rel] || null;
+    if (same(last, contents)) return;  // nothing new
+    var change = { key: PENDING + tab + ':' + (++sequence) + ':' + rel, rel: rel, base: last, contents: contents,
+                   time: Math.max(Date.now(), mine.length ? mine[mine.length - 1].time + 1 : 0) };
+    pending[rel] = mine.concat([change]);
+    record(change);
+    settle();
+  }
+  function unlinkQuietly(path) {
+    writing = true;
+    try { FS.unlink(path); } finally { writing = false; }
+  }
   function watch() {
     var close = FS.close, unlink = FS.unlink, rename = FS.rename;
     FS.close = function (stream) {
       var rel = inPlay(stream.path), wrote = (stream.flags & 3) !== 0;  // O_WRONLY, O_RDWR
       var result = close.apply(this, arguments);
-      if (rel !== null && wrote) save(rel);
+      if (rel !== null && wrote && isFile(PLAY + '/' + rel)) changed(rel, FS.readFile(PLAY + '/' + rel));
       return result;
     };
     FS.unlink = function (path) {
       var result = unlink.apply(this, arguments);
       var rel = inPlay(path);
-      if (rel !== null) drop(rel);
+      if (rel !== null) changed(rel, null);
       return result;
     };
     FS.rename = function (from, to) {
       var result = rename.apply(this, arguments);
       var a = inPlay(from), b = inPlay(to);
-      if (a !== null) drop(a);
-      if (b !== null && isFile(to)) save(b);
+      if (a !== null) changed(a, null);
+      if (b !== null && isFile(to)) changed(b, FS.readFile(to));
       return result;
     };
   }
 
-  // Before the program starts: the saved files come out of IndexedDB.
+  // ---- the start ----
+  // Before the program starts, the store is opened and read (a run dependency); the
+  // files it shows with every change applied fill the play folder in prepare().
+  var startStore = null;
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
   Module.preRun.push(function () {
-    FS.mkdir(SAVED);
+    addRunDependency('krox-saved');
+    var done = function () { removeRunDependency('krox-saved'); };
+    var open;
     try {
-      FS.mount(IDBFS, {}, SAVED);
+      open = indexedDB.open(DB, DB_VERSION);
     } catch (e) {
-      state.failure = 'this browser cannot keep files (' + e + ')';
+      failed('refused', String(e));
+      done();
       return;
     }
-    addRunDependency('krox-saved');
-    FS.syncfs(true, function (err) {
-      if (err) {
-        state.failure = 'this browser cannot keep files (' + err + ')';
-      } else {
-        state.persistent = true;
-        journalTaken = replayJournal();
+    open.onupgradeneeded = function () {
+      var d = open.result;
+      if (!d.objectStoreNames.contains(STORE)) d.createObjectStore(STORE).createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    open.onblocked = function () { /* an old tab holds an older version: wait for it */ };
+    open.onerror = function (e) {
+      e.preventDefault();
+      failed(errorKind(open.error) === 'full' ? 'full' : 'refused', String(open.error));
+      done();
+    };
+    open.onsuccess = function () {
+      var d = open.result;
+      d.onversionchange = function () { d.close(); db = null; };
+      try {
+        var tx = d.transaction(STORE, 'readonly');
+        readStore(tx, function (store) {
+          startStore = store;
+          db = d;
+          state.persistent = true;
+          done();
+        });
+        tx.onabort = function () { failed(errorKind(tx.error), String(tx.error)); done(); };
+      } catch (e) {
+        failed(errorKind(e), String(e));
+        done();
       }
-      removeRunDependency('krox-saved');
-    });
+    };
   });
+  if (channel) channel.onmessage = function () { settle(); };
 
   return {
     state: state,
@@ -195,15 +388,27 @@ Module.kroxFiles = (function () {
     prepare: function () {
       if (!isDir(SHIPPED)) return false;
       copyTree(SHIPPED, PLAY);
-      if (state.persistent) copyTree(SAVED, PLAY);
+      if (startStore) {
+        var now = settledFiles(startStore.files, allChanges(startStore)).files;
+        Object.keys(now).forEach(function (rel) {
+          if (writePlay(rel, now[rel])) known[rel] = now[rel];
+          else brokenNames.push(rel);
+        });
+        startStore.broken.forEach(function (key) { brokenNames.push(key.indexOf(FILES) === 0 ? key.slice(FILES.length) : key); });
+        if (brokenNames.length) {
+          tell('Stored files of Krox could not be used: ' + brokenNames.join(', ') +
+               ' (set aside in the browser\'s storage under broken:…). New ones are saved from now on.');
+        }
+        startStore = null;
+      }
       watch();
-      if (journalTaken.length) sync(function () { settleJournal(journalTaken); });
-      if (state.failure && Module.kroxWarn) Module.kroxWarn(state.failure + '; scores are kept until the page is closed');
+      settle();
       return true;
     },
-    // The page is hidden and may be closed: the saved files go to IndexedDB at once.
-    flush: flush,
-    // True when every file written so far is stored in IndexedDB.
-    settled: function () { return !state.syncing && !state.again; }
+    // The page is hidden and may be closed: what the program wrote is recorded
+    // already; the settling is begun.
+    flush: settle,
+    // True when every change of this tab is in the stored files.
+    settled: function () { return !state.settling && Object.keys(pending).length === 0; }
   };
 })();

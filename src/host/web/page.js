@@ -12,6 +12,11 @@
   var fullscreenButton = document.getElementById('fullscreen');
   var pauseButton = document.getElementById('pause');
 
+  // The page's own texts in the program's languages.
+  var TEXTS = {
+    de: { update: 'Eine neue Version ist bereit:', reload: 'Neu laden' },
+    en: { update: 'A new version is ready:', reload: 'Reload' }
+  };
   // Every text of the hint line (the menu keys follow the language).
   var HINTS = {
     keys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit',
@@ -26,6 +31,9 @@
     message.className = failure ? 'failure' : '';
     message.hidden = false;
   }
+  // What the browser's storage could not do (files.js): it stays on the message line
+  // while the game runs.
+  var storageProblem = '';
   function fail(text) {
     show('Krox cannot run: ' + text, true);
   }
@@ -89,7 +97,8 @@
   function layout() {
     var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
     var portrait = height > width;
-    screen.className = portrait ? 'portrait' : 'landscape';
+    screen.classList.toggle('portrait', portrait);
+    screen.classList.toggle('landscape', !portrait);
     var padW = pad.hidden ? 0 : pad.offsetWidth + 8, padH = pad.hidden ? 0 : pad.offsetHeight + 16;
     var roomW = portrait ? width : width - padW, roomH = portrait ? height - padH : height;
     var w = Math.max(64, Math.min(roomW, roomH * 4 / 3));
@@ -102,6 +111,7 @@
       canvas.width = deviceW;
       canvas.height = deviceH;
     }
+    screen.classList.add('sized');
   }
   window.addEventListener('resize', layout);
   window.addEventListener('orientationchange', layout);
@@ -214,12 +224,40 @@
   });
   window.addEventListener('pagehide', pageHidden);
 
-  // ---- the offline copy ----
-  // After one visit the page, the program and its data come from the service
-  // worker's cache (sw.js, renewed by each build).
+  // ---- the offline copy and new versions ----
+  // After one visit the page, the program and its data come from the service worker's
+  // cache (sw.js, renewed by each build). A new build's worker waits until the player
+  // asks for it: the bar offers it, and only this page reloads into it (other open
+  // pages play on with their own build).
+  var updateNote = document.getElementById('update');
+  function offerUpdate(registration) {
+    if (!registration.waiting || !navigator.serviceWorker.controller) return;
+    updateNote.querySelector('span').textContent = TEXTS[language].update;
+    var button = updateNote.querySelector('button');
+    button.textContent = TEXTS[language].reload;
+    button.onclick = function () {
+      navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+      if (registration.waiting) registration.waiting.postMessage('krox-take-over');
+      else location.reload();
+    };
+    updateNote.hidden = false;
+    hint.hidden = true;
+  }
   if (navigator.serviceWorker && window.isSecureContext) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('krox: no offline copy: ' + e); });
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).then(function (registration) {
+        offerUpdate(registration);
+        // A page left open looks for a new build whenever it is shown again.
+        document.addEventListener('visibilitychange', function () {
+          if (document.visibilityState === 'visible') registration.update().catch(function () {});
+        });
+        registration.addEventListener('updatefound', function () {
+          var worker = registration.installing;
+          worker.addEventListener('statechange', function () {
+            if (worker.state === 'installed') offerUpdate(registration);
+          });
+        });
+      }).catch(function (e) { console.warn('krox: no offline copy: ' + e); });
     });
   }
 
@@ -240,7 +278,8 @@
     kroxStarted: function () {
       window.Module.kroxRunning = true;
       layout();  // the program made the canvas its own size
-      message.hidden = true;
+      if (storageProblem) show(storageProblem, true);
+      else message.hidden = true;
       canvas.focus({ preventScroll: true });
       applyHalt();
     },
@@ -253,14 +292,19 @@
     // The program waits for typed text (a name, a file name) or no longer does.
     kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
     kroxFailed: fail,
-    kroxWarn: function (text) { console.warn('krox: ' + text); }
+    kroxWarn: function (text) { console.warn('krox: ' + text); },
+    kroxStorageFailed: function (text) {
+      storageProblem = text;
+      console.warn('krox: ' + text);
+      if (window.Module.kroxExitCode === undefined) show(text, true);
+    }
   };
 
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
   window.addEventListener('error', function (e) {
     var text = (e.message || 'an error in the page').replace(/^Uncaught (Error: )?/, '');
-    var file = /krox\.(data|wasm)/.exec(text);
-    fail(file ? 'its file ' + file[0] + ' did not load (' + text + ').' : text);
+    var file = /krox(\.[0-9a-f]+)?\.(data|wasm)/.exec(text);
+    fail(file ? 'its file krox.' + file[2] + ' did not load (' + text + ').' : text);
   });
   window.addEventListener('unhandledrejection', function (e) {
     fail(String(e.reason && e.reason.message || e.reason));

@@ -117,8 +117,12 @@
   // from the program, which would take them a second time).
   // The field keeps one blank, so that a phone's Backspace has something to delete
   // (an empty field sends nothing).
+  // A dead key or an input method composes its text in the field; only what it commits
+  // is typed (compositionend), as the desktop's text input types it. While it composes,
+  // the field is left as it is (refilling it would break the composition off).
   var KEEP = ' ';
-  var keyDeleted = false;
+  var keyDeleted = false, composing = false;
+  var COMPOSED = /^(insertCompositionText|deleteCompositionText|insertFromComposition|deleteByComposition)$/;
   function refill() {
     field.value = KEEP;
     field.setSelectionRange(KEEP.length, KEEP.length);
@@ -127,7 +131,14 @@
   window.addEventListener('keypress', function (e) {
     if (e.target === field) e.stopImmediatePropagation();
   }, true);
+  field.addEventListener('compositionstart', function () { composing = true; });
+  field.addEventListener('compositionend', function (e) {
+    composing = false;
+    if (e.data) type(e.data);
+    refill();
+  });
   field.addEventListener('input', function (e) {
+    if (composing || e.isComposing || COMPOSED.test(e.inputType || '')) return;
     if (e.inputType === 'deleteContentBackward') {
       if (!keyDeleted) press('Backspace', 'Backspace');
     } else if (e.inputType === 'insertLineBreak') {
@@ -152,8 +163,7 @@
     }
   }
 
-  var touchDevice = ('ontouchstart' in window) || navigator.maxTouchPoints > 0 ||
-                    (window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  var touchDevice = document.documentElement.classList.contains('touch');  // set by the page's head
   pad.hidden = !touchDevice;
 
   window.KroxInput = { press: press, type: type, click: click, openKeyboard: openKeyboard, touchDevice: touchDevice };

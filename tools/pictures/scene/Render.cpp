@@ -185,7 +185,9 @@ Rendering Render(const Scene& scene, int threads) {
   image.width = w, image.height = h;
   image.pixels.assign(static_cast<size_t>(w) * h, 0);
   std::vector<int> tags(static_cast<size_t>(w) * h, 0);
-  std::vector<bool> sky(static_cast<size_t>(w) * h, false);
+  // One byte a pixel, not std::vector<bool>: the rows are rendered by several threads,
+  // and bits packed into shared words would be written by two of them at once.
+  std::vector<uint8_t> sky(static_cast<size_t>(w) * h, 0);
   std::vector<uint8_t> ditherMask(static_cast<size_t>(w) * h, 1);
 
   // What one pixel shows, from `count` x `count` samples.
@@ -224,7 +226,7 @@ Rendering Render(const Scene& scene, int threads) {
   auto store = [&](int x, int y, const PixelResult& r, int count) {
     const size_t i = static_cast<size_t>(y) * w + x;
     image.pixels[i] = Pack({Encode(r.colour.x), Encode(r.colour.y), Encode(r.colour.z)});
-    sky[i] = r.hits == 0;
+    sky[i] = r.hits == 0 ? 1 : 0;
     ditherMask[i] = 2 * r.plainSamples >= count * count ? 0 : 1;
     tags[i] = 0;
     for (int t = 1; t < 8; ++t) {
@@ -294,7 +296,7 @@ Rendering Render(const Scene& scene, int threads) {
       }
     }
     for (size_t i = 0; i < mark.size(); ++i) {
-      if (mark[i]) image.pixels[i] = Pack(o.colour), sky[i] = false, ditherMask[i] = 0;
+      if (mark[i]) image.pixels[i] = Pack(o.colour), sky[i] = 0, ditherMask[i] = 0;
     }
   }
 
@@ -319,7 +321,7 @@ Rendering Render(const Scene& scene, int threads) {
         }
       }
     }
-    sky[i] = false;
+    sky[i] = 0;
     ++placed;
   }
   return {std::move(image), std::move(ditherMask)};
