@@ -152,7 +152,8 @@ std::optional<HostEntry> Describe(const DriveRoot& root, const DrivePath& path, 
                                   const HostName& name) {
   HostEntry entry;
   struct stat status {};
-  if (fstatat(folder, name.hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (fstatat(folder, name.hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return std::nullopt;
   if (S_ISLNK(status.st_mode)) {
     auto target = Follow(root, path, OpenFolder(root, path), name.hostName);
     if (!target) return std::nullopt;

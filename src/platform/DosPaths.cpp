@@ -166,7 +166,8 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     return dosfs::ListNames(out.folder.get(), wantNone, progress_) ? io::kOk : io::kPathNotFound;
   }
   std::optional<std::string> dosName;
-  if (!out.last.empty() && out.last != "." && out.last != "..") dosName = dosfs::NormalizeName(out.last);
+  if (!out.last.empty() && out.last != "." && out.last != "..")
+    dosName = dosfs::NormalizeName(out.last);
   auto listing = dosfs::ListDirectory(
       root, out.hostDir, out.folder.get(),
       [&dosName](std::string_view name) { return dosName && name == *dosName; }, progress_);

@@ -29,11 +29,13 @@ wait_until "the parked pointer's move was not logged" grep -q '^move' input.log
 xdotool key Pause
 wait_title "Krox (Pause)"
 : >input.log
+# shellcheck disable=SC2046 # "X Y": two arguments
 xdotool mousemove --window "$window" $(at 150 200) click 1
 xdotool key Escape
 wait_title Krox
 # Once the window takes input again (a move after the pause is logged), a game that the
 # click started would show its board within a second.
+# shellcheck disable=SC2046 # "X Y": two arguments
 xdotool mousemove --window "$window" $(at 480 300)
 wait_until "no move logged after the pause" grep -q '^move' input.log
 for _ in $(seq 10); do

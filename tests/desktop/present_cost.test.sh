@@ -22,7 +22,8 @@ timeout 3 strace -f -o "$work/calls.txt" -p "$kroxPid" 2>"$work/strace.log" ||
 # The stats file is rewritten every 250 ms: the first rewrite after the trace counts
 # its frames whole.
 traced=$(cat "$work/stats")
-wait_until "the stats file was not rewritten" eval '[ "$(cat "$work/stats")" != "$traced" ]'
+rewritten() { [ "$(cat "$work/stats")" != "$traced" ]; }
+wait_until "the stats file was not rewritten" rewritten
 frames=$(($(presented) - before))
 # One line a call (a call interrupted by another thread's goes on in a "resumed" line).
 calls=$(awk -v main="$kroxPid" -v game="$game" '($1 == main || $1 == game) && $2 !~ /^<\.\.\./' "$work/calls.txt" | wc -l)

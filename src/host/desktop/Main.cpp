@@ -75,7 +75,8 @@ HostSettings ReadSettings(const std::string& path, bool& writable) {
   writable = state != SettingsFileState::Kept;
   if (!writable) {
     if (problem.empty())
-      std::fprintf(stderr, "krox: %s is read-only: the window's settings are read from it, not kept\n",
+      std::fprintf(stderr,
+                   "krox: %s is read-only: the window's settings are read from it, not kept\n",
                    path.c_str());
     else
       std::fprintf(stderr, "krox: %s: %s; the defaults are used and the file is left as it is\n",

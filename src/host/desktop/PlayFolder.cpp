@@ -189,8 +189,8 @@ void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
       std::error_code ignored;
       fs::remove(copy, ignored);
     }
-    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n",
-                 name.c_str(), dir.c_str(), reason.c_str());
+    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n", name.c_str(),
+                 dir.c_str(), reason.c_str());
   }
 }
 

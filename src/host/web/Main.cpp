@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <vector>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "game/Program.h"
 #include "host/options/OptionTable.h"
