@@ -32,7 +32,7 @@
 #include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
-#include "host/desktop/XErrors.h"
+#include "host/desktop/x11/X11.h"
 #include "host/sdl/AudioOut.h"
 #include "host/replay/ReplayFile.h"
 #include "host/replay/RunRecorder.h"
@@ -263,7 +263,7 @@ int RunDesktop(const DesktopOptions& options) {
       std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n",
                    settingsPath.c_str(), error.c_str());
   }
-  SettleX(presenter.window());
+  x11::Settle(presenter.window());
   return exitCode;
 }
 
@@ -299,14 +299,14 @@ int main(int argc, char** argv) {
   // Only X named: no need to try Wayland, which complains when it finds nothing.
   if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // The game thread puts frames to the X server on SDL's connection (XSurfacePut.h).
-  InitXThreads();
+  // The game thread puts frames to the X server on SDL's connection (x11/X11.h).
+  x11::InitThreads();
   if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
     return NoDisplay();
-  LogXErrors();
+  x11::LogErrors();
   return RunDesktop(*options);
 }
