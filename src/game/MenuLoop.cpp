@@ -58,9 +58,12 @@ void Program::MenuLoop() {
   auto leftClick = [this] { return MouseButtons() == 1; };
   do {
     key = kNoKey;
-    while (!KeyPressed() && MouseButtons() == 0) {
-      TwinkleStar();
-      SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+    {
+      const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::Start);
+      while (!KeyPressed() && MouseButtons() == 0) {
+        TwinkleStar();
+        SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+      }
     }
     key = PollKey();
 

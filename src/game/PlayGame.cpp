@@ -156,6 +156,7 @@ void Program::TickTimer() {
 }
 
 void Program::WaitKeyTwinkling(bool twinkle) {
+  const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::AnyKey);
   FlushKeyboard();
   while (!KeyPressed()) {
     if (twinkle) TwinkleStar();

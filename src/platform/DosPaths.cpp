@@ -149,22 +149,24 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   out.folder = dosfs::OpenFolder(root, {});
   if (!out.folder.valid()) return io::kPathNotFound;
   for (const std::string& component : dir) {
-    auto listing = dosfs::ListDirectory(
-        root, out.hostDir, out.folder.get(),
-        [&component](std::string_view dosName) { return dosName == component; }, progress_);
-    if (!listing) return io::kPathNotFound;
-    const auto entry =
-        std::find_if(listing->begin(), listing->end(),
-                     [&](const dosfs::HostEntry& e) { return e.dosName == component; });
-    if (entry == listing->end() || !entry->isDirectory) return io::kPathNotFound;
-    out.hostDir = entry->target;
+    const auto entry = dosfs::FindEntry(root, out.hostDir, out.folder.get(), component, progress_);
+    if (!entry || !*entry || !(*entry)->isDirectory) return io::kPathNotFound;
+    out.hostDir = (*entry)->target;
     out.folder = dosfs::OpenFolder(root, out.hostDir);
     if (!out.folder.valid()) return io::kPathNotFound;
   }
   out.dosDir = std::move(dir);
   if (kind == PathKind::Pattern) {
-    // Only the names the pattern takes are kept; a bad pattern keeps none.
+    // Only the names the pattern takes are kept; a bad pattern keeps none. A pattern
+    // without wildcards names one file, looked for by its name first.
     const auto fcb = dosfs::PatternToFcb(out.last);
+    if (fcb && fcb->find('?') == std::string::npos) {
+      if (const auto name = dosfs::NormalizeName(out.last);
+          name && dosfs::Describe(root, out.hostDir, out.folder.get(), {*name, *name})) {
+        out.names = {{*name, *name}};
+        return io::kOk;
+      }
+    }
     auto names = dosfs::ListNames(
         out.folder.get(),
         [&fcb](std::string_view dosName) { return fcb && dosfs::MatchesFcb(dosName, *fcb); },
@@ -179,16 +181,21 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     return dosfs::ListNames(out.folder.get(), wantNone, progress_) ? io::kOk : io::kPathNotFound;
   }
   std::optional<std::string> dosName;
-  if (!out.last.empty() && out.last != "." && out.last != "..") dosName = dosfs::NormalizeName(out.last);
-  auto listing = dosfs::ListDirectory(
-      root, out.hostDir, out.folder.get(),
-      [&dosName](std::string_view name) { return dosName && name == *dosName; }, progress_);
-  if (!listing) return io::kPathNotFound;
+  if (!out.last.empty() && out.last != "." && out.last != "..")
+    dosName = dosfs::NormalizeName(out.last);
+  // A folder that cannot be read is a path not found, whatever the name.
+  std::optional<std::optional<dosfs::HostEntry>> entry;
+  if (dosName) {
+    entry = dosfs::FindEntry(root, out.hostDir, out.folder.get(), *dosName, progress_);
+  } else if (dosfs::ListNames(out.folder.get(), wantNone, progress_)) {
+    entry.emplace();
+  }
+  if (!entry) return io::kPathNotFound;
   if (out.last.empty()) return hadName ? io::kPathNotFound : io::kFileNotFound;
   if (out.last == "." || out.last == "..") return io::kAccessDenied;  // directories
   if (!dosName) return io::kPathNotFound;
   out.last = *dosName;
-  if (!listing->empty()) out.entry = std::move(listing->front());
+  out.entry = std::move(*entry);
   return io::kOk;
 }
 

@@ -41,7 +41,18 @@ struct MachineConfig {
   // The language of every text the program shows (a host option; German unless
   // the player asks for another).
   Language language = Language::German;
+  // A level file for this run only (a DOS path, e.g. on a drive the host mounted
+  // for it): start-up reads it instead of the one the configuration names, which
+  // stays as it is. Empty: the configuration's.
+  std::string levelFile = {};
+  // The level the first game starts at instead of the configuration's; 0: that one.
+  uint8_t startLevel = 0;
+  // One game at once, then the program ends (exit code kOneGameCleared when every
+  // level of the set from the start level on was cleared, else kOneGameOver):
+  // the browser's level editor plays a level this way.
+  bool oneGame = false;
 };
+inline constexpr int kOneGameCleared = 0, kOneGameOver = 3;
 
 // The host's side of time, the one hook for all pacing (docs/architecture.md). The
 // machine calls Sync on the game thread when its clock reaches the time that the

@@ -22,19 +22,21 @@
 #include "host/desktop/HostKeys.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/HostWait.h"
+#include "host/desktop/LevelsDrive.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
-#include "host/desktop/Presenter.h"
 #include "host/desktop/PlaybackKeys.h"
+#include "host/desktop/Presenter.h"
+#include "host/desktop/QuietAlsa.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/ReplaysFolder.h"
 #include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
-#include "host/desktop/XErrors.h"
-#include "host/sdl/AudioOut.h"
+#include "host/desktop/x11/X11.h"
 #include "host/replay/ReplayFile.h"
 #include "host/replay/RunRecorder.h"
+#include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
 
 namespace {
@@ -81,7 +83,8 @@ HostSettings ReadSettings(const std::string& path, bool& writable) {
   writable = state != SettingsFileState::Kept;
   if (!writable) {
     if (problem.empty())
-      std::fprintf(stderr, "krox: %s is read-only: the window's settings are read from it, not kept\n",
+      std::fprintf(stderr,
+                   "krox: %s is read-only: the window's settings are read from it, not kept\n",
                    path.c_str());
     else
       std::fprintf(stderr, "krox: %s: %s; the defaults are used and the file is left as it is\n",
@@ -100,6 +103,11 @@ int RunDesktop(const DesktopOptions& options) {
   std::string error;
   const std::optional<PlayFolder> folder = FindPlayFolder(options, error);
   if (!folder) {
+    std::fprintf(stderr, "krox: %s\n", error.c_str());
+    return 1;
+  }
+  LevelsDrive levels;
+  if (!options.levels.empty() && !levels.Prepare(options.levels, error)) {
     std::fprintf(stderr, "krox: %s\n", error.c_str());
     return 1;
   }
@@ -142,16 +150,21 @@ int RunDesktop(const DesktopOptions& options) {
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  config.skipIntro = options.skipIntro;
+  // The port menu's choices for this start, unless the command line says otherwise.
+  config.skipIntro = options.skipIntro || !settings.startScreen;
   config.adapter = options.adapter;
-  config.language = options.language;
+  config.language =
+      options.languageAsked ? options.language : settings.language.value_or(options.language);
+  if (!options.levels.empty()) config.levelFile = LevelsDrive::kDosPath;
   if (resume) config = resume->record.config;  // the machine the game was played on
   Machine machine(config);
   // A resumed run catches up on a copy of the files as the game found them.
   machine.dos.Mount('C', resume ? catchUp.folder() : folder->dir);
+  if (!options.levels.empty()) machine.dos.Mount('L', levels.folder(), true);
   machine.dos.SetCurrentDrive('C');
   // Every run is recorded (a replay shown, to compare where it ends).
-  replay::RunRecorder recorder(machine, folder->shipped, resume ? &resume->record.listing : nullptr);
+  replay::RunRecorder recorder(machine, folder->shipped,
+                               resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -164,11 +177,14 @@ int RunDesktop(const DesktopOptions& options) {
       machine.audio, [&pacer] { return pacer.MachineNowUs(); }, [&wait] { wait.Wake(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
+  QuietAlsaErrors();
   const bool sounding = options.sound && audio.Start();
+  if (options.sound && !sounding) std::fprintf(stderr, "krox: no sound device; playing silently\n");
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
+                 settings, settingsPath);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
@@ -230,12 +246,11 @@ int RunDesktop(const DesktopOptions& options) {
     if (const auto differs = toItsEnd ? catchUp.Compare(machine, f) : std::nullopt) {
       std::printf("krox: %s: %s\n", options.replayPath.c_str(), differs->c_str());
     } else if (toItsEnd) {
-      std::printf("the replay ended as recorded: display %016llx palette %016llx files %016llx "
-                  "top ten %016llx\n",
-                  static_cast<unsigned long long>(f.display),
-                  static_cast<unsigned long long>(f.palette),
-                  static_cast<unsigned long long>(f.files),
-                  static_cast<unsigned long long>(f.topTen));
+      std::printf(
+          "the replay ended as recorded: display %016llx palette %016llx files %016llx "
+          "top ten %016llx\n",
+          static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+          static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
     }
   } else {
     if (const auto kept = ResumeRecordOf(recorder.record())) {
@@ -256,7 +271,7 @@ int RunDesktop(const DesktopOptions& options) {
       std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n",
                    settingsPath.c_str(), error.c_str());
   }
-  SettleX(presenter.window());
+  x11::Settle(presenter.window());
   return exitCode;
 }
 
@@ -292,14 +307,14 @@ int main(int argc, char** argv) {
   // Only X named: no need to try Wayland, which complains when it finds nothing.
   if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // The game thread puts frames to the X server on SDL's connection (XSurfacePut.h).
-  InitXThreads();
+  // The game thread puts frames to the X server on SDL's connection (x11/X11.h).
+  x11::InitThreads();
   if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
     return NoDisplay();
-  LogXErrors();
+  x11::LogErrors();
   return RunDesktop(*options);
 }

@@ -57,7 +57,12 @@ fs::path OwnName(const fs::path& target) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%d-%08x", static_cast<int>(getpid()),
                 static_cast<unsigned>(random()));
-  return target.parent_path() / ("." + target.filename().string() + suffix);
+  // Appended piece by piece: gcc 12 takes `"." + string` for an overlapping copy
+  // (-Wrestrict) at -O3.
+  std::string name = ".";
+  name += target.filename().string();
+  name += suffix;
+  return target.parent_path() / name;
 }
 
 // Renames `from` to `to` unless `to` exists; false (errno EEXIST or ENOTEMPTY when
@@ -193,8 +198,8 @@ void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
       std::error_code ignored;
       fs::remove(copy, ignored);
     }
-    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n",
-                 name.c_str(), dir.c_str(), reason.c_str());
+    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n", name.c_str(),
+                 dir.c_str(), reason.c_str());
   }
 }
 

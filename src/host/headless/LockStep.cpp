@@ -32,6 +32,9 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
   config.numLockOn = options.numLockOn;
   config.clockStartSeconds = options.clockStartSeconds;
   config.skipIntro = options.skipIntro;
+  config.levelFile = options.levelFile;
+  config.startLevel = options.startLevel;
+  config.oneGame = options.oneGame;
   config.language = options.language;
   config.soundHeard = options.captureAudio;
   machine_ = std::make_unique<Machine>(config);

@@ -79,6 +79,9 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   m.captureAudio = !h.audioPath.empty();
   m.skipIntro = h.skipIntro;
   m.language = h.language;
+  m.levelFile = h.levelFile;
+  m.startLevel = h.startLevel;
+  m.oneGame = h.oneGame;
   o.recordPath = h.recordPath;
   o.replayPath = h.replayPath;
   o.endShot = h.endShot;
@@ -241,7 +244,10 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       out << "exit " << *engine.exitCode() << std::endl;
       code = *engine.exitCode();
       break;
-    case LockStep::State::Running: out << "running" << std::endl; code = 0; break;
+    case LockStep::State::Running:
+      out << "running" << std::endl;
+      code = 0;
+      break;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
       err << "krox-headless: " << engine.failure() << "\n";

@@ -69,6 +69,7 @@ std::string SetLanguage(HostOptions& o, const std::string& v) {
   const auto language = LanguageByName(v);
   if (!language) return "needs de or en";
   o.language = *language;
+  o.languageAsked = true;
   return "";
 }
 
@@ -138,6 +139,11 @@ const OptionRow kRows[] = {
      "sizes)."},
     {"--dir", "DIR", "play in DIR instead of $XDG_DATA_HOME/krox", kDesktop, SetDir},
     {"--dir", "DIR", "mount DIR as drive C: and make it current (default .)", kRunner, SetDir},
+    {"--levels", "FILE", "play the level file FILE this time", kDesktop,
+     SetFile<&HostOptions::levels>,
+     "The play folder's level file and the configuration stay as they are; saving the "
+     "configuration keeps the level file it names. FILE must hold at most 99 levels, all "
+     "of them present."},
     {"--script", "FILE", "read the script from FILE (default: standard input)", kRunner,
      SetFile<&HostOptions::scriptPath>},
     {"--skip-intro", nullptr, "leave the start screen out", kEveryHost,
@@ -176,6 +182,21 @@ const OptionRow kRows[] = {
     {"--clock", "HH:MM:SS", "the machine clock at start (default 12:00:00)", kRunner, SetClock},
     {"--drive", "L=DIR", "mount another drive; L= alone: a drive without a disk", kRunner,
      SetDrive},
+    {"--level-file", "PATH", "read this level file (a DOS path) instead of the configuration's",
+     kRunner, SetFile<&HostOptions::levelFile>},
+    {"--start-level", "N", "the first game starts at level N (1-255)", kRunner,
+     [](HostOptions& o, const std::string& v) {
+       const auto level = WholeNumber(v);
+       if (!level || *level < 1 || *level > 255) return std::string("needs a level 1-255");
+       o.startLevel = static_cast<uint8_t>(*level);
+       return std::string();
+     }},
+    {"--one-game", nullptr, "play one game at once, then end (0: every level cleared, 3: not)",
+     kRunner,
+     [](HostOptions& o, const std::string&) {
+       o.oneGame = true;
+       return std::string();
+     }},
     {"--no-sound-card", nullptr, "no Sound Blaster at 220h", kRunner,
      [](HostOptions& o, const std::string&) {
        o.soundCard = false;
@@ -183,8 +204,7 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
-    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood",
-     kDesktop,
+    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood", kDesktop,
      [](HostOptions& o, const std::string&) {
        o.noResume = true;
        return std::string();
@@ -200,8 +220,7 @@ const OptionRow kRows[] = {
      "Every run is kept in $XDG_DATA_HOME/krox/replays when it ends, named by its date, "
      "the highest level reached and the best score: the last 20 runs, and every run whose "
      "result entered the top ten."},
-    {"--replay", "FILE", "show a replay in the window", kDesktop,
-     SetFile<&HostOptions::replayPath>,
+    {"--replay", "FILE", "show a replay in the window", kDesktop, SetFile<&HostOptions::replayPath>,
      "At real speed, on a scratch copy of the files it found (the player's are never "
      "written): Space pauses, Right or + plays faster (2, 4, 16 times), Left or - slower, "
      "N skips to the next game, L to the next level, Esc leaves."},

@@ -173,7 +173,19 @@ EM_JS(void, krox_page_wants_text, (int wants), {
 });
 // clang-format on
 
+// What the program waits for (Keyboard::Prompt), for the page's prompt line.
+// clang-format off
+EM_JS(void, krox_page_prompt, (int prompt), {
+  if (Module.kroxPrompt) Module.kroxPrompt(prompt);
+});
+// clang-format on
+
 void WebPacer::TellLineEditing() {
+  const int prompt = static_cast<int>(machine_.keyboard.prompt);
+  if (prompt != prompt_) {
+    prompt_ = prompt;
+    krox_page_prompt(prompt);
+  }
   if (machine_.keyboard.lineEditing == lineEditing_) return;
   lineEditing_ = machine_.keyboard.lineEditing;
   krox_page_wants_text(lineEditing_ ? 1 : 0);
