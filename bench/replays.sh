@@ -81,7 +81,8 @@ if [ -x "$bin/krox" ] && command -v Xvfb >/dev/null; then
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -1 "$work/display")" XDG_DATA_HOME="$work/xdg" XDG_CONFIG_HOME="$work/xdg"
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY XDG_DATA_HOME="$work/xdg" XDG_CONFIG_HOME="$work/xdg"
   caught=()
   for _ in $(seq "$runs"); do
     rm -rf "$work/desk" && mkdir -p "$work/desk"

@@ -211,7 +211,8 @@ int RunDesktop(const DesktopOptions& options) {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
       const auto took = std::chrono::steady_clock::now() - caughtUpFrom;
-      std::fprintf(stderr, "krox: the game ended last time goes on (%.1f s of play caught up in %lld ms)\n",
+      std::fprintf(stderr,
+                   "krox: the game ended last time goes on (%.1f s of play caught up in %lld ms)\n",
                    static_cast<double>(machine.NowUs()) / 1e6,
                    static_cast<long long>(
                        std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
