@@ -15,7 +15,13 @@ printf 'wait 1500\nkey g\nwait 3000\nkey KP6\nwait 40000\n' |
   "$headless" --skip-intro --dir "$work/play" --record "$work/open.kxr" >/dev/null
 "$headless" --replay "$work/open.kxr" --end-shot "$work/open-end.png" >/dev/null
 before=$(sha256sum "$work"/play/* | sha256sum)
-press() { xdotool key --window "$window" "$@" 2>/dev/null || fail "the window went before the keys $*: $(cat "$work/krox.out")"; }
+# Keys to the window; one that went (krox ended) fails the test with what it said.
+press() {
+  xdotool key --window "$window" "$@" 2>/dev/null && return 0
+  kill -0 "$kroxPid" 2>/dev/null || fail "krox ended before the keys $*: $(cat "$work/krox.out")"
+  window=$(xdotool search --name '^Krox$' | head -1)
+  xdotool key --window "$window" "$@" || fail "the keys $* did not reach the window"
+}
 
 start_xvfb
 set -m
@@ -36,7 +42,9 @@ start_krox
 press n
 wait_for_screen "$work/open-end.png" "rectangle 3,76 315,330 rectangle 160,331 315,345 rectangle 160,61 315,75" \
   "the window never showed where the record ends"
-press Escape
+# The window may go between Escape's press and its release: xdotool's word on the
+# release does not count, krox's exit does.
+xdotool key --window "$window" Escape 2>/dev/null || true
 wait_krox
 [ "$rc" -eq 0 ] || fail "leaving the replay: exit $rc: $(cat "$work/krox.out")"
 
