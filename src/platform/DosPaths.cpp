@@ -52,6 +52,19 @@ void Dos::Mount(char letter, std::string hostDir, bool writeProtected) {
   drives_[index] = std::move(drive);
 }
 
+void Dos::Remount(char letter, std::string hostDir) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  std::vector<std::string> current;
+  bool writeProtected = false;
+  if (drives_[index]) {
+    current = drives_[index]->currentDir;
+    writeProtected = drives_[index]->writeProtected;
+  }
+  Mount(letter, std::move(hostDir), writeProtected);
+  drives_[index]->currentDir = std::move(current);
+}
+
 void Dos::MountNoDisk(char letter) {
   const int index = DriveIndex(letter);
   if (index >= 0) drives_[index] = Drive{};
@@ -184,6 +197,12 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   out.last = *dosName;
   out.entry = std::move(*entry);
   return io::kOk;
+}
+
+std::string Dos::DosPathOf(const Resolved& resolved) {
+  std::string path = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
+  for (const std::string& component : resolved.dosDir) path += "\\" + component;
+  return path + "\\" + resolved.last;
 }
 
 std::optional<std::string> Dos::HostPath(std::string_view name) const {
