@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ class EventLoop {
 
   // Runs until the game thread has ended.
   void Run();
+  // Keys looked at before all others (a replay's controls); true: taken.
+  std::function<bool(const SDL_KeyboardEvent&)> firstKeys;
   // Game thread: shows `frame` from there where the presenter can (DesktopPacer's
   // ShowFramesHere).
   bool ShowOnGameThread(Frame& frame);

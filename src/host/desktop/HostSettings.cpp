@@ -113,7 +113,7 @@ HostSettings LoadHostSettings(const std::string& path, SettingsFileState& state,
   if (::stat(path.c_str(), &status) == 0) {
     // The owner's write bit is the player's "keep this file as it is", also for root.
     state = S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) ? SettingsFileState::Writable
-                                                                   : SettingsFileState::Kept;
+                                                                  : SettingsFileState::Kept;
   }
   hostfiles::ReadProblem read;
   std::optional<std::string> text = hostfiles::ReadPlainFile(path, kMaxFileBytes, read);

@@ -114,8 +114,7 @@ void Presenter::KeepOnDisplay(int display, bool shrink) {
   SDL_GetWindowSize(window_, &now.w, &now.h);
   now.x -= frame.left;  // the frame's corner
   now.y -= frame.top;
-  const SDL_Rect fit =
-      FitInto(now, frame, usable, shrink, kAspectWidth / 2, kAspectHeight / 2);
+  const SDL_Rect fit = FitInto(now, frame, usable, shrink, kAspectWidth / 2, kAspectHeight / 2);
   if (fit.w != now.w || fit.h != now.h) SDL_SetWindowSize(window_, fit.w, fit.h);
   if (fit.x != now.x || fit.y != now.y)
     SDL_SetWindowPosition(window_, fit.x + frame.left, fit.y + frame.top);

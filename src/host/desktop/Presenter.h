@@ -3,7 +3,7 @@
 //
 // By default the page is scaled into the window's own surface and only what changed
 // since the last frame is sent to the X server (a frame that changes nothing sends
-// nothing), on X11 as plain requests that wait for no reply (XSurfacePut.h). With the options:
+// nothing), on X11 as plain requests that wait for no reply (x11/X11.h). With the options:
 // --scale nearest gives plain nearest scaling instead of the sharp scaling; --test-present gl
 // uploads the whole page to a texture drawn by the renderer every frame (the older path, kept for
 // comparison).
@@ -19,7 +19,7 @@
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
-#include "host/desktop/XSurfacePut.h"
+#include "host/desktop/x11/X11.h"
 #include "host/page/Overlay.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
@@ -102,7 +102,7 @@ class Presenter {
   // The window surface, fetched again when SDL replaced it; false without one.
   bool AcquireSurface();
   void RepaintSurface();
-  // True when X events were read meanwhile (XSurfacePut::Send).
+  // True when X events were read meanwhile (x11::SurfacePut::Send).
   bool SendSpans(const std::vector<Span>& spans);
   // Scales an output span of the picture into the surface (or the staging surface).
   SDL_Rect ScaleSpan(const Span& out);
@@ -133,8 +133,8 @@ class Presenter {
   SDL_Surface* surface_ = nullptr;  // owned by the window
   // When the window's pixels are no 8-bit-a-channel 32-bit format: scaled here first.
   SDL_Surface* staging_ = nullptr;
-  Geometry geometry_;  // of the picture the surface shows
-  XSurfacePut put_;    // sends the changed rectangles where X11 lets it
+  Geometry geometry_;    // of the picture the surface shows
+  x11::SurfacePut put_;  // sends the changed rectangles where X11 lets it
   PageScaler scaler_;
   std::vector<Span> changed_;
   std::vector<SDL_Rect> rects_;

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <vector>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "game/Program.h"
 #include "host/options/OptionTable.h"
@@ -49,6 +49,14 @@ EM_JS(int, krox_page_query, (const char* key, char* out, int size), {
 // The language the page chose (page.js: ?lang=, its switch, the browser's language).
 // clang-format off
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
+// clang-format on
+
+// A level set handed to this page (page.js: krox.html#levels=..., or the level editor's
+// "play"): files.js has put it in /krox-levels, outside the play folder, as drive L:.
+// clang-format off
+EM_JS(int, krox_page_level_set, (), { return Module.kroxFiles.levelSet() ? 1 : 0; });
+EM_JS(int, krox_page_start_level, (), { return Module.kroxStartLevel | 0; });
+EM_JS(int, krox_page_one_game, (), { return Module.kroxOneGame ? 1 : 0; });
 // clang-format on
 
 // The page address's keys are the option table's rows for the page, named without
@@ -96,8 +104,15 @@ int RunPage() {
   config.skipIntro = options.skipIntro || !StartScreenWanted();
   config.adapter = options.adapter;
   config.language = options.language;
+  const bool levelSet = krox_page_level_set() != 0;
+  if (levelSet) {
+    config.levelFile = "L:\\LEVELS.XRL";
+    config.startLevel = static_cast<uint8_t>(std::clamp(krox_page_start_level(), 0, 255));
+    config.oneGame = krox_page_one_game() != 0;
+  }
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
+  if (levelSet) machine.dos.Mount('L', "/krox-levels", true);
   machine.dos.SetCurrentDrive('C');
 
   WebInput input(machine);

@@ -206,7 +206,7 @@ void WebPacer::SaveNow() {
   if (!machine_.hostSave) return;  // the start screen runs, or the program has ended
   saving_ = true;
   try {
-    machine_.hostSave();
+    machine_.HostSave();  // recorded, so that a replay saves here too
   } catch (const std::exception& e) {
     std::fprintf(stderr, "krox: the top ten was not saved: %s\n", e.what());
   }

@@ -18,7 +18,7 @@ class WebScreen {
  public:
   WebScreen();
   // Shows the picture if anything that it shows changed; false when nothing did.
-  bool Present(const Machine& machine);
+  bool Present(Machine& machine);
   // What the host draws over the picture (kept by the caller; null: nothing).
   void SetOverlay(const page::Overlay* overlay) { overlay_ = overlay; }
   void SetScaleMode(page::ScaleMode mode) {
@@ -42,13 +42,15 @@ class WebScreen {
   page::ScaleMode mode_ = page::ScaleMode::Sharp;
   page::OverlaidPage overlaid_{page::PageImage::Format::kRgba};
   const uint32_t* source_ = nullptr;  // the pixels scaled: the page, or the page overlaid
-  CanvasSize canvas_;   // as the canvas's pixels were made for
-  bool valid_ = false;  // the canvas shows shown_
+  CanvasSize canvas_;                 // as the canvas's pixels were made for
+  bool valid_ = false;                // the canvas shows shown_
   // On the heap: the browser's stack is small.
   std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
+  std::unique_ptr<page::ChangeCapture> capture_ = std::make_unique<page::ChangeCapture>();
   std::unique_ptr<page::PageImage> image_ =
       std::make_unique<page::PageImage>(page::PageImage::Format::kRgba);
   std::vector<page::Span> changed_;
+  std::vector<page::Span> outputs_;  // the canvas's rectangles to put
   page::PageScaler scaler_;
   std::vector<uint32_t> pixels_;  // the canvas's pixels (RGBA bytes)
 };

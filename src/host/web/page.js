@@ -60,7 +60,11 @@
   // What the program needs of the browser.
   var missing = [];
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push(T('lackWasm'));
-  if (!canvas.getContext || !canvas.getContext('2d')) missing.push(T('lackCanvas'));
+  // The picture's context, made once here (its attributes hold from the first call on):
+  // opaque, and desynchronized, so that a picture put on it reaches the screen without a
+  // pass of the page's own rendering (style, layout, paint, commit) each time.
+  var context = canvas.getContext && canvas.getContext('2d', { alpha: false, desynchronized: true });
+  if (!context) missing.push(T('lackCanvas'));
   if (!window.indexedDB) missing.push(T('lackStorage'));
   if (missing.length) {
     fail(T('lacks', missing.join(', ')));
@@ -138,8 +142,8 @@
       watchRatio();
     });
   })();
+  updateHint();  // first: the hint's lines decide the bar's height, and so the picture's room
   layout();
-  updateHint();
 
   // ---- fullscreen ----
   // Chromium's Keyboard Lock keeps Esc for the page in fullscreen (a held Esc leaves);
@@ -322,6 +326,7 @@
   var consoleLines = [];
   window.Module = {
     canvas: canvas,
+    kroxContext: context,
     kroxLanguage: language,
     print: function (text) {
       console.log(text);
@@ -341,6 +346,10 @@
     },
     kroxEnded: function (code) {
       window.Module.kroxExitCode = code;
+      // The level editor's single game (in a frame of editor.html) goes back to it.
+      if (window.Module.kroxOneGame && window.parent !== window) {
+        window.parent.postMessage({ krox: 'ended', code: code }, location.origin);
+      }
       KroxInput.openKeyboard(false);
       var said = consoleLines.join(' ').trim();
       show((said ? said + ' — ' : '') + T('ended'), code !== 0 || said !== '');
@@ -369,12 +378,23 @@
     kroxToggleFullscreen: function () { toggleFullscreen(); },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); },
+    // Text '': the storage works again.
     kroxStorageFailed: function (text) {
       storageProblem = text;
-      console.warn('krox: ' + text);
-      if (window.Module.kroxExitCode === undefined) show(text, true);
+      if (text) console.warn('krox: ' + text);
+      if (window.Module.kroxExitCode !== undefined) return;
+      if (text) show(text, true);
+      else if (window.Module.kroxRunning) message.hidden = true;
     }
   };
+
+  // A level set in the link (krox.html#levels=..., see level-link.js) is played
+  // instead of the player's; a broken or hostile one is refused with its reason.
+  var linked = KroxLevelLink.prepareGame(window.Module, language);
+  if (typeof linked === 'string') {
+    show(linked, true);
+    return;
+  }
 
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
   window.addEventListener('error', function (e) {
