@@ -82,6 +82,14 @@ void EventLoop::Run() {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
     controls_.EndBatch();
     if (QuitSignalled()) RequestQuit();
+    {
+      std::string said;
+      {
+        std::lock_guard lock(sayMutex_);
+        said.swap(saySoon_);
+      }
+      if (!said.empty()) controls_.Say(said, static_cast<double>(SDL_GetTicks64()));
+    }
     controls_.Tick(static_cast<double>(SDL_GetTicks64()));
     if (audio_) audio_->Tend();
     if (redraw_) {
@@ -109,6 +117,14 @@ void EventLoop::Run() {
       std::_Exit(1);
     }
   }
+}
+
+void EventLoop::SayLater(std::string utf8) {
+  {
+    std::lock_guard lock(sayMutex_);
+    saySoon_ = std::move(utf8);
+  }
+  wait_.Wake();
 }
 
 bool EventLoop::ShowOnGameThread(Frame& frame) {
@@ -208,6 +224,11 @@ void EventLoop::Act(page::PortAction action) {
       SaveSettings();
       break;
     case PortAction::Quit: {
+      // A replay shown takes no input of the player's: Quit leaves it, as its Esc does.
+      if (firstKeys) {
+        RequestQuit();
+        break;
+      }
       // The game's own quit question, as Alt-X asks it.
       InputEvent altX;
       altX.kind = InputEvent::Kind::Key;

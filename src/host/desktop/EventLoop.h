@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/desktop/DesktopPacer.h"
@@ -46,6 +48,8 @@ class EventLoop {
   void Run();
   // Keys looked at before all others (a replay's controls); true: taken.
   std::function<bool(const SDL_KeyboardEvent&)> firstKeys;
+  // Any thread: a message over the picture (shown by the main thread at once).
+  void SayLater(std::string utf8);
   // Game thread: shows `frame` from there where the presenter can (DesktopPacer's
   // ShowFramesHere).
   bool ShowOnGameThread(Frame& frame);
@@ -84,6 +88,8 @@ class EventLoop {
   LatencyLog latency_;
   std::string statsFile_;
   Uint32 statsTicks_ = 0;
+  std::mutex sayMutex_;
+  std::string saySoon_;  // guarded by sayMutex_
 };
 
 }  // namespace krox::desktop

@@ -24,6 +24,8 @@ struct PortTexts {
   std::string keysBack;  // the keys page's last line
   // Messages over the picture ("%s" and "%d" as printf takes them).
   std::string paused, pausedPage, goingOn, volumeIs, muted, shotSaved, shotFailed, settingsFailed;
+  std::string replaySpeed;  // "%s": 1/4, 1/2, 1, 2, 4, 16
+  std::string resumed;      // "%s": the time of day the game was left at, HH:MM
 };
 
 const PortTexts& PortTextsOf(Language language);

@@ -38,6 +38,8 @@ const PortTexts kPortTextsEnglish{
     .shotSaved = "Screenshot: %s",
     .shotFailed = "Screenshot not saved: %s",
     .settingsFailed = "Settings not saved: %s",
+    .replaySpeed = "Replay speed %sx",
+    .resumed = "Resumed: the game left at %s goes on",
 };
 
 }  // namespace krox::page

@@ -42,6 +42,8 @@ const PortTexts kPortTextsGerman{
     .shotSaved = "Bildschirmfoto: %s",
     .shotFailed = "Bildschirmfoto nicht gesichert: %s",
     .settingsFailed = "Einstellungen nicht gesichert: %s",
+    .replaySpeed = "Wiedergabe %s-fach",
+    .resumed = "Fortgesetzt: das Spiel von %s geht weiter",
 };
 
 }  // namespace
