@@ -4,6 +4,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "host/desktop/LatencyLog.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/ReplaysFolder.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Input.h"
 #include "host/sdl/PortControls.h"
@@ -64,6 +67,10 @@ class EventLoop {
   page::PortState PortStateNow() const;
   void Act(page::PortAction action);
   void SaveSettings();
+  // The Replays page: the kept replays, one shown in a window of its own, deleted.
+  void ListKeptReplays();
+  void WatchReplay(const std::string& path);
+  void ReapWatchers();
 
   Machine& machine_;
   DesktopPacer& pacer_;
@@ -75,6 +82,9 @@ class EventLoop {
   GamePads pads_;
   HostSettings& settings_;
   const std::string settingsPath_;
+  const std::string replaysFolder_;
+  std::vector<KeptReplay> kept_;  // as the Replays page lists them
+  std::vector<pid_t> watchers_;   // krox --replay processes started from the menu
   sdl::PortControls controls_;
   std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
