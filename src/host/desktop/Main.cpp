@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -192,6 +193,7 @@ int RunDesktop(const DesktopOptions& options) {
   PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
   playbackKeys.SetSay([&loop](const std::string& text) { loop.SayLater(text); });
   if (showing) {
+    machine.CloseHostInput();
     loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
       return playbackKeys.Handle(key);
     };
@@ -215,9 +217,16 @@ int RunDesktop(const DesktopOptions& options) {
                   static_cast<unsigned>(daySeconds / 60 % 60));
     std::string resumed = page::PortTextsOf(config.language).resumed;
     resumed.replace(resumed.find("%s"), 2, moment);
-    catchUp.Start(machine, recorder, folder->dir, [&, resumed] {
+    const auto caughtUpFrom = std::chrono::steady_clock::now();
+    catchUp.Start(machine, recorder, folder->dir, [&, caughtUpFrom, resumed] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
+      const auto took = std::chrono::steady_clock::now() - caughtUpFrom;
+      std::fprintf(stderr,
+                   "krox: the game ended last time goes on (%.1f s of play caught up in %lld ms)\n",
+                   static_cast<double>(machine.NowUs()) / 1e6,
+                   static_cast<long long>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
       loop.SayLater(resumed);
     });
   }
