@@ -170,7 +170,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$watcher" ] || fail "Enter on a kept replay opened no window of its own"
-xdotool key --window "$watcher" Escape
+# (Esc leaves it; a short record may have ended and closed its window already.)
+xdotool key --window "$watcher" Escape 2>/dev/null || true
 close_window "$window"
 wait_krox
 echo "portmenu: ok"
