@@ -184,7 +184,7 @@ int RunDesktop(const DesktopOptions& options) {
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
   EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
-                 settings, settingsPath);
+                 settings, settingsWritable ? settingsPath : std::string());
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
