@@ -54,6 +54,8 @@
     b[0].textContent = T(b[1]);
     if (b[2]) b[0].title = T(b[2]);
   });
+  // A keyboard's player learns the menu's key from its button.
+  if (!KroxInput.touchDevice) menuButton.textContent = T('menu') + ' (F12)';
 
   // What the program needs of the browser.
   var missing = [];
@@ -220,14 +222,14 @@
     else if (waitingFor === 2) text = T('promptStart');
     else if (waitingFor === 3) text = T('promptGoOn');
     if (window.Module && window.Module.kroxExitCode !== undefined) text = '';
-    // The line keeps its room while it says nothing, so that the picture stays put.
-    var shown = KroxInput.touchDevice;
-    if (prompt.textContent === (text || '\u00a0') && prompt.hidden === !shown) return;
-    prompt.textContent = text || '\u00a0';
-    if (prompt.hidden !== !shown) {
-      prompt.hidden = !shown;
-      layout();
-    }
+    // On a touch device the prompt stands in the hint line's place while it says
+    // something; the bar keeps its one row, so the picture stays put.
+    var shown = KroxInput.touchDevice && text !== '';
+    if (prompt.textContent === text && prompt.hidden === !shown) return;
+    prompt.textContent = text;
+    prompt.hidden = !shown;
+    hint.hidden = shown || (updateNote && !updateNote.hidden);
+    layout();
   }
   // A tap on the start screen cuts it short, and one on "Game Over" or "Next Level"
   // goes on, as a key does.
