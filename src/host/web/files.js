@@ -289,6 +289,9 @@ Module.kroxFiles = (function () {
         }
         var mine = pending[c.rel] || [];
         pending[c.rel] = mine.filter(function (m) { return m.key !== c.key; });
+        // The play folder's file rests on this tab's own contents now (until the
+        // stored file is taken): the next change goes on from them.
+        if (mine.length !== pending[c.rel].length && !pending[c.rel].length) known[c.rel] = c.contents;
         if (!pending[c.rel].length) delete pending[c.rel];
       });
       take(result.files);
@@ -305,8 +308,12 @@ Module.kroxFiles = (function () {
     };
   }
   // The stored files into the play folder, where this tab has no change of its own
-  // that is not yet settled.
+  // that is not yet settled. Not while the program takes typed text: the name being
+  // typed stands in its table at its rank, which a merge would move (the files are
+  // taken when the entry ends).
+  var typing = false;
   function take(files) {
+    if (typing) return;
     var changed = false;
     Object.keys(files).concat(Object.keys(known)).forEach(function (rel) {
       var now = files[rel] || null;
@@ -430,6 +437,11 @@ Module.kroxFiles = (function () {
     // The page is hidden and may be closed: what the program wrote is recorded
     // already; the settling is begun.
     flush: settle,
+    // The program waits for typed text (true) or no longer does.
+    textEntry: function (wants) {
+      typing = wants;
+      if (!wants) settle();
+    },
     // True when every change of this tab is in the stored files.
     settled: function () { return !state.settling && Object.keys(pending).length === 0; }
   };

@@ -290,7 +290,10 @@
       show((said ? said + ' — ' : '') + 'Krox has ended. Reload the page to play again.', code !== 0 || said !== '');
     },
     // The program waits for typed text (a name, a file name) or no longer does.
-    kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
+    kroxWantsText: function (wants) {
+      KroxInput.openKeyboard(wants);
+      window.Module.kroxFiles.textEntry(wants);
+    },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); },
     // Text '': the storage works again.
