@@ -54,7 +54,8 @@ inline constexpr size_t kScoreFileBytes = 10 * kTopTenRecordSize;  // a score fi
 // writer last found it; empty: the default table) go into `stored` by the ranking of
 // Program::InsertEntry, in the order `mine` ranks them; a record of `base` renamed in
 // `mine` (the same score) is renamed in `stored`. All three hold ten records.
-std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
+                                     const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored);
 
 struct StarPosition {
@@ -74,7 +75,7 @@ class Program : public Services {
 
   // ---- start-up, shutdown (game/StartUp.cpp) ----
   void StartUp();
-  [[noreturn]] void ShutDown();
+  [[noreturn]] void ShutDown(int exitCode = 0);
 
   // ---- level set and board (game/LevelSet.cpp, game/Board.cpp) ----
   void InstallDefaultLevelSet();

@@ -38,7 +38,8 @@ void Program::SetDefaultTopTen() {
   for (int k = 1; k <= 10; ++k) TopTen[k - 1] = {kDefaultName, static_cast<uint16_t>(11 - k)};
 }
 
-std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
+                                     const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored) {
   using Record = std::array<uint8_t, kTopTenRecordSize>;
   // The records of `base` that `mine` lacks (each matched once), and those of `mine`
@@ -47,8 +48,9 @@ std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std
   // they were played, as the desktop's merge inserts them.
   std::vector<Record> gone, added;
   for (size_t k = 0; k < 10; ++k) {
-    gone.push_back(base.size() >= kScoreFileBytes ? Encode(Decode(RecordAt(base, k)))
-                                                  : Encode({kDefaultName, static_cast<uint16_t>(10 - k)}));
+    gone.push_back(base.size() >= kScoreFileBytes
+                       ? Encode(Decode(RecordAt(base, k)))
+                       : Encode({kDefaultName, static_cast<uint16_t>(10 - k)}));
   }
   for (size_t k = 0; k < 10; ++k) {
     const Record record = Encode(Decode(RecordAt(mine, k)));
@@ -65,13 +67,13 @@ std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std
     const TopTenEntry entry = Decode(record);
     // A record gone with the same score was renamed (a save during the name entry,
     // then the rest of the name): a record that a new result pushed out scores less.
-    const auto renamed = std::find_if(gone.begin(), gone.end(), [&](const Record& r) {
-      return Decode(r).score == entry.score;
-    });
-    const auto there = renamed == gone.end() ? table.end()
-                                             : std::find_if(table.begin(), table.end(), [&](const TopTenEntry& t) {
-                                                 return Encode(t) == *renamed;
-                                               });
+    const auto renamed = std::find_if(
+        gone.begin(), gone.end(), [&](const Record& r) { return Decode(r).score == entry.score; });
+    const auto there = renamed == gone.end()
+                           ? table.end()
+                           : std::find_if(table.begin(), table.end(), [&](const TopTenEntry& t) {
+                               return Encode(t) == *renamed;
+                             });
     if (there != table.end()) {
       there->name = entry.name;
       gone.erase(renamed);
@@ -131,7 +133,8 @@ std::string Program::UnsavedResults() const {
   for (size_t k = 0; k < TopTen.size(); ++k) {
     if (TopTenOrigin[k] == 0) continue;
     if (!list.empty()) list += ", ";
-    list += (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
+    list +=
+        (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
   }
   return list;
 }
@@ -207,6 +210,7 @@ int Program::InsertScore(uint16_t score) {
 }
 
 void Program::DrawTopTen() {
+  machine().gameNotes.topTen = TopTenBytes();  // every change of the table is drawn
   setfillstyle(1, 2);
   bar(327, 68, 635, 345);
   setcolor(0);

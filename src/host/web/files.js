@@ -9,7 +9,12 @@
 // go into the file as stored now), any other file as the tab wrote it. A tab replaces
 // or deletes only what it wrote itself, and writes only what changed. The other tabs
 // hear of it (BroadcastChannel) and take the stored files their program did not change.
+// A level set handed to the page (Module.kroxLevelSet, the bytes of a level file)
+// goes to /krox-levels/LEVELS.XRL, outside the play folder; such a visit is a
+// guest's: nothing its program writes is stored, so a borrowed or edited set never
+// touches the player's stored files or top ten.
 Module.kroxFiles = (function () {
+  var guest = !!Module.kroxLevelSet;
   var PLAY = '/krox', SHIPPED = '/krox-data';
   // The store: IndexedDB '/krox-saved', object store FILE_DATA (the layout of
   // emscripten's IDBFS, which earlier builds used): a file at '/krox-saved/NAME' as
@@ -327,7 +332,7 @@ Module.kroxFiles = (function () {
   // ---- the program's writes ----
   var writing = false;  // the page itself writes into the play folder
   function changed(rel, contents) {
-    if (!db || writing) return;
+    if (!db || writing || guest) return;
     var mine = pending[rel] || [], last = mine.length ? mine[mine.length - 1].contents : known[rel] || null;
     if (same(last, contents)) return;  // nothing new
     var change = { key: PENDING + tab + ':' + (++sequence) + ':' + rel, rel: rel, base: last, contents: contents,
@@ -430,10 +435,16 @@ Module.kroxFiles = (function () {
         }
         startStore = null;
       }
+      if (guest) {
+        FS.mkdir('/krox-levels');
+        FS.writeFile('/krox-levels/LEVELS.XRL', Module.kroxLevelSet);
+      }
       watch();
       settle();
       return true;
     },
+    // Whether a level set was handed to the page (drive L:).
+    levelSet: function () { return guest; },
     // The page is hidden and may be closed: what the program wrote is recorded
     // already; the settling is begun.
     flush: settle,
