@@ -132,8 +132,8 @@ export async function playFolderTopTen(page) {
 export const headlessNameEntry = (name, keys, typed) => headlessShot(name,
   `key g\nwait 1500\n${keys.map((k) => `key ${k}`).join('\n')}\nwait 3000\nkey Space\nwait 1500\ntype ${typed}\nwait 300`,
   { 'KROX.TOP': EMPTY_TABLE }, { withIntro: false });
-// The names and scores of the top ten, and the name of rank 1 up to the entry's cursor.
-export const TABLE_BOX = [345, 80, 630, 300], FIRST_NAME_BOX = [345, 84, 375, 100];
+// The names and scores of the top ten, and the name of rank 1 with the entry's cursor.
+export const TABLE_BOX = [345, 80, 630, 300], FIRST_NAME_BOX = [345, 84, 430, 100];
 // Whether the table drawn on the main screen of `page` is the one krox-headless draws
 // in `ref`, within `box` (page pixels).
 export async function tableMatches(page, ref, box = TABLE_BOX) {
