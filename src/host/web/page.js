@@ -23,9 +23,17 @@
     message.className = failure ? 'failure' : '';
     message.hidden = false;
   }
-  // What the browser's storage could not do (files.js): it stays on the message line
-  // while the game runs.
+  // What the browser's storage could not do (files.js): it stands on the message line,
+  // over the picture, until the player's next key, click or touch once the game runs.
   var storageProblem = '';
+  function showStorageProblem() {
+    show(storageProblem, true);
+    var seen = function () {
+      ['keydown', 'mousedown', 'touchstart'].forEach(function (type) { window.removeEventListener(type, seen, true); });
+      if (message.textContent === storageProblem && window.Module.kroxExitCode === undefined) message.hidden = true;
+    };
+    ['keydown', 'mousedown', 'touchstart'].forEach(function (type) { window.addEventListener(type, seen, true); });
+  }
   function fail(text) {
     show(T('cannotRun', text), true);
   }
@@ -339,7 +347,7 @@
     kroxStarted: function () {
       window.Module.kroxRunning = true;
       layout();  // the program made the canvas its own size
-      if (storageProblem) show(storageProblem, true);
+      if (storageProblem) showStorageProblem();
       else message.hidden = true;
       canvas.focus({ preventScroll: true });
       applyHalt();
@@ -363,6 +371,7 @@
     kroxWantsText: function (wants) {
       KroxInput.openKeyboard(wants);
       typing = wants;
+      window.Module.kroxFiles.textEntry(wants);
       updatePrompt();
     },
     kroxPrompt: function (what) {
@@ -383,8 +392,9 @@
       storageProblem = text;
       if (text) console.warn('krox: ' + text);
       if (window.Module.kroxExitCode !== undefined) return;
-      if (text) show(text, true);
-      else if (window.Module.kroxRunning) message.hidden = true;
+      if (text && window.Module.kroxRunning) showStorageProblem();
+      else if (text) show(text, true);
+      else if (window.Module.kroxRunning && message.className === 'failure') message.hidden = true;
     }
   };
 
