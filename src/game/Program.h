@@ -74,7 +74,7 @@ class Program : public Services {
 
   // ---- start-up, shutdown (game/StartUp.cpp) ----
   void StartUp();
-  [[noreturn]] void ShutDown();
+  [[noreturn]] void ShutDown(int exitCode = 0);
 
   // ---- level set and board (game/LevelSet.cpp, game/Board.cpp) ----
   void InstallDefaultLevelSet();

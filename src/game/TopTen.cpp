@@ -192,6 +192,7 @@ int Program::InsertScore(uint16_t score) {
 }
 
 void Program::DrawTopTen() {
+  machine().gameNotes.topTen = TopTenBytes();  // every change of the table is drawn
   setfillstyle(1, 2);
   bar(327, 68, 635, 345);
   setcolor(0);

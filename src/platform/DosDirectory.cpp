@@ -188,6 +188,17 @@ std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const
   return entries;
 }
 
+std::optional<std::optional<HostEntry>> FindEntry(const DriveRoot& root, const DrivePath& path,
+                                                  int folder, const std::string& dosName,
+                                                  const std::function<void()>& progress) {
+  if (auto entry = Describe(root, path, folder, {dosName, dosName})) return entry;
+  auto listing = ListDirectory(
+      root, path, folder, [&dosName](std::string_view name) { return name == dosName; }, progress);
+  if (!listing) return std::nullopt;
+  if (listing->empty()) return std::optional<HostEntry>();
+  return std::optional<HostEntry>(std::move(listing->front()));
+}
+
 uint16_t MapHostError(int error) {
   switch (error) {
     case ENOENT: return io::kFileNotFound;

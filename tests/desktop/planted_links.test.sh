@@ -52,7 +52,7 @@ grep -qi "libpng" krox.out && fail "libpng spoke: $(cat krox.out)"
 # Four instances ended by one SIGTERM all write their settings, none in another's way.
 pids=()
 for i in 1 2 3 4; do
-  env ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox$i.out" 2>&1 &
+  ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox$i.out" 2>&1 &
   pids+=($!)
 done
 four_windows() { [ "$(xdotool search --name '^Krox$' 2>/dev/null | wc -l)" = 4 ]; }

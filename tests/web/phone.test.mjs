@@ -163,17 +163,20 @@ test('the phone page plays by touch, pauses when hidden and starts offline', asy
     await setHidden(page, false);
     await page.waitForTimeout(1500);
     await check((await zeitField(page)) !== before, 'phone: shown again, "Zeit" goes on');
-    // A jump into the void while hidden: neither the fall nor its sound come before
-    // the page is shown.
+    // A jump into the void while hidden is dropped, as input to a halted machine is:
+    // neither the fall nor its sound come, not even once the page is shown again.
     await setHidden(page, true);
     await page.waitForTimeout(300);
     await quiet(page);
     await tapPad(page, '[data-code=Numpad4]');
     await page.waitForTimeout(1500);
     await check((await messagePixels(page)) === 0 && (await loudest(page)) === 0,
-                `phone: hidden, the jump waits and nothing sounds (loudest ${(await loudest(page)).toFixed(3)})`);
+                `phone: hidden, the jump does nothing and nothing sounds (loudest ${(await loudest(page)).toFixed(3)})`);
     await setHidden(page, false);
-    if (!(await waitForMessage(check, page, 'phone: shown again, the figure falls: "Game Over"'))) return;
+    await page.waitForTimeout(1000);
+    await check((await messagePixels(page)) === 0, 'phone: shown again, the jump given while hidden is not made');
+    await tapPad(page, '[data-code=Numpad4]');
+    if (!(await waitForMessage(check, page, 'phone: the jump made once shown, the figure falls: "Game Over"'))) return;
     await check((await loudest(page)) > 0.05, `phone: the fall is heard once shown (loudest ${(await loudest(page)).toFixed(3)})`);
 
     // The name through the phone's keyboard: the text field has the focus while the

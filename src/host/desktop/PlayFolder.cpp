@@ -34,6 +34,15 @@ std::optional<fs::path> ShippedData() {
   return data;
 }
 
+// The shipped files of a krox that is not installed: those the build made.
+std::string BuildShipped() {
+#ifdef KROX_SHIPPED_DIR
+  return KROX_SHIPPED_DIR;
+#else
+  return {};
+#endif
+}
+
 std::optional<fs::path> UserDataHome(const DesktopOptions& options) {
   if (!options.dataHome.empty()) return fs::path(options.dataHome);
   if (!options.home.empty()) return fs::path(options.home) / ".local" / "share";
@@ -205,7 +214,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
       error = "--dir " + options.dir + ": " + (ec ? ec.message() : "no such folder");
       return std::nullopt;
     }
-    return PlayFolder{dir.lexically_normal().string(), false};
+    return PlayFolder{dir.lexically_normal().string(), false, BuildShipped()};
   }
   const std::optional<fs::path> shipped = ShippedData();
   if (!shipped) {
@@ -214,7 +223,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
       error = "cannot find the current directory: " + ec.message();
       return std::nullopt;
     }
-    return PlayFolder{cwd.string(), false};
+    return PlayFolder{cwd.string(), false, BuildShipped()};
   }
   const std::optional<fs::path> base = UserDataHome(options);
   if (!base) {
@@ -228,7 +237,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
     return std::nullopt;
   }
   RestoreMissing(*shipped, dir);
-  return PlayFolder{dir.string(), true};
+  return PlayFolder{dir.string(), true, shipped->string()};
 }
 
 }  // namespace krox::desktop

@@ -20,6 +20,7 @@
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/x11/X11.h"
+#include "host/page/Overlay.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
 
@@ -52,6 +53,13 @@ class Presenter {
   // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
+  bool IsFullscreen() const;
+  // Sharp or nearest scaling, from now on.
+  void SetScaleMode(ScaleMode mode);
+  ScaleMode scaleMode() const { return scaleMode_; }
+  // What the host draws over the picture (its menu, its messages): shown at once,
+  // and over every frame until the next call. Never part of a Shot.
+  void SetOverlay(const page::Overlay& overlay);
   // The title: "Krox (Pause)" while the machine is halted by the Pause key, else "Krox".
   void ShowPaused(bool paused);
   // The page as the window shows it, scaled to `width` x `height` (0xRRGGBB, row by row).
@@ -134,6 +142,9 @@ class Presenter {
   std::vector<SDL_Rect> rects_;
 
   page::PageImage image_;
+  page::Overlay overlay_;
+  page::OverlaidPage overlaid_{page::PageImage::Format::kArgb};
+  const uint32_t* shown_ = nullptr;  // the pixels scaled: the page, or the page overlaid
   std::atomic<uint64_t> converted_{0}, presented_{0}, sentRects_{0}, sentPixels_{0};
   // Held by every method that touches the window surface, the picture or the image:
   // frames come from the main thread or the game thread.
