@@ -39,8 +39,7 @@ const GameTexts& EnglishTexts() {
       .cancelKey = 'C',
 
       .soundTitle = "Sound ",
-      .soundRows = {"         -  Sound Blaster", "         -  PC speaker",
-                    "         -  No sound"},
+      .soundRows = {"         -  Sound Blaster", "         -  PC speaker", "         -  No sound"},
       .soundRowKeys = {'S', 'P', 'N'},
 
       .startLevelTitle = "Level",

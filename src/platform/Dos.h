@@ -123,7 +123,8 @@ class DosWatch {
   // The file is open for reading as host file `fd` (at its start).
   virtual void Opened(uint32_t /*index*/, const std::string& /*dosPath*/, int /*fd*/) {}
   // A file written was put in place as `name` in the host folder `dirFd`.
-  virtual void Written(const std::string& /*dosPath*/, int /*dirFd*/, const std::string& /*name*/) {}
+  virtual void Written(const std::string& /*dosPath*/, int /*dirFd*/, const std::string& /*name*/) {
+  }
   virtual void Erased(const std::string& /*dosPath*/) {}
 };
 

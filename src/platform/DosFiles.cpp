@@ -214,9 +214,8 @@ uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::stri
     fchmod(fd.get(), (made.st_mode & 07777) | 0600);
   }
   Attach(file, fd.release(), recordSize, true);
-  file.replacement_ =
-      DosFile::Replacement{dir.release(), std::move(tempName), targetName, targetExists, false,
-                           std::move(dosPath)};
+  file.replacement_ = DosFile::Replacement{
+      dir.release(), std::move(tempName), targetName, targetExists, false, std::move(dosPath)};
   return io::kOk;
 }
 

@@ -108,9 +108,7 @@ void Machine::PlayDue(uint32_t still) {
         Record(e.type, e.input);
         mouse.CountChanges(Buttons(e.input), static_cast<uint8_t>(e.input.b & 7));
         break;
-      case RunEvent::Type::HostQuit:
-        Record(e.type);
-        throw HostQuit{};
+      case RunEvent::Type::HostQuit: Record(e.type); throw HostQuit{};
       case RunEvent::Type::HostSave:
         Record(e.type);
         if (hostSave) hostSave();
@@ -130,8 +128,8 @@ void Machine::PlayDue(uint32_t still) {
 
 bool Machine::TakeHostFilesChanged() {
   const bool live = hostFilesChanged_.exchange(false);
-  const bool changed = playing_ || replayedFilesChanged_ ? std::exchange(replayedFilesChanged_, false)
-                                                         : live;
+  const bool changed =
+      playing_ || replayedFilesChanged_ ? std::exchange(replayedFilesChanged_, false) : live;
   if (changed) {
     drainStill_ = pollsAtNow_;
     Record(RunEvent::Type::FilesChanged);
@@ -144,7 +142,6 @@ void Machine::HostSave() {
   Record(RunEvent::Type::HostSave);
   hostSave();
 }
-
 
 bool Machine::Post(const InputEvent& event) {
   if (event.kind != InputEvent::Kind::MouseMove && Halted()) return false;

@@ -23,10 +23,10 @@ struct InputEvent {
 // reached it, then one more for every later poll that advanced no time.
 struct RunEvent {
   enum class Type : uint8_t {
-    Input,     // `input` was applied to the keyboard buffer or the mouse driver
-    HostQuit,  // the host ended the program (window closed, a quit signal)
-    HostSave,  // the host saved the top ten without quitting (a hidden page)
-    Resumed,   // a resumed run went live here: what the host's quit saved is saved
+    Input,         // `input` was applied to the keyboard buffer or the mouse driver
+    HostQuit,      // the host ended the program (window closed, a quit signal)
+    HostSave,      // the host saved the top ten without quitting (a hidden page)
+    Resumed,       // a resumed run went live here: what the host's quit saved is saved
     FilesChanged,  // the host told of files another copy of the program saved
     MouseCounts,   // clicks merged behind a waiting one: the driver counted the
                    // presses and releases from buttons input.a to input.b

@@ -45,7 +45,8 @@ TEST(ReplaysFolder, NamesARunByDateLevelAndScore) {
   t.tm_hour = 8;
   t.tm_min = 35;
   t.tm_sec = 20;
-  EXPECT_EQ(KeptName({}, OneGame(3, 245, true), t), "krox-20270104-083520-level03-score00245-top.kxr");
+  EXPECT_EQ(KeptName({}, OneGame(3, 245, true), t),
+            "krox-20270104-083520-level03-score00245-top.kxr");
   EXPECT_EQ(KeptName({}, OneGame(1, 0, false), t), "krox-20270104-083520-level01-score00000.kxr");
 }
 

@@ -133,10 +133,10 @@ TEST(PortMenu, AFingerWithItsErrorHitsEveryTileOnAPhone) {
       const double cx = (r.x0 + r.x1) / 2.0, cy = (r.y0 + r.y1) / 2.0;
       for (int direction = 0; direction < 8; ++direction) {
         const double angle = direction * M_PI / 4;
-        const int x = static_cast<int>(std::lround(
-            cx + std::cos(angle) * kErrorMm * kCssPerMm * kPagePerCssX));
-        const int y = static_cast<int>(std::lround(
-            cy + std::sin(angle) * kErrorMm * kCssPerMm * kPagePerCssY));
+        const int x = static_cast<int>(
+            std::lround(cx + std::cos(angle) * kErrorMm * kCssPerMm * kPagePerCssX));
+        const int y = static_cast<int>(
+            std::lround(cy + std::sin(angle) * kErrorMm * kCssPerMm * kPagePerCssY));
         menu.Open(Phone(language));
         const PortAction a = menu.Click(x, y);
         EXPECT_EQ(menu.selected(), i) << "tile " << i << ", finger off towards " << direction * 45;

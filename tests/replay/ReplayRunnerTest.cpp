@@ -18,7 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
 
 struct Outcome {
@@ -47,9 +46,9 @@ void SeedShipped(const fs::path& dir) {
   }
 }
 
-// A game with jumps and a click until the figure falls, its result entered under a name, a shot of the top
-// ten, and the program's own quit (which saves the top ten): a run that reads the
-// pictures, the level set and the score file and writes the score file.
+// A game with jumps and a click until the figure falls, its result entered under a name, a shot of
+// the top ten, and the program's own quit (which saves the top ten): a run that reads the pictures,
+// the level set and the score file and writes the score file.
 constexpr const char* kScript =
     "wait 6000\nkey g\nwait 2500\nkey KP6\nwait 300\nkey KP3\nwait 300\nkey KP2\n"
     "wait 1200\nclick 200 200\nwait 3000\nkey Space\nwait 500\ntype Anna\nkey Enter\nwait 500\n"
@@ -64,7 +63,7 @@ class ReplayRunner : public ::testing::Test {
     script.replace(script.find("SHOT"), 4, work_.str() + "/recorded.png");
     WriteText(work_.str() + "/script", script);
     const Outcome run = Runner(work_, {"--dir", work_.str() + "/play", "--record", replayPath(),
-                                   "--script", work_.str() + "/script"});
+                                       "--script", work_.str() + "/script"});
     ASSERT_EQ(run.code, 0) << run.err;
     ASSERT_NE(run.out.find("exit 0"), std::string::npos) << run.out;
   }
@@ -100,9 +99,8 @@ TEST_F(ReplayRunner, VerifyNamesTheMomentOfAnInputMovedByOneMillisecond) {
   size_t moved = events.size();
   int keys = 0;
   for (size_t i = 0; i + 1 < events.size(); ++i) {
-    if (events[i].type == RunEvent::Type::Input &&
-        events[i].input.kind == InputEvent::Kind::Key && ++keys == 1 &&
-        events[i + 1].us > events[i].us + 2000) {
+    if (events[i].type == RunEvent::Type::Input && events[i].input.kind == InputEvent::Kind::Key &&
+        ++keys == 1 && events[i + 1].us > events[i].us + 2000) {
       moved = i;
       break;
     }
@@ -121,7 +119,8 @@ TEST_F(ReplayRunner, RefusesAReplayOfAnotherLevelSetNamingTheFile) {
   const fs::path other = work_.path() / "other";
   SeedShipped(other);
   {
-    std::fstream level((other / "KROX.XRL").string(), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream level((other / "KROX.XRL").string(),
+                       std::ios::in | std::ios::out | std::ios::binary);
     level.seekp(5);
     level.put('\x55');
   }

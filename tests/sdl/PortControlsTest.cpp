@@ -40,16 +40,18 @@ struct Fixture {
   std::vector<PortAction> acts;
   std::vector<bool> halts;
   int changes = 0;
-  PortControls controls{{[](int x, int y) { return SDL_Point{x, y}; },
+  PortControls controls{{[](int x, int y) {
+                           return SDL_Point{x, y};
+                         },
                          [this](PortAction a) { acts.push_back(a); },
-                         [this](bool open) { halts.push_back(open); },
-                         [this] { ++changes; }},
+                         [this](bool open) { halts.push_back(open); }, [this] { ++changes; }},
                         page::PortState{}};
 };
 
 TEST(PortControls, F12OpensTheMenuWhichTakesEveryKeyAndTextUntilEsc) {
   Fixture f;
-  EXPECT_FALSE(f.controls.Handle(Key(SDL_SCANCODE_G), 0)) << "a closed menu leaves keys to the game";
+  EXPECT_FALSE(f.controls.Handle(Key(SDL_SCANCODE_G), 0))
+      << "a closed menu leaves keys to the game";
   EXPECT_FALSE(f.controls.Handle(Text("g"), 0));
   EXPECT_TRUE(f.controls.Handle(Key(SDL_SCANCODE_F12), 0));
   EXPECT_TRUE(f.controls.open());

@@ -227,8 +227,8 @@ void EventLoop::SaveSettings() {
   hostKeys_.Remember(settings_);
   std::string error;
   if (SaveHostSettings(settingsPath_, settings_, error)) return;
-  std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n",
-               settingsPath_.c_str(), error.c_str());
+  std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath_.c_str(),
+               error.c_str());
   const std::string& format = page::PortTextsOf(machine_.config.language).settingsFailed;
   std::string text = format;
   text.replace(text.find("%s"), 2, error);

@@ -32,7 +32,7 @@ class GamePads {
   struct Pad {
     SDL_GameController* controller = nullptr;
     Direction sticks[2] = {Direction::None, Direction::None};  // left, right
-    bool backHeld = false, chord = false;  // Back is down; Start came meanwhile
+    bool backHeld = false, chord = false;                      // Back is down; Start came meanwhile
   };
 
   void Button(Pad& pad, SDL_GameControllerButton button, std::vector<InputEvent>& input);

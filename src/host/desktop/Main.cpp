@@ -24,18 +24,18 @@
 #include "host/desktop/LevelsDrive.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
+#include "host/desktop/PlaybackKeys.h"
 #include "host/desktop/Presenter.h"
 #include "host/desktop/QuietAlsa.h"
-#include "host/desktop/PlaybackKeys.h"
 #include "host/desktop/QuitSignals.h"
 #include "host/desktop/ReplaysFolder.h"
 #include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
 #include "host/desktop/x11/X11.h"
-#include "host/sdl/AudioOut.h"
 #include "host/replay/ReplayFile.h"
 #include "host/replay/RunRecorder.h"
+#include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
 
 namespace {
@@ -152,8 +152,8 @@ int RunDesktop(const DesktopOptions& options) {
   // The port menu's choices for this start, unless the command line says otherwise.
   config.skipIntro = options.skipIntro || !settings.startScreen;
   config.adapter = options.adapter;
-  config.language = options.languageAsked ? options.language
-                                          : settings.language.value_or(options.language);
+  config.language =
+      options.languageAsked ? options.language : settings.language.value_or(options.language);
   if (!options.levels.empty()) config.levelFile = LevelsDrive::kDosPath;
   if (resume) config = resume->record.config;  // the machine the game was played on
   Machine machine(config);
@@ -162,7 +162,8 @@ int RunDesktop(const DesktopOptions& options) {
   if (!options.levels.empty()) machine.dos.Mount('L', levels.folder(), true);
   machine.dos.SetCurrentDrive('C');
   // Every run is recorded (a replay shown, to compare where it ends).
-  replay::RunRecorder recorder(machine, folder->shipped, resume ? &resume->record.listing : nullptr);
+  replay::RunRecorder recorder(machine, folder->shipped,
+                               resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -237,12 +238,11 @@ int RunDesktop(const DesktopOptions& options) {
     if (const auto differs = toItsEnd ? catchUp.Compare(machine, f) : std::nullopt) {
       std::printf("krox: %s: %s\n", options.replayPath.c_str(), differs->c_str());
     } else if (toItsEnd) {
-      std::printf("the replay ended as recorded: display %016llx palette %016llx files %016llx "
-                  "top ten %016llx\n",
-                  static_cast<unsigned long long>(f.display),
-                  static_cast<unsigned long long>(f.palette),
-                  static_cast<unsigned long long>(f.files),
-                  static_cast<unsigned long long>(f.topTen));
+      std::printf(
+          "the replay ended as recorded: display %016llx palette %016llx files %016llx "
+          "top ten %016llx\n",
+          static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+          static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
     }
   } else {
     if (const auto kept = ResumeRecordOf(recorder.record())) {

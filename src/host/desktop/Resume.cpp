@@ -93,9 +93,10 @@ std::optional<replay::RunRecord> ResumeRecordOf(const replay::RunRecord& record)
 bool KeepResume(const std::string& playDir, const replay::RunRecord& record, std::string& error) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   char name[96];
-  std::snprintf(name, sizeof name, "%s%020lld-%d.kxr", kKeptPrefix,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
-                static_cast<int>(getpid()));
+  std::snprintf(
+      name, sizeof name, "%s%020lld-%d.kxr", kKeptPrefix,
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+      static_cast<int>(getpid()));
   return replay::WriteReplayFile(playDir + "/" + name, record, &error);
 }
 

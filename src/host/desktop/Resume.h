@@ -43,7 +43,8 @@ class CatchUp {
   // it ends in; `atEnd` runs on the game thread after its last event.
   void Show(Machine& machine, replay::RunRecorder& recorder, std::function<void()> atEnd);
   // Where the shown record's run first differs from the machine's, if it does.
-  std::optional<std::string> Compare(const Machine& machine, const replay::FinalState& reached) const {
+  std::optional<std::string> Compare(const Machine& machine,
+                                     const replay::FinalState& reached) const {
     return replay_->Compare(machine, reached);
   }
 

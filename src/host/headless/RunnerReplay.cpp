@@ -15,8 +15,7 @@
 
 namespace krox {
 
-int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out,
-                std::ostream& err) {
+int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out, std::ostream& err) {
   using namespace replay;
   const std::string shipped = options.shippedDir.empty() ? KROX_SHIPPED_DIR : options.shippedDir;
   std::unique_ptr<RunRecorder> recorder;
@@ -97,12 +96,10 @@ int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out,
     }
     const FinalState& f = *recorder->record().final;
     char digests[160];
-    std::snprintf(digests, sizeof digests,
-                  "display %016llx palette %016llx files %016llx top ten %016llx",
-                  static_cast<unsigned long long>(f.display),
-                  static_cast<unsigned long long>(f.palette),
-                  static_cast<unsigned long long>(f.files),
-                  static_cast<unsigned long long>(f.topTen));
+    std::snprintf(
+        digests, sizeof digests, "display %016llx palette %016llx files %016llx top ten %016llx",
+        static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+        static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
     out << "verified: the run ends as recorded at " << Seconds(f.endUs) << ": " << digests << "\n";
     return 0;
   };

@@ -11,7 +11,6 @@ namespace krox {
 // run's, 65 for a replay that cannot be played (said on `err`, naming the file), 1
 // for a verified replay that ends otherwise than recorded, 74 for a replay that
 // cannot be written.
-int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out,
-                std::ostream& err);
+int RunRecorded(RunnerOptions options, std::istream& script, std::ostream& out, std::ostream& err);
 
 }  // namespace krox

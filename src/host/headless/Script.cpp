@@ -244,7 +244,10 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       out << "exit " << *engine.exitCode() << std::endl;
       code = *engine.exitCode();
       break;
-    case LockStep::State::Running: out << "running" << std::endl; code = 0; break;
+    case LockStep::State::Running:
+      out << "running" << std::endl;
+      code = 0;
+      break;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
       err << "krox-headless: " << engine.failure() << "\n";

@@ -32,7 +32,7 @@ struct HostOptions {
   // The desktop sets the locale's language before its command line is read.
   Language language = Language::German;
   bool languageAsked = false;  // by --lang (it goes before the port menu's choice)
-  bool sound = true;  // desktop and page: open a sound device
+  bool sound = true;           // desktop and page: open a sound device
   // desktop: a level file for this run only; empty: the configuration's
   std::string levels;
   // Desktop and page: a game the host ended last time is not resumed.

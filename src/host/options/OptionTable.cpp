@@ -204,8 +204,7 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
-    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood",
-     kDesktop,
+    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood", kDesktop,
      [](HostOptions& o, const std::string&) {
        o.noResume = true;
        return std::string();
@@ -221,8 +220,7 @@ const OptionRow kRows[] = {
      "Every run is kept in $XDG_DATA_HOME/krox/replays when it ends, named by its date, "
      "the highest level reached and the best score: the last 20 runs, and every run whose "
      "result entered the top ten."},
-    {"--replay", "FILE", "show a replay in the window", kDesktop,
-     SetFile<&HostOptions::replayPath>,
+    {"--replay", "FILE", "show a replay in the window", kDesktop, SetFile<&HostOptions::replayPath>,
      "At real speed, on a scratch copy of the files it found (the player's are never "
      "written): Space pauses, Right or + plays faster (2, 4, 16 times), Left or - slower, "
      "N skips to the next game, L to the next level, Esc leaves."},

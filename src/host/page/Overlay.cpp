@@ -67,8 +67,9 @@ void Overlay::Checker(int x0, int y0, int x1, int y1, uint32_t rgbA, uint32_t rg
   for (int y = std::max(y0, 0); y < std::min(y1, Video::kHeight); ++y)
     for (int x = std::max(x0, 0); x < std::min(x1, Video::kWidth); ++x)
       pixels_[static_cast<size_t>(y) * Video::kWidth + x] = kOpaque | (((x + y) & 1) ? rgbB : rgbA);
-  if (x1 > x0 && y1 > y0) Grow(std::max(x0, 0), std::max(y0, 0), std::min(x1, Video::kWidth),
-                               std::min(y1, Video::kHeight));
+  if (x1 > x0 && y1 > y0)
+    Grow(std::max(x0, 0), std::max(y0, 0), std::min(x1, Video::kWidth),
+         std::min(y1, Video::kHeight));
 }
 
 void Overlay::Frame(int x0, int y0, int x1, int y1) {
@@ -93,7 +94,8 @@ void Overlay::Text(int x, int y, std::string_view cp437, uint32_t rgb, int scale
       for (int col = 0; col < 8; ++col)
         if (glyph[row] & (0x80 >> col))
           for (int dy = 0; dy < scale; ++dy)
-            for (int dx = 0; dx < scale; ++dx) Plot(gx + col * scale + dx, y + row * scale + dy, rgb);
+            for (int dx = 0; dx < scale; ++dx)
+              Plot(gx + col * scale + dx, y + row * scale + dy, rgb);
   }
 }
 

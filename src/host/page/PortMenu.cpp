@@ -264,8 +264,8 @@ void PortMenu::Draw(Overlay& o) const {
            chosen ? kWhite : kBlue, l.scale);
   }
   const Span last = RowBox(rows_.size());
-  o.Text(box.x0 + l.padding, last.y0 + textDy, Cp(std::string("*") + " " + t.nextStart),
-         kDarkGrey, l.scale);
+  o.Text(box.x0 + l.padding, last.y0 + textDy, Cp(std::string("*") + " " + t.nextStart), kDarkGrey,
+         l.scale);
 }
 
 void PortMenu::DrawTiles(Overlay& o) const {
@@ -277,7 +277,8 @@ void PortMenu::DrawTiles(Overlay& o) const {
     o.Fill(r.x0 + 2, r.y0 + 2, r.x1 - 2, r.y1 - 2, kLightGrey);
     o.Fill(r.x0 + 3, r.y0 + 3, r.x1 - 3, r.y1 - 3, chosen ? kBlack : kWhite);
     o.Text(r.x0 + 10, r.y0 + 8, Cp(Label(rows_[i])), chosen ? kWhite : kBlack, l.scale);
-    o.Text(r.x0 + 10, r.y0 + 8 + 8 * l.scale + 2, Value(rows_[i]), chosen ? kWhite : kBlue, l.scale);
+    o.Text(r.x0 + 10, r.y0 + 8 + 8 * l.scale + 2, Value(rows_[i]), chosen ? kWhite : kBlue,
+           l.scale);
   }
   const Span last = RowBox(rows_.size());
   o.Text(last.x0, last.y0 + (l.rowHeight - 8 * l.scale) / 2, Cp(std::string("* ") + t.nextStart),

@@ -46,7 +46,16 @@ enum class MenuKey { Up, Down, Left, Right, Activate, Close };
 class PortMenu {
  public:
   enum class Row {
-    Resume, Screenshot, Fullscreen, Scaling, Volume, Mute, Language, StartScreen, Keys, Quit
+    Resume,
+    Screenshot,
+    Fullscreen,
+    Scaling,
+    Volume,
+    Mute,
+    Language,
+    StartScreen,
+    Keys,
+    Quit
   };
 
   bool open() const { return open_; }

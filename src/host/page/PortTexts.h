@@ -13,8 +13,8 @@ namespace krox::page {
 
 struct PortTexts {
   std::string title;  // the menu's title bar
-  std::string resume, screenshot, fullscreen, scaling, volume, mute, language, startScreen,
-      keys, quit;
+  std::string resume, screenshot, fullscreen, scaling, volume, mute, language, startScreen, keys,
+      quit;
   std::string on, off, sharp, nearest;
   std::string languageName;  // of this table's language, as the menu offers it
   std::string nextStart;     // after a choice that waits for the next start

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -21,7 +21,16 @@ namespace {
 constexpr uint8_t kHeadStill = 0x08, kHeadCheck = 0x10, kHeadMore = 0x20;
 // With kHeadMore, the low bits say which of the rarer events it is.
 enum : uint8_t { kFilesChanged, kMouseCounts };
-enum : uint8_t { kKey, kKeypad, kCtrlBreak, kMouseMove, kMouseButtons, kHostQuit, kHostSave, kResumed };
+enum : uint8_t {
+  kKey,
+  kKeypad,
+  kCtrlBreak,
+  kMouseMove,
+  kMouseButtons,
+  kHostQuit,
+  kHostSave,
+  kResumed
+};
 
 constexpr size_t kMaxPath = 260;
 constexpr size_t kMaxListing = 65536;
@@ -37,7 +46,9 @@ class Writer {
     }
     Byte(static_cast<uint8_t>(v));
   }
-  void Signed(int64_t v) { Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+  void Signed(int64_t v) {
+    Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+  }
   void U64(uint64_t v) {
     for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
   }
@@ -429,7 +440,8 @@ std::optional<RunRecord> DecodeReplay(const std::vector<uint8_t>& bytes, std::st
     return fail("made by a later Krox (replay version " + std::to_string(version) +
                 "; this one reads version " + std::to_string(kReplayVersion) + ")");
   }
-  if (version == 0 || bytes[10] != 0 || bytes[11] != 0) return fail("malformed: its header is wrong");
+  if (version == 0 || bytes[10] != 0 || bytes[11] != 0)
+    return fail("malformed: its header is wrong");
   const uint32_t size = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | uint32_t{bytes[15]} << 24;
   if (size > kMaxRecordBytes) return fail("oversized: its record is larger than any run's");
   std::vector<uint8_t> body(size);

@@ -30,14 +30,13 @@ class RunReplay final : public DosWatch {
   // where the run first differs.
   std::optional<std::string> Compare(const Machine& machine, const FinalState& reached) const;
 
-
   const RunRecord& record() const { return *record_; }
 
  private:
   explicit RunReplay(const RunRecord& record) : record_(&record) {}
   const RunRecord* record_;
-  std::map<uint32_t, const RecordedRead*> reads_;          // by open index
-  std::map<std::string, std::vector<uint8_t>> shipped_;    // DOS path: the shipped content
+  std::map<uint32_t, const RecordedRead*> reads_;        // by open index
+  std::map<std::string, std::vector<uint8_t>> shipped_;  // DOS path: the shipped content
 };
 
 // Makes a new empty folder for a replay under the system's temporary folder, and

@@ -92,7 +92,7 @@ WebPort::WebPort(Machine& machine, WebScreen& screen)
                 page::PortState{}) {
   screen_.SetOverlay(&controls_.overlay());
   screen_.SetScaleMode(krox_port_load("krox-scale-nearest", 0) ? page::ScaleMode::Nearest
-                                                              : page::ScaleMode::Sharp);
+                                                               : page::ScaleMode::Sharp);
   controls_.SetState(StateNow());
 }
 
@@ -160,8 +160,8 @@ void WebPort::Act(page::PortAction action) {
       if (action == PortAction::ToggleMute) {
         muted_ = !muted_;
       } else {
-        volume_ = std::clamp(volume_ + (action == PortAction::VolumeUp ? kVolumeStep : -kVolumeStep),
-                             0, 100);
+        volume_ = std::clamp(
+            volume_ + (action == PortAction::VolumeUp ? kVolumeStep : -kVolumeStep), 0, 100);
         muted_ = false;
       }
       ApplyVolume();

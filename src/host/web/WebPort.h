@@ -42,7 +42,6 @@ class WebPort {
   void ApplyVolume();
   void Shot();
 
-
   Machine& machine_;
   WebScreen& screen_;
   WebAudio* audio_ = nullptr;

@@ -42,8 +42,8 @@ class WebScreen {
   page::ScaleMode mode_ = page::ScaleMode::Sharp;
   page::OverlaidPage overlaid_{page::PageImage::Format::kRgba};
   const uint32_t* source_ = nullptr;  // the pixels scaled: the page, or the page overlaid
-  CanvasSize canvas_;   // as the canvas's pixels were made for
-  bool valid_ = false;  // the canvas shows shown_
+  CanvasSize canvas_;                 // as the canvas's pixels were made for
+  bool valid_ = false;                // the canvas shows shown_
   // On the heap: the browser's stack is small.
   std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
   std::unique_ptr<page::ChangeCapture> capture_ = std::make_unique<page::ChangeCapture>();
