@@ -77,7 +77,10 @@ bool KeepRun(const std::string& folder, const replay::RunRecord& record, const G
   // Two runs that end in the same second: the second gets a number.
   for (int n = 2; fs::exists(path, ec) && n < 100; ++n) {
     path = folder + "/" + KeptName(record, notes, local);
-    path.insert(path.size() - 4, "." + std::to_string(n));
+    // Appended, not `"." + string`: gcc 12 takes that for an overlapping copy at -O3.
+    std::string number = ".";
+    number += std::to_string(n);
+    path.insert(path.size() - 4, number);
   }
   if (!replay::WriteReplayFile(path, record, &error)) return false;
   size_t plain = 0;

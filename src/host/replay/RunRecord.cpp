@@ -36,9 +36,16 @@ std::vector<std::string> GameLines(const GameNotes& notes) {
   int number = 0;
   for (const GameNote& game : notes.games) {
     std::string line = "game " + std::to_string(++number) + ": level";
-    line += game.firstLevel == game.lastLevel || game.lastLevel == 0
-                ? " " + std::to_string(game.firstLevel)
-                : "s " + std::to_string(game.firstLevel) + "-" + std::to_string(game.lastLevel);
+    // Appended piece by piece: gcc 12 takes `" " + string` for an overlapping copy at -O3.
+    if (game.firstLevel == game.lastLevel || game.lastLevel == 0) {
+      line += ' ';
+      line += std::to_string(game.firstLevel);
+    } else {
+      line += "s ";
+      line += std::to_string(game.firstLevel);
+      line += '-';
+      line += std::to_string(game.lastLevel);
+    }
     if (!game.ended) {
       lines.push_back(line + ", not over");
       continue;
