@@ -32,8 +32,7 @@ same_board() {
   board_and_score "$work/now.png" "$work/now-board.png"
   [ "$(differing "$work/now-board.png" "$1" "rectangle 0,0 0,0")" = 0 ]
 }
-# shellcheck disable=SC2012 # the names are krox's own, and ls sorts them
-kept() { ls "$work/play"/.krox-resume-*.kxr 2>/dev/null | head -1; }
+kept() { find "$work/play" -maxdepth 1 -name ".krox-resume-*.kxr" -print -quit 2>/dev/null; }
 
 # The runner's picture of level 2 after a jump to the right (5 points).
 printf 'wait 1500\nkey g\nwait 3000\nkey KP6\nwait 1500\nshot %s\n' "$work/jumped.png" |

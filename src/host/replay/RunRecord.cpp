@@ -35,8 +35,10 @@ std::vector<std::string> GameLines(const GameNotes& notes) {
   std::vector<std::string> lines;
   int number = 0;
   for (const GameNote& game : notes.games) {
-    std::string line = "game " + std::to_string(++number) + ": level";
-    // Appended piece by piece: gcc 12 takes `" " + string` for an overlapping copy at -O3.
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "text" + string.
+    std::string line = "game ";
+    line += std::to_string(++number);
+    line += ": level";
     if (game.firstLevel == game.lastLevel || game.lastLevel == 0) {
       line += ' ';
       line += std::to_string(game.firstLevel);
