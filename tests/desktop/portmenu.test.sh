@@ -141,10 +141,10 @@ wait_krox
 [ "$rc" = 0 ] || fail "exit $rc: $(cat krox.out)"
 grep -qx 'volume=80' "$ini" || fail "the volume is not remembered: $(cat "$ini")"
 
-# The next start is English and leaves the start screen out (KROX_SKIP_INTRO unset).
+# The next start is English and leaves the start screen out (no --skip-intro given).
 cd desk
 kroxArgs=(--size 1280x960)
-start_krox KROX_SKIP_INTRO=
+kroxIntro=1 start_krox
 cd ..
 sleep 1.5
 xdotool key F12
