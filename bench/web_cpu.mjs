@@ -1,10 +1,12 @@
-// CPU of the web version in headless Chromium while the menu loop waits: CPU seconds
-// per wall second of Chromium's renderer process (the program and the page), its GPU
-// process (compositing) and the browser process, over BENCH_SECONDS (10) from
-// BENCH_SETTLE (15) seconds after the main screen is up (the start screen left out). One line: "renderer gpu browser
+// CPU of the web version in headless Chromium (window 1000 x 800) while the menu loop
+// waits, or in play (level 1 started with G, its clock running, no key pressed): CPU
+// seconds per wall second of Chromium's renderer process (the program and the page), its
+// GPU process (compositing) and the browser process, over BENCH_SECONDS (10) from
+// BENCH_SETTLE (15) seconds after the main screen is up (the start screen left out; a
+// game starts 2 s before the measuring). One line: "renderer gpu browser
 // pictures-per-second yields-per-second" (the game's yields to the page, each a wake-up
 // of the page's thread; 0 from a build that does not count them).
-//   usage: node bench/web_cpu.mjs WEB-BUILD-DIR
+//   usage: node bench/web_cpu.mjs WEB-BUILD-DIR [menu|play]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -70,7 +72,15 @@ await page.waitForFunction(() => window.Module && window.Module.kroxRunning, nul
 // Into the menu loop (the start screen is left out) and past the browser's background
 // compiling of the program's hottest functions, which an idle page, running little,
 // reaches only after several seconds.
-await page.waitForTimeout(Number(process.env.BENCH_SETTLE || 15) * 1000);
+const phase = process.argv[3] || 'menu';
+const settle = Number(process.env.BENCH_SETTLE || 15) * 1000;
+if (phase === 'play') {
+  await page.waitForTimeout(settle - 2000);
+  await page.keyboard.press('g');
+  await page.waitForTimeout(2000);
+} else {
+  await page.waitForTimeout(settle);
+}
 const pid = browserServer.process().pid;
 const counts = () => page.evaluate(() => [Module.kroxPictures || 0, Module.kroxYields || 0]);
 const [frames0, yields0] = await counts();

@@ -1,11 +1,13 @@
 #!/bin/bash
-# CPU of the web version's idle menu loop in headless Chromium, in CPU seconds per wall
-# second: Chromium's renderer process (the program and the page), its GPU process and
-# the browser process; beside it a baseline web build (an older one) measured in the
-# same run, trial by trial in turns, and the desktop build's krox under Xvfb; all
-# without the start screen. Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10)
-# each, the web builds from BENCH_SETTLE (15) seconds after their start. Writes the
-# table with the machine's description to bench/WEB_RESULTS.md (BENCH_OUT elsewhere).
+# CPU of the web version in headless Chromium against the desktop window, in CPU seconds
+# per wall second, in the idle menu loop and in play (level 1 started with G, its clock
+# running, no key pressed): Chromium's renderer process (the program and the page), its
+# GPU process and the browser process, beside the desktop build's krox under Xvfb in a
+# window of the same size (1000 x 800), trial by trial in turns so that both see the same
+# load; a baseline web build (an older one) too, if given. All without the start screen.
+# Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each, the web builds from
+# BENCH_SETTLE (15) seconds after their start. Writes the table with the machine's
+# description to bench/WEB_RESULTS.md (BENCH_OUT elsewhere).
 #   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR [BASELINE-WEB-BUILD-DIR]]]
 #          (default: build-web, build, none)
 set -euo pipefail
@@ -19,7 +21,7 @@ seconds=${BENCH_SECONDS:-10}
 results=${BENCH_OUT:-$src/bench/WEB_RESULTS.md}
 export BENCH_SECONDS=$seconds
 export BENCH_SETTLE=${BENCH_SETTLE:-15}
-for tool in Xvfb node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
+for tool in Xvfb xdotool node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
 for dir in "$web" $base; do
   [ -f "$dir/site/sw.js" ] || [ -f "$dir/krox.wasm" ] || { echo "no site in $dir (tools/web.sh --build-only)"; exit 1; }
 done
@@ -37,37 +39,47 @@ loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 buildOf() { git -C "$1" rev-parse --short HEAD 2>/dev/null || echo unknown; }
 state="$(buildOf "$src")$(git -C "$src" diff --quiet HEAD -- . ":!bench/WEB_RESULTS.md" 2>/dev/null || echo ', with changes')"
 
-# The desktop: krox's menu loop under Xvfb, the whole process.
+# The desktop: krox in a 1000 x 800 window under Xvfb, the whole process; in play after
+# a G (xdotool, to the window's focus).
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=$(head -1 "$work/display")
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
-for _ in $(seq "$trials"); do
-  mkdir -p "$work/play"
+desktop() {  # desktop PHASE: one line, CPU seconds per wall second
+  rm -rf "${work:?}/play" "${work:?}/home"
+  mkdir -p "$work/play" "$work/home"
   cp "$web"/package/* "$work/play/" 2>/dev/null || true
-  (cd "$work/play" && exec "$desk/krox" --skip-intro >/dev/null 2>&1) &
+  (cd "$work/play" && HOME=$work/home XDG_CONFIG_HOME=$work/home exec "$desk/krox" --skip-intro --window --size 1000x800 >/dev/null 2>&1) &
   krox=$!
   sleep 3
+  if [ "$1" = play ]; then
+    w=$(xdotool search --sync --pid $krox | head -1)
+    xdotool windowfocus --sync "$w" key g
+    sleep 2
+  fi
   a=$(ticks $krox); t0=$(date +%s.%N)
   sleep "$seconds"
   b=$(ticks $krox); t1=$(date +%s.%N)
   kill $krox; wait $krox 2>/dev/null || true
   krox=""
   echo "$a $b $t0 $t1" | awk -v tick="$tick" '{ printf "%.4f\n", ($2 - $1) / tick / ($4 - $3) }'
-done >"$work/desktop"
+}
 
-# The web builds in turns, so that both see the same load.
-: >"$work/web"
-: >"$work/base"
-for _ in $(seq "$trials"); do
-  node "$src/bench/web_cpu.mjs" "$web" >>"$work/web"
-  [ -n "$base" ] && node "$src/bench/web_cpu.mjs" "$base" >>"$work/base"
+for phase in menu play; do
+  : >"$work/desktop-$phase"
+  : >"$work/web-$phase"
+  : >"$work/base-$phase"
+  for _ in $(seq "$trials"); do
+    desktop $phase >>"$work/desktop-$phase"
+    node "$src/bench/web_cpu.mjs" "$web" $phase >>"$work/web-$phase"
+    [ -n "$base" ] && node "$src/bench/web_cpu.mjs" "$base" $phase >>"$work/base-$phase"
+  done
+  # Renderer and GPU process together, per trial.
+  awk '{ printf "%.4f\n", $1 + $2 }' "$work/web-$phase" >"$work/web-both-$phase"
+  awk '{ printf "%.4f\n", $1 + $2 }' "$work/base-$phase" >"$work/base-both-$phase"
 done
-# Renderer and GPU process together, per trial.
-awk '{ printf "%.4f\n", $1 + $2 }' "$work/web" >"$work/web-both"
-awk '{ printf "%.4f\n", $1 + $2 }' "$work/base" >"$work/base-both"
 loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
 
 figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
@@ -86,19 +98,25 @@ figure() {  # figure NAME COLUMN FILE-OF-THIS FILE-OF-BASE
   [ -n "$base" ] && echo "- baseline: $base"
   echo "- machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, Linux $(uname -r)"
   echo "- load average at start: $loadStart; at the end: $loadEnd (the machine is shared: other work runs beside)"
-  echo "- $(chromium --version 2>/dev/null || echo chromium) headless, --disable-gpu, window 1000 x 800; medians of $trials runs of $seconds s from $BENCH_SETTLE s after the start"
-  echo ""
-  echo "## Idle menu loop, CPU seconds per wall second"
-  echo ""
-  echo "| figure | this build | baseline |"
-  echo "|---|---:|---:|"
-  figure "web: Chromium renderer" 1 "$work/web" "$work/base"
-  figure "web: Chromium GPU process" 2 "$work/web" "$work/base"
-  figure "web: renderer and GPU process together (goal: at most 0.05)" 1 "$work/web-both" "$work/base-both"
-  figure "web: Chromium browser process" 3 "$work/web" "$work/base"
-  figure "web: pictures put per second" 4 "$work/web" "$work/base"
-  figure "web: the game's yields (wake-ups) per second" 5 "$work/web" "$work/base"
-  printf '| desktop krox (all threads) | %s | - |\n' "$(median <"$work/desktop")"
+  echo "- $(chromium --version 2>/dev/null || echo chromium) headless, --disable-gpu, window 1000 x 800; the desktop's krox under Xvfb in a 1000 x 800 window"
+  echo "- medians of $trials runs of $seconds s, the web from $BENCH_SETTLE s after the start; desktop and web by turns"
+  for phase in menu play; do
+    echo ""
+    if [ $phase = menu ]; then echo "## Idle menu loop, CPU seconds per wall second"; else echo "## In play (level 1, no key pressed), CPU seconds per wall second"; fi
+    echo ""
+    echo "| figure | this build | baseline |"
+    echo "|---|---:|---:|"
+    figure "web: Chromium renderer" 1 "$work/web-$phase" "$work/base-$phase"
+    figure "web: Chromium GPU process" 2 "$work/web-$phase" "$work/base-$phase"
+    figure "web: renderer and GPU process together" 1 "$work/web-both-$phase" "$work/base-both-$phase"
+    figure "web: Chromium browser process" 3 "$work/web-$phase" "$work/base-$phase"
+    figure "web: pictures put per second" 4 "$work/web-$phase" "$work/base-$phase"
+    figure "web: the game's yields (wake-ups) per second" 5 "$work/web-$phase" "$work/base-$phase"
+    d=$(median <"$work/desktop-$phase")
+    printf '| desktop krox (all threads) | %s | - |\n' "$d"
+    printf '| web (renderer and GPU) against the desktop (goal: at most 2) | %s | - |\n' \
+      "$(awk -v w="$(column "$work/web-both-$phase" 1)" -v d="$d" 'BEGIN { if (d > 0) printf "%.1f", w / d; else print "-" }')"
+  done
 } >"$results"
 cat "$results"
 echo "wrote $results"

@@ -46,6 +46,9 @@ struct HeadlessOptions {
   Language language = Language::German;
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
+  // Runs on the machine once its drives are mounted, before the program starts (a
+  // recorder or a replay hooks itself in here).
+  std::function<void(Machine&)> prepare;
 };
 
 class LockStep final : private Pacer {

@@ -18,6 +18,7 @@
 #include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
+#include "host/web/WebPort.h"
 #include "host/web/WebScreen.h"
 
 namespace {
@@ -78,6 +79,7 @@ HostOptions PageOptions() {
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
 Machine* runningMachine = nullptr;
+WebPort* runningPort = nullptr;
 
 int RunPage() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -99,7 +101,7 @@ int RunPage() {
   const HostOptions options = PageOptions();
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
-  config.skipIntro = options.skipIntro;
+  config.skipIntro = options.skipIntro || !StartScreenWanted();
   config.adapter = options.adapter;
   config.language = options.language;
   const bool levelSet = krox_page_level_set() != 0;
@@ -115,7 +117,11 @@ int RunPage() {
 
   WebInput input(machine);
   WebScreen screen;
+  WebPort port(machine, screen);
+  input.SetPort(&port.controls());
+  runningPort = &port;
   WebPacer pacer(machine, input, screen);
+  port.SetEndHalt([&pacer] { pacer.EndHalt(); });
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
   runningMachine = &machine;
@@ -124,6 +130,7 @@ int RunPage() {
   // that never comes.
   if (options.sound && audio.Start()) {
     pacer.SetAudio(&audio);
+    port.SetAudio(&audio);
   } else {
     machine.audio.SetHeard(false);
   }
@@ -138,6 +145,7 @@ int RunPage() {
   }
   runningPacer = nullptr;
   runningMachine = nullptr;
+  runningPort = nullptr;
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);
@@ -155,12 +163,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
 // The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
 // it go on.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
-  if (!runningMachine) return;
-  if (halted) {
-    runningMachine->SetHalted(true);
-  } else if (runningPacer) {
-    runningPacer->EndHalt();
-  }
+  if (runningPort) runningPort->SetPageHalted(halted != 0);
+}
+
+// The page's menu button opens the port menu, or closes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_toggle() {
+  if (runningPort) runningPort->controls().Toggle();
+}
+
+// The player paused the page or goes on: the message over the picture says so.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_paused(int paused) {
+  if (runningPort) runningPort->SayPaused(paused != 0);
+}
+
+// The page's fullscreen changed: the menu shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_refresh() {
+  if (runningPort) runningPort->Refresh();
 }
 
 // The page's store (files.js) got files from another tab: the program merges its score

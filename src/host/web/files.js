@@ -181,6 +181,13 @@ Module.kroxFiles = (function () {
   // transaction is committed without waiting for anything), and into localStorage.
   function record(change) {
     var value = { rel: change.rel, base: change.base, contents: change.contents, time: change.time, tab: tab };
+    // A settle of this tab that is under way would hold the record back, and a page
+    // being closed ends both: it is broken off (it changes nothing then) and begun again.
+    if (settleTx) {
+      try { settleTx.abort(); } catch (e) { /* it has just ended */ }
+      settleTx = null;
+      state.again = true;
+    }
     if (db) {
       try {
         var tx = db.transaction(STORE, 'readwrite');
@@ -198,8 +205,14 @@ Module.kroxFiles = (function () {
   }
   // Earlier builds put whole files into localStorage when the page was hidden: one
   // newer than its stored copy is taken as it is (as those builds did), once.
+  // This tab's own changes count also where their record did not reach the store (a
+  // full one): a later settle puts them in.
   function allChanges(store) {
-    var out = store.changes.slice();
+    var out = store.changes.slice(), recorded = {};
+    out.forEach(function (c) { recorded[c.key] = true; });
+    Object.keys(pending).forEach(function (rel) {
+      pending[rel].forEach(function (c) { if (!recorded[c.key]) out.push(c); });
+    });
     try {
       for (var i = 0; i < localStorage.length; ++i) {
         var key = localStorage.key(i);
@@ -240,10 +253,11 @@ Module.kroxFiles = (function () {
     if (navigator.locks && navigator.locks.request) navigator.locks.request(LOCK, run).then(finish, finish);
     else run().then(finish);
   }
+  var settleTx = null;
   function settleLocked(resolve) {
     var tx, result, changes, stamp = new Date();
     try {
-      tx = db.transaction(STORE, 'readwrite');
+      tx = settleTx = db.transaction(STORE, 'readwrite');
     } catch (e) {
       failed(errorKind(e), String(e));
       resolve();
@@ -268,7 +282,12 @@ Module.kroxFiles = (function () {
       changes.forEach(function (c) { if (c.key) s.delete(c.key); });
     });
     tx.oncomplete = function () {
+      if (settleTx === tx) settleTx = null;
       ++state.settles;
+      if (state.failure && state.failure !== 'refused') {
+        state.failure = '';
+        if (Module.kroxStorageFailed) Module.kroxStorageFailed('');
+      }
       changes.forEach(function (c) {
         if (c.journal) {
           try { localStorage.removeItem(c.journal); } catch (e) { /* gone */ }
@@ -283,7 +302,10 @@ Module.kroxFiles = (function () {
       resolve();
     };
     tx.onabort = function () {
-      failed(errorKind(tx.error), String(tx.error));
+      if (settleTx === tx) {  // not broken off by a record
+        settleTx = null;
+        failed(errorKind(tx.error), String(tx.error));
+      }
       resolve();
     };
   }
