@@ -33,7 +33,7 @@ run() {  # run NAME PRESET-FLAGS...
   shift
   "$src/bench/lighthouse/node_modules/.bin/lighthouse" "$url" --quiet --output=json --output-path="$work/$name.json" \
     --chrome-flags="$flags" "$@" >/dev/null 2>"$work/$name.log" || { cat "$work/$name.log" >&2; exit 1; }
-  # shellcheck disable=SC2016  # the script's own ${...} are JavaScript's
+  # shellcheck disable=SC2016 # JavaScript for node, not the shell's to expand
   node -e '
     const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
     const c = r.categories, a = r.audits, s = (k) => Math.round(c[k].score * 100);

@@ -50,7 +50,7 @@ display=$(head -1 "$work/display")
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 desktop() {  # desktop PHASE: one line, CPU seconds per wall second
-  rm -rf "$work/play" "$work/home"
+  rm -rf "${work:?}/play" "${work:?}/home"
   mkdir -p "$work/play" "$work/home"
   cp "$web"/package/* "$work/play/" 2>/dev/null || true
   (cd "$work/play" && HOME=$work/home XDG_CONFIG_HOME=$work/home exec "$desk/krox" --skip-intro --window --size 1000x800 >/dev/null 2>&1) &

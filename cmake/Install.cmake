@@ -32,6 +32,16 @@ install(FILES ${KROX_SHIPPED_FILES} DESTINATION ${KROX_INSTALL_DATA})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${KROX_INSTALL_DATA}
         OPTIONAL FILES_MATCHING PATTERN "*.*")
 
+# The browser's pages with the level editor (krox-levels edit names them), when a web
+# build's site is given: -DKROX_WEB_SITE=build-web/site (tools/web.sh builds it).
+set(KROX_WEB_SITE "" CACHE PATH "A built web site (build-web/site) to install as share/games/krox/web")
+if(KROX_WEB_SITE)
+  if(NOT EXISTS ${KROX_WEB_SITE}/editor.html)
+    message(FATAL_ERROR "KROX_WEB_SITE: ${KROX_WEB_SITE}/editor.html is missing (tools/web.sh --build-only)")
+  endif()
+  install(DIRECTORY ${KROX_WEB_SITE}/ DESTINATION ${KROX_INSTALL_DATA}/web)
+endif()
+
 # The man pages, their option sections written from the option table, gzipped as
 # Debian keeps them: section 6 for the games, 1 for the tools.
 set(KROX_MAN_DIR ${CMAKE_BINARY_DIR}/man)

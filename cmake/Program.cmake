@@ -21,8 +21,10 @@ file(GLOB KROX_PAGE_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/page/*.cpp)
 # The option table that every host reads.
 file(GLOB KROX_OPTIONS_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/options/*.cpp)
 # The hosts: the headless one, the SDL code the desktop and the web share, their own.
+file(GLOB KROX_REPLAY_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/replay/*.cpp)
 file(GLOB KROX_HOST_FILE_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/*.cpp)
 file(GLOB KROX_HEADLESS_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/headless/*.cpp)
 file(GLOB KROX_SDL_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/sdl/*.cpp)
-file(GLOB KROX_DESKTOP_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/desktop/*.cpp)
+file(GLOB KROX_DESKTOP_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/desktop/*.cpp
+  ${KROX_ROOT}/src/host/desktop/x11/*.cpp)
 file(GLOB KROX_WEB_SOURCES CONFIGURE_DEPENDS ${KROX_ROOT}/src/host/web/*.cpp)

@@ -47,8 +47,11 @@ inline int WaitExit(pid_t pid, long* maxResidentKb = nullptr) {
 // The address sanitizer reserves far more address space than any limit a test sets
 // for the program's own needs, and holds freed memory back for a while: limits and
 // measures of a child's memory are left out in its build.
+// (gcc names it by a macro, clang by a feature)
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
+  # The second compiler (the sanitizer build) and the reviewers' checks (tools/lint.sh).
+  clang libclang-rt-14-dev clang-format-14 shellcheck
   libsdl2-dev libadplug-dev libpng-dev zlib1g-dev
   libgtest-dev
   hershey-fonts-data console-setup-linux

@@ -9,7 +9,10 @@ int RunKrox(Machine& machine) {
   // The host's save reaches the program only while it runs (Program::Run sets it).
   struct Unhook {
     Machine& machine;
-    ~Unhook() { machine.hostSave = nullptr; }
+    ~Unhook() {
+      machine.hostSave = nullptr;
+      machine.resumedLive = nullptr;
+    }
   } unhook{machine};
   try {
     try {
@@ -29,6 +32,16 @@ void Program::Run() {
   MouseDetect();
   StartUp();
   machine().hostSave = [this] { HostSaveCommand(); };  // the top ten is read now
+  // A resumed run goes live: the host's quit that ended it saved its results so far.
+  machine().resumedLive = [this] { TopTenOrigin = {}; };
+  if (machine().config.oneGame) {
+    // A host's single game (the level editor's "play"): the levels from the start
+    // level on were all cleared when the last one was left with time and without a fall.
+    PlayGame();
+    const bool cleared =
+        !Fell && TimeLeft > 0 && JumpCount == StoneCount && StartLevel >= LevelCount;
+    ShutDown(cleared ? kOneGameCleared : kOneGameOver);
+  }
   for (;;) {
     MenuLoop();
     PlayGame();

@@ -31,22 +31,39 @@ void Program::MenuLoop() {
   if (machine().TakeHostFilesChanged()) MergeWithScoreFile();
   const int rank = InsertScore(Score);
   DrawTopTen();
+  auto& notes = machine().gameNotes;
+  GameNote* game = notes.games.empty() || notes.games.back().ended ? nullptr : &notes.games.back();
+  if (game) {
+    game->ended = true;
+    game->score = Score;
+  }
   if (rank >= 1 && rank <= 10) {
+    notes.phase = GameNotes::Phase::NameEntry;
+    if (game) game->nameAsked = true;
     // The entry holds the name as typed so far: a host quit during the entry keeps it.
     std::string name =
         EditText(350, 20 * rank + 70, kNameLength, 4, 2, PlayerName, &TopTen[rank - 1].name);
     if (name.size() > kNameLength) name.resize(kNameLength);
     TopTen[rank - 1].name = name;
+    notes.topTen = TopTenBytes();
+    if (game) {
+      game->nameDone = true;
+      game->name = name;
+    }
   }
+  notes.phase = GameNotes::Phase::Menu;
   MouseShow();
   uint8_t menuState = 0;
   uint8_t key = kNoKey;
   auto leftClick = [this] { return MouseButtons() == 1; };
   do {
     key = kNoKey;
-    while (!KeyPressed() && MouseButtons() == 0) {
-      TwinkleStar();
-      SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+    {
+      const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::Start);
+      while (!KeyPressed() && MouseButtons() == 0) {
+        TwinkleStar();
+        SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+      }
     }
     key = PollKey();
 

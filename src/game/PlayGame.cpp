@@ -32,11 +32,15 @@ void Program::PlayGame() {
   Score = 0;
   std::string scoreText = "0";
   Fell = false;
+  auto& notes = machine().gameNotes;
+  notes.phase = GameNotes::Phase::Game;
+  notes.games.push_back({static_cast<uint8_t>(StartLevel + 1), 0, 0, false, false, false, {}});
   for (;;) {
     // Level start.
     FlushKeyboard();
     ++StartLevel;
     const uint8_t level = StartLevel;
+    if (level <= LevelCount) notes.games.back().lastLevel = level;
     const std::string levelText = Decimal(level);
     settextstyle(10, 0, 10);  // font 10 is not registered: the 8 x 8 font at size 1
     setcolor(0);
@@ -152,6 +156,7 @@ void Program::TickTimer() {
 }
 
 void Program::WaitKeyTwinkling(bool twinkle) {
+  const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::AnyKey);
   FlushKeyboard();
   while (!KeyPressed()) {
     if (twinkle) TwinkleStar();

@@ -53,7 +53,8 @@ inline constexpr size_t kScoreFileBytes = 10 * kTopTenRecordSize;  // a score fi
 // instance changed: the results that `mine` holds beyond `base` (the file as `mine`'s
 // writer last found it; empty: the default table) go into `stored` by the ranking of
 // Program::InsertEntry, in the order `mine` ranks them. All three hold ten records.
-std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
+                                     const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored);
 
 struct StarPosition {
@@ -73,7 +74,7 @@ class Program : public Services {
 
   // ---- start-up, shutdown (game/StartUp.cpp) ----
   void StartUp();
-  [[noreturn]] void ShutDown();
+  [[noreturn]] void ShutDown(int exitCode = 0);
 
   // ---- level set and board (game/LevelSet.cpp, game/Board.cpp) ----
   void InstallDefaultLevelSet();

@@ -69,8 +69,13 @@ void Program::StartUp() {
   LoadConfig();
   ReadTopTen();
 
+  // The host may hand a level file and a start level to this run alone; the
+  // configuration keeps its own.
+  const MachineConfig& host = machine().config;
+  if (host.startLevel != 0) StartLevel = host.startLevel;
   DosFile levelFile;
-  const bool levelFileOpen = dos().Reset(levelFile, LevelFileName, 1) == io::kOk;
+  const std::string& levelFileName = host.levelFile.empty() ? LevelFileName : host.levelFile;
+  const bool levelFileOpen = dos().Reset(levelFile, levelFileName, 1) == io::kOk;
 
   setactivepage(1);
   cleardevice();
@@ -81,12 +86,12 @@ void Program::StartUp() {
   if (!levelFileOpen || !ReadLevelSet(levelFile)) InstallDefaultLevelSet();
 }
 
-void Program::ShutDown() {
+void Program::ShutDown(int exitCode) {
   cleardevice();
   restorecrtmode();
   SetVideoMode(3);  // 80 x 25 colour text
   KeyboardFlags() = SavedKeyboardFlags;
-  Halt(0);
+  Halt(exitCode);
 }
 
 }  // namespace krox

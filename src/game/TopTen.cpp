@@ -38,7 +38,8 @@ void Program::SetDefaultTopTen() {
   for (int k = 1; k <= 10; ++k) TopTen[k - 1] = {kDefaultName, static_cast<uint16_t>(11 - k)};
 }
 
-std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base, const std::vector<uint8_t>& mine,
+std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
+                                     const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored) {
   // The records of `base`, each to be matched once by an equal record of `mine`.
   std::vector<std::array<uint8_t, kTopTenRecordSize>> unmatched;
@@ -114,7 +115,8 @@ std::string Program::UnsavedResults() const {
   for (size_t k = 0; k < TopTen.size(); ++k) {
     if (TopTenOrigin[k] == 0) continue;
     if (!list.empty()) list += ", ";
-    list += (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
+    list +=
+        (TopTen[k].name.empty() ? "(no name)" : TopTen[k].name) + " " + Decimal(TopTen[k].score);
   }
   return list;
 }
@@ -190,6 +192,7 @@ int Program::InsertScore(uint16_t score) {
 }
 
 void Program::DrawTopTen() {
+  machine().gameNotes.topTen = TopTenBytes();  // every change of the table is drawn
   setfillstyle(1, 2);
   bar(327, 68, 635, 345);
   setcolor(0);

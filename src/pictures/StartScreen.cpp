@@ -134,6 +134,7 @@ void DrawPortraitPage(Program& p, int portrait, const PortraitInfo& info) {
 }  // namespace
 
 void Program::StartScreen() {
+  const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::StartScreen);
   IntroRunning = true;
   // A missing file stops the program before anything is shown.
   for (int p = 1; p <= kPortraitCount; ++p) {

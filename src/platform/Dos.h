@@ -77,6 +77,7 @@ class DosFile {
     std::string targetName;     // the host name it replaces or takes at Close
     bool targetExists = false;  // an old file is replaced; else the name must stay free
     bool writeFailed = false;   // a write failed: Close keeps the old file
+    std::string dosPath;        // for the watch
   };
   // Closes the host file, if any, and frees its slot; false when the host's close
   // failed. A file being written is dropped: its temporary is removed.
@@ -105,15 +106,43 @@ struct SearchRec {
   std::shared_ptr<dosfs::Search> search;
 };
 
+// Sees the program's file accesses: the run's recorder, or a replay that puts the
+// recorded content of each file in place before the program reads it. Paths are
+// whole DOS paths ("C:\LEVELS\KROX.LEV"); `index` counts the opens for reading of
+// the run, from 0.
+class DosWatch {
+ public:
+  virtual ~DosWatch() = default;
+  // Before a file is opened for reading, with the host folder that holds it and the
+  // host name it has or would have there; true when the file was put in place
+  // (the path is then looked up again).
+  virtual bool BeforeRead(uint32_t /*index*/, const std::string& /*dosPath*/, int /*folderFd*/,
+                          const std::string& /*hostName*/) {
+    return false;
+  }
+  // The file is open for reading as host file `fd` (at its start).
+  virtual void Opened(uint32_t /*index*/, const std::string& /*dosPath*/, int /*fd*/) {}
+  // A file written was put in place as `name` in the host folder `dirFd`.
+  virtual void Written(const std::string& /*dosPath*/, int /*dirFd*/, const std::string& /*name*/) {
+  }
+  virtual void Erased(const std::string& /*dosPath*/) {}
+};
+
 class Dos {
  public:
   Dos();
   ~Dos();
 
+  // Who sees the file accesses (null: nobody). Set before the program runs.
+  DosWatch* watch = nullptr;
+
   // --- drives ---
   // Mounts drive `letter` (A-Z) at a host directory, as its root. On a write-protected
   // drive every create, write and erase gives 150. Mounting again replaces the drive.
   void Mount(char letter, std::string hostDir, bool writeProtected = false);
+  // Mounts the drive on another host directory, its current directory kept (a
+  // resumed run goes from the copy it caught up on to the player's folder).
+  void Remount(char letter, std::string hostDir);
   // A drive that exists in the drive map but has no disk (drive not ready).
   void MountNoDisk(char letter);
   // The drive map query (interrupt 21h, 440Eh): false when DOS would answer 15.
@@ -203,7 +232,9 @@ class Dos {
   // Starts writing a file of folder `dir`: a new temporary that Close puts in the
   // place of `targetName` (an existing file, or a name that must still be free).
   uint16_t BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::string& targetName,
-                            bool targetExists, uint16_t recordSize);
+                            bool targetExists, uint16_t recordSize, std::string dosPath);
+  // The whole DOS path of a resolved file.
+  static std::string DosPathOf(const Resolved& resolved);
   // Makes `file` hold the open host file `fd` and counts it.
   void Attach(DosFile& file, int fd, uint16_t recordSize, bool forOutput);
 
@@ -211,6 +242,7 @@ class Dos {
   char currentDrive_ = 'C';                   // changed by SetCurrentDrive and ChDir
   std::shared_ptr<int> openCount_;            // files open now, shared with each open DosFile
   Faults faults_;                             // none unless a test injects some
+  uint32_t readsOpened_ = 0;                  // opens for reading so far (DosWatch)
   std::function<void()> progress_;            // see SetProgressHook
   int lastHostError_ = 0;                     // errno of the last failed write, see LastHostReason
 };

@@ -152,7 +152,8 @@ std::optional<HostEntry> Describe(const DriveRoot& root, const DrivePath& path, 
                                   const HostName& name) {
   HostEntry entry;
   struct stat status {};
-  if (fstatat(folder, name.hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (fstatat(folder, name.hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    return std::nullopt;
   if (S_ISLNK(status.st_mode)) {
     auto target = Follow(root, path, OpenFolder(root, path), name.hostName);
     if (!target) return std::nullopt;
@@ -185,6 +186,17 @@ std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const
     if (auto entry = Describe(root, path, folder, name)) entries.push_back(std::move(*entry));
   }
   return entries;
+}
+
+std::optional<std::optional<HostEntry>> FindEntry(const DriveRoot& root, const DrivePath& path,
+                                                  int folder, const std::string& dosName,
+                                                  const std::function<void()>& progress) {
+  if (auto entry = Describe(root, path, folder, {dosName, dosName})) return entry;
+  auto listing = ListDirectory(
+      root, path, folder, [&dosName](std::string_view name) { return name == dosName; }, progress);
+  if (!listing) return std::nullopt;
+  if (listing->empty()) return std::optional<HostEntry>();
+  return std::optional<HostEntry>(std::move(listing->front()));
 }
 
 uint16_t MapHostError(int error) {

@@ -135,6 +135,13 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (recordSize == 0) return io::kInvalidAccessMode;
   Resolved resolved;
   if (const uint16_t result = Resolve(name, PathKind::File, resolved)) return result;
+  const uint32_t readIndex = forOutput ? 0 : readsOpened_++;
+  const std::string dosPath = watch ? DosPathOf(resolved) : std::string();
+  if (watch && !forOutput &&
+      watch->BeforeRead(readIndex, dosPath, resolved.folder.get(),
+                        resolved.entry ? resolved.entry->hostName : resolved.last)) {
+    if (const uint16_t result = Resolve(name, PathKind::File, resolved)) return result;
+  }
   const Drive& drive = *drives_[resolved.drive];
   const auto& entry = resolved.entry;
   if (entry && entry->isDirectory) return io::kAccessDenied;
@@ -146,7 +153,8 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   if (*openCount_ >= kMaxOpenFiles) return io::kTooManyOpenFiles;
 
   if (forOutput && !entry) {
-    return BeginReplacement(file, std::move(resolved.folder), resolved.last, false, recordSize);
+    return BeginReplacement(file, std::move(resolved.folder), resolved.last, false, recordSize,
+                            dosPath);
   }
   // An existing file is reached at its target: the folder that holds it (another one
   // for a link), opened again name by name, and the last name with no link followed.
@@ -157,7 +165,9 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
                              ? std::move(resolved.folder)
                              : dosfs::OpenFolder({drive.rootFd.get(), drive.hostRoot}, parent);
   if (!folder.valid()) return io::kFileNotFound;
-  if (forOutput) return BeginReplacement(file, std::move(folder), hostName, true, recordSize);
+  if (forOutput) {
+    return BeginReplacement(file, std::move(folder), hostName, true, recordSize, dosPath);
+  }
   // O_NONBLOCK: should a pipe take the file's place after the listing, opening it
   // fails below instead of waiting; for plain files it changes nothing.
   dosfs::HostFd fd(
@@ -166,12 +176,13 @@ uint16_t Dos::Open(DosFile& file, std::string_view name, uint16_t recordSize, bo
   struct stat status {};
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return io::kAccessDenied;
   fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  if (watch) watch->Opened(readIndex, dosPath, fd.get());
   Attach(file, fd.release(), recordSize, false);
   return io::kOk;
 }
 
 uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::string& targetName,
-                               bool targetExists, uint16_t recordSize) {
+                               bool targetExists, uint16_t recordSize, std::string dosPath) {
   struct stat target {};
   if (fstatat(dir.get(), targetName.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
     if (targetExists) return dosfs::MapHostError(errno);
@@ -203,8 +214,8 @@ uint16_t Dos::BeginReplacement(DosFile& file, dosfs::HostFd dir, const std::stri
     fchmod(fd.get(), (made.st_mode & 07777) | 0600);
   }
   Attach(file, fd.release(), recordSize, true);
-  file.replacement_ =
-      DosFile::Replacement{dir.release(), std::move(tempName), targetName, targetExists, false};
+  file.replacement_ = DosFile::Replacement{
+      dir.release(), std::move(tempName), targetName, targetExists, false, std::move(dosPath)};
   return io::kOk;
 }
 
@@ -298,6 +309,7 @@ uint16_t Dos::Close(DosFile& file) {
         fsync(folder);
         close(folder);
       }
+      if (watch) watch->Written(r.dosPath, r.dirFd, r.targetName);
       close(r.dirFd);
       file.replacement_.reset();
     } else {
@@ -325,6 +337,7 @@ uint16_t Dos::Erase(std::string_view name) {
   if (unlinkat(resolved.folder.get(), entry->hostName.c_str(), 0) != 0) {
     return dosfs::MapHostError(errno);
   }
+  if (watch) watch->Erased(DosPathOf(resolved));
   return io::kOk;
 }
 

@@ -87,6 +87,14 @@ std::optional<std::vector<HostEntry>> ListDirectory(const DriveRoot& root, const
                                                     int folder, const NameFilter& wanted = {},
                                                     const std::function<void()>& progress = {});
 
+// The entry whose DOS name is `dosName` in `folder`, as ListDirectory would find it:
+// the upper-case host name is looked at first (of a name's host spellings, which
+// differ only in the case of letters, it sorts first), and only when that is not
+// there (or not seen) the folder's names; nullopt as there.
+std::optional<std::optional<HostEntry>> FindEntry(const DriveRoot& root, const DrivePath& path,
+                                                  int folder, const std::string& dosName,
+                                                  const std::function<void()>& progress);
+
 // The DOS code for a failed host call's errno.
 uint16_t MapHostError(int error);
 

@@ -52,6 +52,19 @@ void Dos::Mount(char letter, std::string hostDir, bool writeProtected) {
   drives_[index] = std::move(drive);
 }
 
+void Dos::Remount(char letter, std::string hostDir) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  std::vector<std::string> current;
+  bool writeProtected = false;
+  if (drives_[index]) {
+    current = drives_[index]->currentDir;
+    writeProtected = drives_[index]->writeProtected;
+  }
+  Mount(letter, std::move(hostDir), writeProtected);
+  drives_[index]->currentDir = std::move(current);
+}
+
 void Dos::MountNoDisk(char letter) {
   const int index = DriveIndex(letter);
   if (index >= 0) drives_[index] = Drive{};
@@ -136,22 +149,24 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
   out.folder = dosfs::OpenFolder(root, {});
   if (!out.folder.valid()) return io::kPathNotFound;
   for (const std::string& component : dir) {
-    auto listing = dosfs::ListDirectory(
-        root, out.hostDir, out.folder.get(),
-        [&component](std::string_view dosName) { return dosName == component; }, progress_);
-    if (!listing) return io::kPathNotFound;
-    const auto entry =
-        std::find_if(listing->begin(), listing->end(),
-                     [&](const dosfs::HostEntry& e) { return e.dosName == component; });
-    if (entry == listing->end() || !entry->isDirectory) return io::kPathNotFound;
-    out.hostDir = entry->target;
+    const auto entry = dosfs::FindEntry(root, out.hostDir, out.folder.get(), component, progress_);
+    if (!entry || !*entry || !(*entry)->isDirectory) return io::kPathNotFound;
+    out.hostDir = (*entry)->target;
     out.folder = dosfs::OpenFolder(root, out.hostDir);
     if (!out.folder.valid()) return io::kPathNotFound;
   }
   out.dosDir = std::move(dir);
   if (kind == PathKind::Pattern) {
-    // Only the names the pattern takes are kept; a bad pattern keeps none.
+    // Only the names the pattern takes are kept; a bad pattern keeps none. A pattern
+    // without wildcards names one file, looked for by its name first.
     const auto fcb = dosfs::PatternToFcb(out.last);
+    if (fcb && fcb->find('?') == std::string::npos) {
+      if (const auto name = dosfs::NormalizeName(out.last);
+          name && dosfs::Describe(root, out.hostDir, out.folder.get(), {*name, *name})) {
+        out.names = {{*name, *name}};
+        return io::kOk;
+      }
+    }
     auto names = dosfs::ListNames(
         out.folder.get(),
         [&fcb](std::string_view dosName) { return fcb && dosfs::MatchesFcb(dosName, *fcb); },
@@ -166,17 +181,28 @@ uint16_t Dos::Resolve(std::string_view name, PathKind kind, Resolved& out) const
     return dosfs::ListNames(out.folder.get(), wantNone, progress_) ? io::kOk : io::kPathNotFound;
   }
   std::optional<std::string> dosName;
-  if (!out.last.empty() && out.last != "." && out.last != "..") dosName = dosfs::NormalizeName(out.last);
-  auto listing = dosfs::ListDirectory(
-      root, out.hostDir, out.folder.get(),
-      [&dosName](std::string_view name) { return dosName && name == *dosName; }, progress_);
-  if (!listing) return io::kPathNotFound;
+  if (!out.last.empty() && out.last != "." && out.last != "..")
+    dosName = dosfs::NormalizeName(out.last);
+  // A folder that cannot be read is a path not found, whatever the name.
+  std::optional<std::optional<dosfs::HostEntry>> entry;
+  if (dosName) {
+    entry = dosfs::FindEntry(root, out.hostDir, out.folder.get(), *dosName, progress_);
+  } else if (dosfs::ListNames(out.folder.get(), wantNone, progress_)) {
+    entry.emplace();
+  }
+  if (!entry) return io::kPathNotFound;
   if (out.last.empty()) return hadName ? io::kPathNotFound : io::kFileNotFound;
   if (out.last == "." || out.last == "..") return io::kAccessDenied;  // directories
   if (!dosName) return io::kPathNotFound;
   out.last = *dosName;
-  if (!listing->empty()) out.entry = std::move(listing->front());
+  out.entry = std::move(*entry);
   return io::kOk;
+}
+
+std::string Dos::DosPathOf(const Resolved& resolved) {
+  std::string path = std::string(1, static_cast<char>('A' + resolved.drive)) + ":";
+  for (const std::string& component : resolved.dosDir) path += "\\" + component;
+  return path + "\\" + resolved.last;
 }
 
 std::optional<std::string> Dos::HostPath(std::string_view name) const {

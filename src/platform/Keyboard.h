@@ -37,6 +37,11 @@ class Keyboard {
   // The program edits a line of typed text (a name, a file name): a host with an
   // on-screen keyboard shows it meanwhile. Game thread.
   bool lineEditing = false;
+  // What the program waits for, for a host that says so beside the picture (a phone
+  // has no keys to try): the start screen runs (a key cuts it short), the menu loop
+  // waits for a game to be started, a message waits for any key. Game thread.
+  enum class Prompt : uint8_t { None, StartScreen, Start, AnyKey };
+  Prompt prompt = Prompt::None;
   // The CRT unit's ReadKey: the scan code of an extended key still to deliver, -1 none.
   int pendingScan = -1;
 
@@ -44,6 +49,22 @@ class Keyboard {
   static constexpr int kSlots = kCapacity + 1;
   std::array<KeyStroke, kSlots> slots_{};
   int head_ = 0, tail_ = 0;
+};
+
+// Sets the keyboard's prompt while it lives (also when a ProgramExit unwinds it).
+class KeyboardPrompt {
+ public:
+  KeyboardPrompt(Keyboard& keyboard, Keyboard::Prompt prompt)
+      : keyboard_(keyboard), before_(keyboard.prompt) {
+    keyboard_.prompt = prompt;
+  }
+  ~KeyboardPrompt() { keyboard_.prompt = before_; }
+  KeyboardPrompt(const KeyboardPrompt&) = delete;
+  KeyboardPrompt& operator=(const KeyboardPrompt&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+  const Keyboard::Prompt before_;
 };
 
 }  // namespace krox

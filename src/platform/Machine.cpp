@@ -1,37 +1,14 @@
 // The machine clock, the input inbox and the console.
 #include "platform/Machine.h"
 
+#include "platform/ProgramExit.h"
 #include "platform/Speed.h"
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace krox {
-
-Machine::Machine(const MachineConfig& cfg) : config(cfg) {
-  graphics.installedAdapter = cfg.adapter;
-  mouse.installed = cfg.mouse;
-  soundBlaster.plugged = cfg.soundCard;
-  audio.SetHeard(cfg.soundHeard);
-  if (cfg.numLockOn) keyboard.flags |= Keyboard::kNumLockFlag;
-}
-
-void Machine::SetPacer(Pacer* pacer, uint64_t firstSyncUs) {
-  pacer_ = pacer;
-  nextSyncUs_ = pacer ? firstSyncUs : UINT64_MAX;
-}
-
-void Machine::AdvanceThroughSyncs(uint64_t target) {
-  while (pacer_ && nextSyncUs_ <= target) {
-    if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
-    nextSyncUs_ = pacer_->Sync(nowUs_);
-    while (Halted() && pacer_->WhileHalted(nowUs_)) {
-    }
-    DrainInput();
-  }
-  nowUs_ = target;
-  if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
-}
 
 namespace {
 
@@ -45,6 +22,126 @@ uint8_t Buttons(const InputEvent& e) { return static_cast<uint8_t>(e.a & 7); }
 constexpr size_t kMostHeld = 32;
 
 }  // namespace
+
+Machine::Machine(const MachineConfig& cfg) : config(cfg) {
+  graphics.installedAdapter = cfg.adapter;
+  mouse.installed = cfg.mouse;
+  soundBlaster.plugged = cfg.soundCard;
+  audio.SetHeard(cfg.soundHeard);
+  if (cfg.numLockOn) keyboard.flags |= Keyboard::kNumLockFlag;
+}
+
+void Machine::SetPacer(Pacer* pacer, uint64_t firstSyncUs) {
+  pacer_ = pacer;
+  nextSyncUs_ = pacer ? firstSyncUs : UINT64_MAX;
+  UpdateNextStop();
+}
+
+// One poll that reaches a sync point or a replayed event. The points it passes on
+// its way lie before `target` and count as the first poll of their time; those at
+// `target` share the poll's own count.
+void Machine::AdvanceThroughSyncs(uint64_t target) {
+  const uint32_t still = pollsAtNow_;
+  const auto stillAt = [&](uint64_t at) { return at == target ? still : 0u; };
+  while (nextStopUs_ <= target) {
+    if (playing_ && playback_[playNext_].us <= nextSyncUs_) {
+      const RunEvent& next = playback_[playNext_];
+      if (next.us == target && next.still > still) break;  // for a later poll of this time
+      if (next.us > nowUs_) nowUs_ = next.us;
+      PlayDue(stillAt(nowUs_));
+      continue;
+    }
+    if (nextSyncUs_ > nowUs_) nowUs_ = nextSyncUs_;
+    drainStill_ = stillAt(nowUs_);
+    try {
+      nextSyncUs_ = pacer_->Sync(nowUs_);
+    } catch (const HostQuit&) {
+      Record(RunEvent::Type::HostQuit);
+      throw;
+    }
+    while (Halted() && pacer_->WhileHalted(nowUs_)) {
+    }
+    UpdateNextStop();
+    DrainAt(stillAt(nowUs_));
+  }
+  nowUs_ = target;
+  if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainAt(still);
+}
+
+void Machine::StartPlayback(std::vector<RunEvent> events, std::function<void()> onEnd) {
+  playback_ = std::move(events);
+  playNext_ = 0;
+  playing_ = !playback_.empty();
+  playbackEnd_ = std::move(onEnd);
+  UpdateNextStop();
+  if (!playing_ && playbackEnd_) std::exchange(playbackEnd_, nullptr)();
+}
+
+uint8_t Machine::CheckByte() const {
+  return static_cast<uint8_t>(randomSeed ^ randomSeed >> 8 ^ randomSeed >> 16 ^ randomSeed >> 24);
+}
+
+// The replayed events due at this poll: those of earlier times, and those of this
+// time up to this poll's count.
+void Machine::PlayDue(uint32_t still) {
+  drainStill_ = still;
+  while (playing_) {
+    const RunEvent e = playback_[playNext_];
+    if (e.us > nowUs_ || (e.us == nowUs_ && e.still > still)) return;
+    const size_t index = playNext_++;
+    if (playNext_ == playback_.size()) {
+      playing_ = false;
+      playback_.clear();
+    }
+    UpdateNextStop();
+    switch (e.type) {
+      case RunEvent::Type::Input:
+        if (e.input.kind != InputEvent::Kind::MouseMove && e.check != CheckByte() &&
+            !playbackDiverged) {
+          playbackDiverged = index;
+        }
+        if (e.input.kind == InputEvent::Kind::MouseButtons && (Buttons(e.input) & ~mouse.buttons()))
+          lastPressUs_ = nowUs_;
+        Apply(e.input);
+        break;
+      case RunEvent::Type::MouseCounts:
+        Record(e.type, e.input);
+        mouse.CountChanges(Buttons(e.input), static_cast<uint8_t>(e.input.b & 7));
+        break;
+      case RunEvent::Type::HostQuit: Record(e.type); throw HostQuit{};
+      case RunEvent::Type::HostSave:
+        Record(e.type);
+        if (hostSave) hostSave();
+        break;
+      case RunEvent::Type::Resumed:
+        Record(e.type);
+        if (resumedLive) resumedLive();
+        break;
+      case RunEvent::Type::FilesChanged:
+        // Taken by the program's next look, as the host's word was.
+        replayedFilesChanged_ = true;
+        break;
+    }
+    if (!playing_ && playbackEnd_) std::exchange(playbackEnd_, nullptr)();
+  }
+}
+
+bool Machine::TakeHostFilesChanged() {
+  const bool live = hostFilesChanged_.exchange(false);
+  const bool changed =
+      playing_ || replayedFilesChanged_ ? std::exchange(replayedFilesChanged_, false) : live;
+  if (changed) {
+    drainStill_ = pollsAtNow_;
+    Record(RunEvent::Type::FilesChanged);
+  }
+  return changed;
+}
+
+void Machine::HostSave() {
+  if (!hostSave || playing_) return;
+  Record(RunEvent::Type::HostSave);
+  hostSave();
+}
 
 bool Machine::Post(const InputEvent& event) {
   if (event.kind != InputEvent::Kind::MouseMove && Halted()) return false;
@@ -60,9 +157,17 @@ bool Machine::Post(const InputEvent& event) {
   return true;
 }
 
-void Machine::DrainInput() {
+void Machine::DrainAt(uint32_t still) {
+  drainStill_ = still;
   if (dueUs_ && nowUs_ >= dueUs_) RunDue();
   if (!inboxFilled_.load(std::memory_order_acquire)) return;
+  if (playing_) {
+    // The host's input during playback reaches nothing: the record is the input.
+    std::lock_guard lock(inboxMutex_);
+    inbox_.clear();
+    inboxFilled_.store(false, std::memory_order_release);
+    return;
+  }
   {
     std::lock_guard lock(inboxMutex_);
     taken_.swap(inbox_);
@@ -123,6 +228,8 @@ void Machine::HoldMouse(const InputEvent& e) {
       if (held_[i].kind == InputEvent::Kind::MouseMove) {
         move = held_[i];
       } else {
+        InputEvent counted{InputEvent::Kind::MouseButtons, {}, buttons, Buttons(held_[i])};
+        Record(RunEvent::Type::MouseCounts, counted);
         mouse.CountChanges(buttons, Buttons(held_[i]));
         buttons = Buttons(held_[i]);
       }
@@ -167,7 +274,9 @@ void Machine::Beep() {
   UpdateDue();
 }
 
+// Where input takes effect, and so where the record takes it.
 void Machine::Apply(const InputEvent& e) {
+  Record(RunEvent::Type::Input, e);
   switch (e.kind) {
     case InputEvent::Kind::Key:
       if (!keyboard.Push(e.key)) Beep();

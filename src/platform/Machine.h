@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/Keyboard.h"
 #include "platform/Language.h"
 #include "platform/MouseDriver.h"
+#include "platform/RunEvents.h"
 #include "platform/ScanCodes.h"
 #include "platform/SoundBlaster.h"
 #include "platform/Speaker.h"
@@ -39,15 +41,18 @@ struct MachineConfig {
   // The language of every text the program shows (a host option; German unless
   // the player asks for another).
   Language language = Language::German;
+  // A level file for this run only (a DOS path, e.g. on a drive the host mounted
+  // for it): start-up reads it instead of the one the configuration names, which
+  // stays as it is. Empty: the configuration's.
+  std::string levelFile = {};
+  // The level the first game starts at instead of the configuration's; 0: that one.
+  uint8_t startLevel = 0;
+  // One game at once, then the program ends (exit code kOneGameCleared when every
+  // level of the set from the start level on was cleared, else kOneGameOver):
+  // the browser's level editor plays a level this way.
+  bool oneGame = false;
 };
-
-// One piece of input from the host.
-struct InputEvent {
-  enum class Kind { Key, Keypad, CtrlBreak, MouseMove, MouseButtons };
-  Kind kind = Kind::Key;
-  KeyStroke key{};   // Key
-  int a = 0, b = 0;  // Keypad: digit; MouseMove: x, y; MouseButtons: mask
-};
+inline constexpr int kOneGameCleared = 0, kOneGameOver = 3;
 
 // The host's side of time, the one hook for all pacing (docs/architecture.md). The
 // machine calls Sync on the game thread when its clock reaches the time that the
@@ -102,12 +107,13 @@ class Machine {
   // no input waiting) stays inline.
   void Advance(uint64_t us) {
     const uint64_t target = nowUs_ + us;
-    if (target >= nextSyncUs_) {
+    pollsAtNow_ = us ? 0 : pollsAtNow_ + 1;
+    if (target >= nextStopUs_) {
       AdvanceThroughSyncs(target);
       return;
     }
     nowUs_ = target;
-    if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainInput();
+    if (dueUs_ || inboxFilled_.load(std::memory_order_acquire)) DrainAt(pollsAtNow_);
   }
   void SetPacer(Pacer* pacer, uint64_t firstSyncUs = 0);
   // How many steps of `stepUs` (each made of polls) can pass from now on without
@@ -115,10 +121,11 @@ class Machine {
   // unless the pacer's input comes only at syncs.
   uint64_t QuietSteps(uint64_t stepUs, uint64_t untilUs = UINT64_MAX) const {
     if (!pacer_ || !pacer_->InputOnlyAtSyncs() || dueUs_ || breakPending ||
-        inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextSyncUs_ <= nowUs_)
+        inboxFilled_.load(std::memory_order_acquire) || stepUs == 0 || nextStopUs_ <= nowUs_)
       return 0;
-    // A poll that reaches nextSyncUs_ syncs: every step must end before it.
-    const uint64_t end = std::min(nextSyncUs_ - 1, untilUs);
+    // A poll that reaches nextStopUs_ syncs or takes replayed input: every step must
+    // end before it.
+    const uint64_t end = std::min(nextStopUs_ - 1, untilUs);
     return end > nowUs_ ? (end - nowUs_) / stepUs : 0;
   }
   // The machine's halt (a Pause key, a hidden browser page): from the next sync on,
@@ -134,8 +141,9 @@ class Machine {
   // only the pointer's place, so that it stands where the mouse is when it goes on.
   bool Post(const InputEvent& event);
   // Game thread: moves posted input into the keyboard buffer and the mouse driver
-  // (through Apply, the one place where input reaches them).
-  void DrainInput();
+  // (through Apply, the one place where input reaches them), as a poll that
+  // advances no time (FlushKeyboard's look).
+  void DrainInput() { DrainAt(++pollsAtNow_); }
   // Whether posted input waits to be drained. Any thread.
   bool InputWaiting() const { return inboxFilled_.load(std::memory_order_acquire); }
 
@@ -158,13 +166,44 @@ class Machine {
   // The host's store got files that another copy of the program saved (a browser's
   // other tab): the program merges its score file at its next redraw of the top ten.
   void HostFilesChanged() { hostFilesChanged_ = true; }
-  bool TakeHostFilesChanged() { return hostFilesChanged_.exchange(false); }
+  // Game thread: whether that happened since the last look (recorded; in playback,
+  // the record's answer).
+  bool TakeHostFilesChanged();
+  // The host's save, recorded (hosts call this, never hostSave itself).
+  void HostSave();
+
+  // --- the run as data (game thread, or before the program starts) ---
+  // Where every applied input and every host quit or save goes; null: not recorded.
+  RunSink* runSink = nullptr;
+  // What the game tells of its games (the replay's report, the resume's question).
+  GameNotes gameNotes;
+  // Plays `events` back from now on, each at its machine time, instead of the
+  // host's input (which is dropped meanwhile); `onEnd` runs on the game thread right
+  // after the last one (a resume goes live there).
+  void StartPlayback(std::vector<RunEvent> events, std::function<void()> onEnd = {});
+  bool PlayingBack() const { return playing_; }
+  // Where playback first met a key or button in another state than recorded (the
+  // index of the event), if it did.
+  std::optional<size_t> playbackDiverged;
+  // The program's side of a resume going live (it counts what the host's quit
+  // saved as saved); set while the program runs.
+  std::function<void()> resumedLive;
 
  private:
   void AdvanceThroughSyncs(uint64_t target);
   // Puts one piece of input into the keyboard buffer or the mouse driver: every input
   // the game can see passes here, at the machine time it takes effect.
   void Apply(const InputEvent& event);
+  // Drains input at a poll of the current time, the `still`-th that advanced none.
+  void DrainAt(uint32_t still);
+  void PlayDue(uint32_t still);
+  void Record(RunEvent::Type type, const InputEvent& input = {}) {
+    if (runSink) runSink->Event({nowUs_, drainStill_, type, input, CheckByte()});
+  }
+  uint8_t CheckByte() const;
+  void UpdateNextStop() {
+    nextStopUs_ = std::min(nextSyncUs_, playing_ ? playback_[playNext_].us : UINT64_MAX);
+  }
   // Mouse input, held back behind a release that came too soon after its press.
   void TakeMouse(const InputEvent& event);
   void HoldMouse(const InputEvent& event);
@@ -176,7 +215,20 @@ class Machine {
 
   uint64_t nowUs_ = 0;
   uint64_t nextSyncUs_ = UINT64_MAX;
+  // The first of the next sync point and the next replayed event.
+  uint64_t nextStopUs_ = UINT64_MAX;
+  // Polls since the last one that advanced time (see RunEvent::still), and the count
+  // of the point where input is being drained.
+  uint32_t pollsAtNow_ = 0;
+  uint32_t drainStill_ = 0;
   Pacer* pacer_ = nullptr;
+  // Game thread: the events being played back, the next one, what runs after the
+  // last, and a change of the host's files the record tells of.
+  bool playing_ = false;
+  std::vector<RunEvent> playback_;
+  size_t playNext_ = 0;
+  std::function<void()> playbackEnd_;
+  bool replayedFilesChanged_ = false;
   std::atomic<bool> halted_{false};
   std::atomic<bool> hostFilesChanged_{false};
 

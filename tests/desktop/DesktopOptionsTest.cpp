@@ -56,6 +56,7 @@ TEST(DesktopOptions, EachOptionSetsItsField) {
       {{"--scale", "nearest"}, [](auto& o) { return o.scale == ScaleMode::Nearest; }},
       {{"--scale=sharp"}, [](auto& o) { return o.scale == ScaleMode::Sharp; }},
       {{"--dir", "/tmp/play"}, [](auto& o) { return o.dir == "/tmp/play"; }},
+      {{"--levels", "my set.xrl"}, [](auto& o) { return o.levels == "my set.xrl"; }},
       {{"--skip-intro"}, [](auto& o) { return o.skipIntro; }},
       {{"--adapter", "ega"}, [](auto& o) { return o.adapter == Graphics::kEga; }},
       {{"--adapter", "vga"}, [](auto& o) { return o.adapter == Graphics::kVga; }},

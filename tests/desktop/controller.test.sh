@@ -2,7 +2,7 @@
 # A game controller, plugged in while the game runs (SDL's virtual controller, worked
 # through SDL as a real pad): Back opens "Datei" ("File" in English), A chooses
 # "Spielen", B gives up, Start starts a game, shoulder + d-pad right jumps two cells,
-# d-pad left one cell; the sticks jump too. The game sees what the keys would give it: the picture equals
+# d-pad left one cell; the sticks jump too; Back held with Start opens the port menu. The game sees what the keys would give it: the picture equals
 # krox-headless's after the same keys; pulled out, the pad is gone.
 source "$(dirname "$0")/xvfb.sh"
 need convert compare identify xwd xwininfo
@@ -53,6 +53,20 @@ wait_for_screen head.png "$stars $timers" "the picture differs from krox-headles
 pad "axis righty -30000" "wait 150" "axis righty -25000" "wait 150" "axis righty 0" "wait 150" \
   "axis leftx 30000" "wait 150" "axis leftx 0" "wait 150" "axis leftx 12000" "wait 150" "axis leftx 0"
 check "key 0 72" "keypad 6"
+# Back held and Start open the port menu; neither they nor the pad's buttons in the
+# menu reach the game, and B closes it.
+page_shot before-menu.png
+pad "wait 300" "press back" "wait 100" "tap start" "release back" "wait 500"
+sleep 1
+page_shot menu.png
+n=$(compare -metric AE -crop 200x150+220+100 before-menu.png menu.png null: 2>&1 || true)
+[ "$n" -gt 1000 ] || fail "Back + Start opened no port menu ($n pixels changed)"
+pad "tap dpdown" "tap dpup" "tap a" "wait 300"
+sleep 0.8
+page_shot closed.png
+n=$(compare -metric AE -crop 200x150+220+100 before-menu.png closed.png null: 2>&1 || true)
+[ "$n" -lt 100 ] || fail "A on Continue did not close the port menu ($n pixels)"
+[ ! -s input.log ] || fail "the pad's buttons of the port menu reached the game: $(cat input.log)"
 pad detach "wait 300" "tap start" "wait 300"
 # Nothing may come: the pad's own script takes 0.6 s, and a little more for a busy machine.
 sleep 0.8

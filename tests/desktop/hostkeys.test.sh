@@ -42,7 +42,9 @@ page_shot p2.png
 zeitOf p1.png z1.png
 zeitOf p2.png z2.png
 same z1.png z2.png || fail "the countdown went on during the pause"
-same p1.png p2.png || fail "the screen changed during the pause"
+# (The message over the picture, "Pause", stands near its foot for two seconds.)
+message="rectangle 0,290 639,329"
+[ "$(differing p1.png p2.png "$message")" = 0 ] || fail "the screen changed during the pause"
 
 xdotool key Print
 # krox says where it wrote the picture once it is written.
@@ -57,7 +59,10 @@ done
 [[ "$(basename "$shot")" =~ ^krox-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the screenshot's name: $shot"
 [ "$(identify -format %wx%h "$shot")" = 1280x960 ] || fail "the screenshot is $(identify -format %wx%h "$shot")"
 xwd -silent -id "$window" | convert xwd:- window.png
-n=$(compare -metric AE window.png "$shot" null: 2>&1 || true)
+# The file holds the game's picture; the window also the message that names the file.
+convert window.png -fill black -draw "rectangle 0,800 1279,900" window-nomessage.png
+convert "$shot" -fill black -draw "rectangle 0,800 1279,900" shot-nomessage.png
+n=$(compare -metric AE window-nomessage.png shot-nomessage.png null: 2>&1 || true)
 [ "$n" = 0 ] || fail "the screenshot differs from the window in $n pixels"
 # The volume keys work during the pause and do not end it.
 xdotool key ctrl+alt+Down

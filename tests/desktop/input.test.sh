@@ -27,8 +27,9 @@ check() {
   : >"$work/input.log"
 }
 
-xdotool key F8 F1 F10 F12 shift+F1 Up Down Left Right Home End Prior Next Insert Delete
-check "key 0 66" "key 0 59" "key 0 68" "key 0 134" "key 0 84" "key 0 72" "key 0 80" "key 0 75" \
+# (F12 is the port menu's, F11 the window's fullscreen: neither reaches the game.)
+xdotool key F8 F1 F10 F9 shift+F1 Up Down Left Right Home End Prior Next Insert Delete
+check "key 0 66" "key 0 59" "key 0 68" "key 0 67" "key 0 84" "key 0 72" "key 0 80" "key 0 75" \
   "key 0 77" "key 0 71" "key 0 79" "key 0 73" "key 0 81" "key 0 82" "key 0 83"
 xdotool key Return KP_Enter Escape BackSpace Tab shift+Tab
 check "key 13 28" "key 13 28" "key 27 1" "key 8 14" "key 9 15" "key 0 15"

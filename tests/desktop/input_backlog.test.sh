@@ -20,8 +20,9 @@ stone() {
   page_shot "$work/look.png"
   [ "$(convert "$work/look.png" -format '%[hex:p{140,145}]' info:)" = 55FFFF ]
 }
-# The window shows the page twice as wide and 960/350 as high: page (x, y) in the window.
-at() { echo $(($1 * 2)) $(($2 * 960 / 350)); }
+# The window shows the page twice as wide and 960/350 as high: page (x, y) in the
+# window, into the array `point`.
+at() { point=($(($1 * 2)) $(($2 * 960 / 350))); }
 stone && fail "a stone on the main screen"
 
 # Paused, a click into the board (which starts a game) never reaches the game.
@@ -29,12 +30,14 @@ wait_until "the parked pointer's move was not logged" grep -q '^move' input.log
 xdotool key Pause
 wait_title "Krox (Pause)"
 : >input.log
-xdotool mousemove --window "$window" $(at 150 200) click 1
+at 150 200
+xdotool mousemove --window "$window" "${point[@]}" click 1
 xdotool key Escape
 wait_title Krox
 # Once the window takes input again (a move after the pause is logged), a game that the
 # click started would show its board within a second.
-xdotool mousemove --window "$window" $(at 480 300)
+at 480 300
+xdotool mousemove --window "$window" "${point[@]}"
 wait_until "no move logged after the pause" grep -q '^move' input.log
 for _ in $(seq 10); do
   stone && fail "the click given during the pause started a game"

@@ -37,7 +37,7 @@ grep -qx 'width=1280' "$XDG_CONFIG_HOME/krox/krox.ini" || fail "krox.ini: $(cat 
 
 # A screenshot larger than the file size limit allows: one line with the reason, and
 # no part of the file left.
-rm -rf "$XDG_PICTURES_DIR"/*
+rm -rf "${XDG_PICTURES_DIR:?}"/*
 start_krox sh -c 'ulimit -f 8; exec "$@"' limited
 wait_for_main_screen
 xdotool key Print
@@ -52,7 +52,7 @@ grep -qi "libpng" krox.out && fail "libpng spoke: $(cat krox.out)"
 # Four instances ended by one SIGTERM all write their settings, none in another's way.
 pids=()
 for i in 1 2 3 4; do
-  env ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox$i.out" 2>&1 &
+  ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox$i.out" 2>&1 &
   pids+=($!)
 done
 four_windows() { [ "$(xdotool search --name '^Krox$' 2>/dev/null | wc -l)" = 4 ]; }

@@ -29,7 +29,7 @@ shows_main_screen() {
 }
 ended() { ! kill -0 "$kroxPid" 2>/dev/null; }
 for how in TERM close; do
-  env ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox.out" 2>&1 &
+  ASAN_OPTIONS=detect_leaks=0 "$KROX_BIN/krox" --skip-intro >"$work/krox.out" 2>&1 &
   kroxPid=$!
   within_deadline has_window || { kill -9 "$kroxPid"; fail "no window with pipes planted ($how): $(cat krox.out)"; }
   # The main screen shows once start-up has read the top ten.

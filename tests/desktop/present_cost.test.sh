@@ -11,14 +11,19 @@ cd "$work"
 start_xvfb
 kroxArgs=(--test-stats "$work/stats")
 start_krox
-sleep 2  # into the menu loop
+wait_for_main_screen . "the window does not show the main screen"
+wait_until "krox wrote no stats file" [ -s "$work/stats" ]
 game=$(grep -lx krox-game /proc/"$kroxPid"/task/*/comm | head -1 | cut -d/ -f5)
 [ -n "$game" ] || fail "no game thread named krox-game"
 presented() { awk '/^presented/ { print $2 }' "$work/stats"; }
 before=$(presented)
 timeout 3 strace -f -o "$work/calls.txt" -p "$kroxPid" 2>"$work/strace.log" ||
   [ -s "$work/calls.txt" ] || skip "strace cannot trace here: $(head -2 "$work/strace.log")"
-sleep 0.3  # the stats file is rewritten every 250 ms
+# The stats file is rewritten every 250 ms: the first rewrite after the trace counts
+# its frames whole.
+traced=$(cat "$work/stats")
+rewritten() { [ "$(cat "$work/stats")" != "$traced" ]; }
+wait_until "the stats file was not rewritten" rewritten
 frames=$(($(presented) - before))
 # One line a call (a call interrupted by another thread's goes on in a "resumed" line).
 calls=$(awk -v main="$kroxPid" -v game="$game" '($1 == main || $1 == game) && $2 !~ /^<\.\.\./' "$work/calls.txt" | wc -l)

@@ -17,6 +17,8 @@ cleanup() {
 trap cleanup EXIT
 # The window's remembered settings (krox.ini) stay in the test's own folder.
 export XDG_CONFIG_HOME="$work/config"
+# ... and so do the replays it keeps of every run.
+export XDG_DATA_HOME="$work/data"
 fail() { echo "FAIL: $*"; [ -n "${KROX_TEST_KEEP:-}" ] && cp -r "$work" "$KROX_TEST_KEEP"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
 

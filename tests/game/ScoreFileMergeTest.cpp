@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -134,6 +138,19 @@ TEST(TwoInstances, AFileThatCannotBeReadBackIsLeftAloneAndTheSaveFails) {
   EXPECT_NE(ann.machine().hostErrorLines()[0].find("Disk read error"), std::string::npos);
 }
 
+// Whether a thread of this process other than the caller sleeps (clock_nanosleep): in
+// a lock-step game the only sleep is a save's pause between two tries of the lock.
+bool AnotherThreadSleeps() {
+  const std::string self = std::to_string(gettid());
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream syscall(task.path() / "syscall");
+    long number = -1;
+    if (syscall >> number && number == SYS_clock_nanosleep) return true;
+  }
+  return false;
+}
+
 // A save waits while another program holds the folder's lock, and then merges with
 // what that program wrote: without the lock it would read the file too early and
 // write over the other's result.
@@ -145,8 +162,13 @@ TEST(TwoInstances, ASaveWaitsForTheFoldersLockAndMergesWhatTheHolderWrote) {
   ASSERT_GE(folder, 0);
   ASSERT_EQ(flock(folder, LOCK_EX), 0);
   const Table cid = DefaultWith({{0, {"Cid", 20}}});
+  std::atomic<bool> sawTheWait{false};
   std::thread holder([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the save waits for the lock, the holder writes its table and lets go.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!AnotherThreadSleeps() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::yield();
+    sawTheWait = AnotherThreadSleeps();
     ann.dir().Write("KROX.TOP", Bytes(cid));
     flock(folder, LOCK_UN);
   });
@@ -154,6 +176,7 @@ TEST(TwoInstances, ASaveWaitsForTheFoldersLockAndMergesWhatTheHolderWrote) {
   ann.Run(1000);
   holder.join();
   close(folder);
+  EXPECT_TRUE(sawTheWait) << "the save never waited for the lock";
   EXPECT_EQ(ann.engine().exitCode(), std::optional<int>(0));
   EXPECT_EQ(Entries(ann.dir().Read("KROX.TOP")), DefaultWith({{0, {"Cid", 20}}, {1, {"Ann", 15}}}));
 }

@@ -146,6 +146,8 @@ TEST_P(TextsFit, TextsAroundNamesAndWrappedTextsFit) {
     EXPECT_NE(entry.text.find(' '), std::string::npos) << entry.code;  // it can be wrapped
   }
   EXPECT_LE((t.fileNotFound + "(KROX.TOP)").size(), 3u * 26);
+  // A portrait's date of birth (up to 30 characters) follows its label from x = 265.
+  EXPECT_LE(Width(1, 2, t.dayOfBirthLabel + std::string(30, 'M')), 639 - 265);
 }
 
 // The letter of an Alt key's scan code.

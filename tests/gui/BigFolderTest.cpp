@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "ChildProcess.h"
 #include "TestGame.h"
 #include "commands/CommandTestSupport.h"
 
@@ -17,7 +18,8 @@ constexpr int kFiles = 100000;
 
 TEST(BigFolder, StartUpAndTheFileDialogAreNoHang) {
   HeadlessOptions options = test::TestOptions();
-  options.watchdogMs = 200;
+  // ThreadSanitizer runs the folder's reading about ten times slower.
+  options.watchdogMs = test::kThreadSanitizer ? 2000 : 200;
   test::Game game(options);
   char name[16];
   for (int i = 0; i < kFiles; ++i) {

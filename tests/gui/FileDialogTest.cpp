@@ -462,19 +462,22 @@ TEST_F(FileDialogTest, ALongPathShowsItsEndInsideTheWindow) {
   // Taken whole: the files of the directory itself.
   EXPECT_EQ(Files(), std::vector<std::string>{"DEEP.TOP"});
   const std::string full = "C:\\" + dir;  // 39 characters
-  const std::string shown = "\xAE" + full.substr(full.size() - 28);
+  // The path's end behind the mark for a cut-off start (appended: gcc 12 takes
+  // `"\xAE" + string` for an overlapping copy at -O3).
+  auto cutOff = [](const std::string& end) { return std::string("\xAE").append(end); };
+  const std::string shown = cutOff(full.substr(full.size() - 28));
   EXPECT_TRUE(PathShows(shown, 118));
   Key("/");
   Key("Down");
   Key("Enter");  // EEEEEEEE
-  EXPECT_TRUE(PathShows("\xAE" + (full + "EEEEEEEE\\").substr(full.size() + 9 - 28)));
+  EXPECT_TRUE(PathShows(cutOff((full + "EEEEEEEE\\").substr(full.size() + 9 - 28))));
   // The frame right of the path field is untouched: client colour, then the dither.
   for (int y = 56; y <= 72; ++y) {
     for (int x = 350; x <= 355; ++x) ASSERT_EQ(Pixel(x, y), 15) << x << "," << y;
   }
   Key("Up");
   Key("Enter");  // [..] back to a short path: nothing of the long one stays
-  EXPECT_TRUE(PathShows("\xAE" + full.substr(full.size() - 28)));
+  EXPECT_TRUE(PathShows(cutOff(full.substr(full.size() - 28))));
   Key("Esc");
   TypeName("C:\\*.TOP");
   EXPECT_TRUE(PathShows("C:\\"));

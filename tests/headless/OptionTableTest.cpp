@@ -83,6 +83,10 @@ TEST(OptionTable, ACommandLineIsReadAsEachHostTakesIt) {
       {kRunner, {"--lang", "fr"}, "--lang needs de or en, not 'fr'"},
       {kRunner, {"--clock", "24:00:00"}, "--clock needs HH:MM:SS, not '24:00:00'"},
       {kRunner, {"-h"}, ""},
+      {kRunner, {"--level-file", "L:\\SET.XRL", "--start-level", "255", "--one-game"}, ""},
+      {kRunner, {"--start-level", "0"}, "--start-level needs a level 1-255, not '0'"},
+      {kRunner, {"--start-level", "256"}, "--start-level needs a level 1-255, not '256'"},
+      {kDesktop, {"--levels"}, "--levels needs FILE"},
   };
   for (const Case& c : cases) {
     HostOptions o;

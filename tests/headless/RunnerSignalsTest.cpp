@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,26 +24,45 @@ namespace fs = std::filesystem;
 
 const std::string kRunner = std::string(KROX_BINARY_DIR) + "/krox-headless";
 
-pid_t Start(const test::TempDir& dir, const std::string& script, const std::string& errFile) {
-  return test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script}, "",
+pid_t Start(const test::TempDir& dir, const std::string& script, const std::string& errFile,
+            const std::string& outFile = "") {
+  return test::Spawn(kRunner, {"--skip-intro", "--dir", dir.str(), "--script", script}, outFile,
                      errFile);
+}
+
+// Waits until the file has a line starting with `start` (at most 30 s): the runner
+// says so once its script has come that far.
+bool WaitForLine(const std::string& file, const std::string& start) {
+  using Clock = std::chrono::steady_clock;
+  for (const auto giveUp = Clock::now() + std::chrono::seconds(30); Clock::now() < giveUp;) {
+    std::istringstream lines(test::ReadTextFile(file));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(start)) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a poll, not a wait
+  }
+  return false;
 }
 
 TEST(RunnerSignals, EveryQuitSignalSavesTheTopTenAndExits0) {
   test::TempDir scripts;
   const std::string script = scripts.str() + "/long.txt";
   {
-    // Long enough to outlast the signal however fast idle waits run (3 years of machine time).
+    // A second into the menu loop it says so; then long enough to outlast the signal
+    // however fast idle waits run (3 years of machine time).
     std::ofstream out(script);
+    out << "wait 1000\npixel 0 0\n";
     for (int i = 0; i < 1000; ++i) out << "wait 100000000\n";
   }
   for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal));
     test::TempDir dir;
-    const std::string err = scripts.str() + "/err.txt";
-    const pid_t pid = Start(dir, script, err);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string err = scripts.str() + "/err.txt", out = scripts.str() + "/out.txt";
+    fs::remove(out);  // the last run's line is no sign of this one's
+    const pid_t pid = Start(dir, script, err, out);
+    const bool ready = WaitForLine(out, "pixel 0 0 ");
     kill(pid, signal);
+    ASSERT_TRUE(ready) << "the runner never reached the menu loop";
     EXPECT_EQ(test::WaitExit(pid), 0) << test::ReadTextFile(err);
     EXPECT_EQ(dir.Read("KROX.TOP").size(), 230u);
     EXPECT_EQ(test::ReadTextFile(err), "");
@@ -61,6 +81,7 @@ TEST(RunnerSignals, AQuitSignalWhileFmIsSetUpLeavesTheTopTenAsItWas) {
   for (int run = 0; run < 20; ++run) {
     dir.Write("KROX.TOP", old);
     const pid_t pid = Start(dir, script, err);
+    // Not a wait for readiness: the moment is the point, somewhere in the FM set-up.
     std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     kill(pid, SIGTERM);
     // A signal before the runner has taken its signals (a slow start, as under a

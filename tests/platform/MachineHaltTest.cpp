@@ -11,8 +11,8 @@
 namespace krox {
 namespace {
 
-// Records the machine time of each sync; never sleeps, but waits a moment while
-// the machine is halted, as a real host does.
+// Records the machine time of each sync and counts the host's waits while the
+// machine is halted (each a millisecond, as a real host waits).
 class RecordingPacer : public Pacer {
  public:
   uint64_t Sync(uint64_t nowUs) override {
@@ -20,14 +20,26 @@ class RecordingPacer : public Pacer {
     return nowUs + 1000;
   }
   bool WhileHalted(uint64_t) override {
+    haltedWaits.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
   }
   std::atomic<uint64_t> synced{0};
+  std::atomic<int> haltedWaits{0};
 };
 
+// Polls `holds` until it does, at most 10 s.
+template <class Condition>
+bool Eventually(Condition holds) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 TEST(MachineHalt, TheClockStandsStillWhileHaltedAndGoesOnAfter) {
-  using namespace std::chrono_literals;
   Machine machine;
   RecordingPacer pacer;
   machine.SetPacer(&pacer, 0);
@@ -35,21 +47,25 @@ TEST(MachineHalt, TheClockStandsStillWhileHaltedAndGoesOnAfter) {
   std::thread game([&] {
     while (!stop) machine.Advance(100);
   });
-  auto advancesWithin = [&](std::chrono::milliseconds wait) {
+  auto advances = [&] {
     const uint64_t before = pacer.synced.load();
-    std::this_thread::sleep_for(wait);
-    return pacer.synced.load() != before;
+    return Eventually([&] { return pacer.synced.load() != before; });
   };
-  EXPECT_TRUE(advancesWithin(50ms));
+  EXPECT_TRUE(advances());
 
   machine.SetHalted(true);
   EXPECT_TRUE(machine.Halted());
-  std::this_thread::sleep_for(20ms);  // the game thread reaches its next sync
-  EXPECT_FALSE(advancesWithin(200ms));
+  // The game thread stands at its sync point once the host is asked to wait; after
+  // fifty of those waits its clock is where it was at the first.
+  ASSERT_TRUE(Eventually([&] { return pacer.haltedWaits.load() > 0; }));
+  const uint64_t standing = pacer.synced.load();
+  const int waits = pacer.haltedWaits.load();
+  ASSERT_TRUE(Eventually([&] { return pacer.haltedWaits.load() >= waits + 50; }));
+  EXPECT_EQ(pacer.synced.load(), standing);
 
   machine.SetHalted(false);
   EXPECT_FALSE(machine.Halted());
-  EXPECT_TRUE(advancesWithin(100ms));
+  EXPECT_TRUE(advances());
   stop = true;
   game.join();
 }

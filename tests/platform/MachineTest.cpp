@@ -137,8 +137,8 @@ TEST(Input, AReleaseTooSoonAfterItsPressWaitsForTheShortestClick) {
   machine.Post({InputEvent::Kind::Key, {'a', 30}});
   machine.Advance(250);
   EXPECT_EQ(machine.mouse.buttons(), 1);
-  EXPECT_EQ(machine.mouse.x(), 320);         // the move waits behind the release ...
-  EXPECT_FALSE(machine.keyboard.Empty());    // ... a key does not
+  EXPECT_EQ(machine.mouse.x(), 320);       // the move waits behind the release ...
+  EXPECT_FALSE(machine.keyboard.Empty());  // ... a key does not
   machine.Advance(speed::kShortestClickUs - 500);
   EXPECT_EQ(machine.mouse.buttons(), 1);
   machine.Advance(500);
@@ -196,7 +196,8 @@ TEST(Input, AKeyThatFindsTheBufferFullIsDroppedWithABeep) {
   auto loudSamples = [](Machine& machine, uint64_t fromUs, uint64_t toUs) {
     std::vector<int16_t> samples(Audio::SampleAt(toUs) - Audio::SampleAt(fromUs));
     machine.audio.Render(samples.data(), samples.size());
-    return std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 2000 || s < -2000; });
+    return std::count_if(samples.begin(), samples.end(),
+                         [](int16_t s) { return s > 2000 || s < -2000; });
   };
   for (const int keys : {15, 40}) {
     Machine machine;
@@ -204,7 +205,8 @@ TEST(Input, AKeyThatFindsTheBufferFullIsDroppedWithABeep) {
     machine.Advance(250);
     EXPECT_EQ(machine.keyboard.Count(), 15);
     machine.Advance(200'000);
-    const auto beep = loudSamples(machine, 0, 50'000), after = loudSamples(machine, 50'000, 200'000);
+    const auto beep = loudSamples(machine, 0, 50'000),
+               after = loudSamples(machine, 50'000, 200'000);
     if (keys == 15) {
       EXPECT_EQ(beep, 0);
     } else {

@@ -37,7 +37,7 @@ test('the page speaks the browser\'s language, its switch and ?lang= choose one'
     await waitForMatch(check, page, mainRefOf[germanRef], 'after the switch: the main screen', 60000);
     await page.keyboard.press('Alt+f');
     await waitForMatch(check, page, germanRef, 'after the switch: German (Alt-F opens nothing)', 5000);
-    await check(/Alt-D\/O\/H: menus/.test(await page.evaluate(() => document.getElementById('hint').textContent)),
+    await check(/Alt-D\/O\/H: Menüs/.test(await page.evaluate(() => document.getElementById('hint').textContent)),
                 'the German hint names the German menu keys');
     await opened(start, germanRef, 'the switch remembered (no ?lang=)');
     await opened(`${start}${start.includes('?') ? '&' : '?'}lang=en`, englishRef, '?lang=en over the remembered German');

@@ -18,15 +18,17 @@ after(async () => { await web?.close(); });
 
 const TOP = '/krox-saved/KROX.TOP';
 // A context whose store holds a top ten of nobodies with no points.
-async function freshContext() {
-  const context = await web.context();
+// `onDisk`: a browser whose storage lies on disk, where a write takes its time.
+async function freshContext({ onDisk = false } = {}) {
+  const context = await (onDisk ? web.onDisk() : web.context());
   await plant(web, context, { [TOP]: { mode: FILE_MODE, contents: Array.from(EMPTY_TABLE) } });
   return context;
 }
-// The top ten a new visit of the game reads.
+// The top ten a new visit of the game reads; the visit ends once it settled the store.
 async function nextVisit(context) {
   const page = await openGame(web, context);
   const table = await playFolderTopTen(page);
+  await page.waitForFunction(() => Module.kroxFiles.state.settles !== 0 && Module.kroxFiles.settled());
   await page.close();
   return table;
 }
@@ -93,7 +95,7 @@ test("a tab shows another tab's saved result at its next redraw of the top ten",
 
 test("a reload or a close right after the name's Enter keeps the result, also with a full localStorage", async () => {
   for (const [how, full] of [['reload', false], ['reload', true], ['close', false], ['close', true]]) {
-    const context = await freshContext();
+    const context = await freshContext({ onDisk: true });
     if (full) {
       const filler = await blankPage(web, context);
       await filler.evaluate(() => {
@@ -148,6 +150,34 @@ test('a broken stored entry is set aside and replaced, and the next visit saves 
     const keys = await storedKeys(web, context);
     assert.equal(keys[TOP], FILE_MODE, `${what}: KROX.TOP is a file again`);
     assert.ok(Object.keys(keys).some((k) => k !== TOP && k.includes('KROX.TOP')), `${what}: kept under another name (${Object.keys(keys)})`);
+    await context.close();
+  }
+});
+
+test('a full store is told on the message line, and the next save once there is room keeps the result', async () => {
+  const context = await web.onDisk();
+  try {
+    // The quota holds while the CDP session that set it lasts.
+    const blank = await blankPage(web, context);
+    const cdp = await context.newCDPSession(blank);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: web.origin, quotaSize: 1 });
+    const page = await openGame(web, context);
+    await playToNameEntry(page, TEN);
+    await enterName(page, 'Anna');
+    await setHidden(page, true);
+    await setHidden(page, false);
+    let text = '';
+    for (const end = Date.now() + 5000; !text && Date.now() < end; await page.waitForTimeout(100)) text = await message(page);
+    assert.match(text, /results cannot be kept in this browser: its storage is full/i);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: web.origin });  // room again
+    await setHidden(page, true);
+    await setHidden(page, false);
+    for (const end = Date.now() + 5000; text && Date.now() < end; await page.waitForTimeout(100)) text = await message(page);
+    assert.equal(text, '', 'the message line is cleared once the save went through');
+    await page.close({ runBeforeUnload: true });
+    const table = await nextVisit(context);
+    assert.ok(table.some(([name, score]) => name === 'Anna' && score === 10), `the result is kept (${ranks(table, 10)})`);
+  } finally {
     await context.close();
   }
 });

@@ -1,7 +1,10 @@
 // Tabs of the game in one headless Chromium context, for the tests of the browser's
 // storage and text input (on harness.mjs): games played to a result, the stored files
 // planted and read as the page keeps them (IndexedDB '/krox-saved').
-import { headlessShot, startWeb as startHarness } from './harness.mjs';
+import { chromium } from 'playwright-core';
+import fs from 'node:fs';
+import path from 'node:path';
+import { CHROMIUM_ARGS, headlessShot, startWeb as startHarness, work } from './harness.mjs';
 
 // ---- score files ----
 // Ten records of 23 bytes: a length byte, 20 name bytes, the score (16 bits, low first).
@@ -32,11 +35,24 @@ export const headlessMain = (name, files) => headlessShot(name, '', files, { wit
 // ---- the browser ----
 // The harness's server and browser; `context()` a context of its own (its own storage),
 // without the service worker's copy; `game` the page that the tabs open.
+function onPath(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const p = path.join(dir, name);
+    try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
+  }
+  return null;
+}
+const CONTEXT = { viewport: { width: 800, height: 600 }, locale: 'de-DE', serviceWorkers: 'block' };
 export async function startWeb() {
   const web = await startHarness();
   return Object.assign(web, {
     game: `${web.url}?skip-intro&no-sound`,
-    context: () => web.browser.newContext({ viewport: { width: 800, height: 600 }, locale: 'de-DE', serviceWorkers: 'block' }),
+    context: () => web.browser.newContext(CONTEXT),
+    // A browser of its own whose storage lies on disk, as a player's does (a context of
+    // `browser` keeps it in memory, where writes are quick and no quota holds).
+    onDisk: () => chromium.launchPersistentContext(fs.mkdtempSync(path.join(work, 'profile-')), {
+      executablePath: process.env.KROX_CHROMIUM || onPath('chromium') || onPath('chromium-browser'),
+      headless: true, args: [...CHROMIUM_ARGS, ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])], ...CONTEXT }),
   });
 }
 

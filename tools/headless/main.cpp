@@ -3,10 +3,12 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../common/ToolSupport.h"
+#include "host/headless/RunnerReplay.h"
 #include "host/headless/Script.h"
 #include "host/options/OptionTable.h"
 
@@ -50,13 +52,22 @@ int RunRunner(int argc, char** argv) {
     std::cerr << "krox-headless: " << *missing << "\n";
     return 64;
   }
-  if (options->scriptPath.empty()) return krox::RunScript(*options, std::cin, std::cout, std::cerr);
+  const bool recorded = !options->recordPath.empty() || !options->replayPath.empty();
+  auto run = [&](std::istream& script) {
+    return recorded ? krox::RunRecorded(*options, script, std::cout, std::cerr)
+                    : krox::RunScript(*options, script, std::cout, std::cerr);
+  };
+  if (options->scriptPath.empty()) {
+    // A replay needs no script: it plays what it holds.
+    std::istringstream none;
+    return run(options->replayPath.empty() ? std::cin : none);
+  }
   std::ifstream script(options->scriptPath);
   if (!script) {
     std::cerr << "krox-headless: cannot read script " << options->scriptPath << "\n";
     return 64;
   }
-  return krox::RunScript(*options, script, std::cout, std::cerr);
+  return run(script);
 }
 
 int main(int argc, char** argv) {

@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "  generate --stones N --seed S [--tries K] [--thin]\n"
     "                                    a new level that can be cleared, as text\n"
     "  rate FILE...                      difficulty measures of each level (sources or .XRL)\n"
-    "  order SOURCE...                   all levels as text, easiest first, with their measures\n";
+    "  order SOURCE...                   all levels as text, easiest first, with their measures\n"
+    "  edit                              where the browser's level editor is, and how to open it\n";
 
 bool ParseNumber(const std::string& text, uint64_t& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -348,6 +349,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (command == "generate") return Generate(rest, out, err);
   if (command == "rate") return Rate(rest, false, out, err);
   if (command == "order") return Rate(rest, true, out, err);
+  if (command == "edit") return EditCommand(rest, out, err);
   if (command == "help" || command == "--help" || command == "-h") {
     out << kUsage;
     return 0;

@@ -21,6 +21,16 @@ int64_t DesktopPacer::WallUs(Clock::time_point t) {
 uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   DeliverQuit();
   machineNowUs_.store(nowUs, std::memory_order_relaxed);
+  TakeReplayControls(nowUs);
+  if (catchingUp_ && nowUs < haltAtUs_) {
+    return std::min(nowUs + kCatchUpSyncUs, std::max(haltAtUs_, nowUs + 1));
+  }
+  if (catchingUp_) {
+    // A skip that reaches the end of the record shows it there.
+    skip_ = Skip::None;
+    SetCatchingUp(false);
+    if (onSkip) onSkip(false);
+  }
   if (arrivedFlag_.load(std::memory_order_acquire)) TakeArrivals(nowUs);
   const bool answered = answer_.active && Answered(nowUs);
   if (answered) PublishFrame(Clock::now(), true);
@@ -32,8 +42,49 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   // Nothing between two frames is seen (the audio has its own time stamps), so a
   // machine with no input to answer syncs once a frame: it runs a frame ahead, then
   // sleeps until the frame is due, instead of waking every few milliseconds.
-  if (answer_.active || arrivedFlag_.load(std::memory_order_acquire)) return nowUs + kSyncUs;
-  return nowUs + std::max(kSyncUs, FrameIntervalUs());
+  if (nowUs >= haltAtUs_) {
+    haltAtUs_ = UINT64_MAX;
+    PublishFrame(Clock::now(), true);
+    machine_.SetHalted(true);
+  }
+  const uint64_t next = answer_.active || arrivedFlag_.load(std::memory_order_acquire)
+                            ? nowUs + kSyncUs
+                            : nowUs + std::max(kSyncUs, FrameIntervalUs());
+  return std::min(next, std::max(haltAtUs_, nowUs + 1));
+}
+
+void DesktopPacer::SetCatchingUp(bool on) {
+  catchingUp_ = on;
+  if (on) return;
+  anchorUs_ = machine_.NowUs();
+  pace_.Restart(WallUs(Clock::now()), anchorUs_);
+}
+
+void DesktopPacer::TakeReplayControls(uint64_t nowUs) {
+  if (const int speed = speedWanted_.load(std::memory_order_relaxed); speed != speed_) {
+    // From here on at the new speed, from where the machine stands now.
+    speed_ = speed;
+    anchorUs_ = nowUs;
+    pace_.Restart(WallUs(Clock::now()), nowUs);
+  }
+  const auto& games = machine_.gameNotes.games;
+  if (const Skip wanted = skipWanted_.exchange(Skip::None, std::memory_order_relaxed);
+      wanted != Skip::None && skip_ == Skip::None && !catchingUp_) {
+    skip_ = wanted;
+    skipGames_ = games.size();
+    skipLevel_ = games.empty() ? 0 : games.back().lastLevel;
+    catchingUp_ = true;
+    if (onSkip) onSkip(true);
+    return;
+  }
+  if (skip_ == Skip::None) return;
+  const bool newGame = games.size() > skipGames_;
+  const bool newLevel = !games.empty() && games.back().lastLevel != skipLevel_;
+  if (newGame || (skip_ == Skip::NextLevel && newLevel)) {
+    skip_ = Skip::None;
+    SetCatchingUp(false);
+    if (onSkip) onSkip(false);
+  }
 }
 
 bool DesktopPacer::WhileHalted(uint64_t) {
@@ -72,9 +123,10 @@ void DesktopPacer::DeliverQuit() {
 }
 
 void DesktopPacer::KeepPace(uint64_t nowUs) {
-  const int64_t lead = pace_.LeadUs(nowUs, WallUs(Clock::now()));
+  const uint64_t pacedUs = PacedUs(nowUs);
+  const int64_t lead = pace_.LeadUs(pacedUs, WallUs(Clock::now()));
   if (lead <= (answer_.active && answer_.action ? kInputLead : kMaxLead).count()) return;
-  const Clock::time_point due{std::chrono::microseconds(pace_.DueUs(nowUs))};
+  const Clock::time_point due{std::chrono::microseconds(pace_.DueUs(pacedUs))};
   if (sleeping_) {
     std::unique_lock lock(mutex_);
     wake_.wait_until(lock, due, [this] { return woken_ || quit_.load(); });

@@ -57,10 +57,32 @@ class DesktopPacer : public Pacer {
 
   // Game thread.
   uint64_t Sync(uint64_t nowUs) override;
+  // While catching up, input comes only from the record, whose moments the machine
+  // knows: waiting loops may skip ahead as on the runner.
+  bool InputOnlyAtSyncs() const override { return catchingUp_; }
   // Game thread, while the machine is halted (the Pause key, a minimised window):
   // sleeps a little, woken by input or a quit; false once a quit is asked for, so
   // that the next sync can deliver it.
   bool WhileHalted(uint64_t nowUs) override;
+
+  // Game thread (or before it starts): while a resumed run catches up, syncs neither
+  // sleep nor show frames; switched off, real time goes on from where the machine is.
+  void SetCatchingUp(bool on);
+  // Machine time between two syncs while catching up (a quit is seen this soon).
+  static constexpr uint64_t kCatchUpSyncUs = 200'000;
+
+  // A replay's controls (any thread). The speed in quarters of real time (4: as
+  // played; 8, 16, 64 faster; 2, 1 slower); the sound is hushed away from 4.
+  void SetSpeed(int quarters) { speedWanted_.store(quarters, std::memory_order_relaxed); }
+  int Speed() const { return speedWanted_.load(std::memory_order_relaxed); }
+  // Runs at full speed, unseen, until the next game or the next level begins.
+  enum class Skip { None, NextGame, NextLevel };
+  void SkipTo(Skip skip) { skipWanted_.store(skip, std::memory_order_relaxed); }
+  // Before the game thread starts: the machine halts when it reaches `us`, its
+  // picture shown (where a replay's record ends with the program still running).
+  void HaltAt(uint64_t us) { haltAtUs_ = us; }
+  // What the host does when a skip begins and ends (hush the sound, and back).
+  std::function<void(bool skipping)> onSkip;
 
   // Any thread: ends the program at the next sync (HostQuit).
   void RequestQuit();
@@ -129,6 +151,22 @@ class DesktopPacer : public Pacer {
   } answer_;
   uint64_t lastGeneration_ = 0;  // video generation at the previous sync
   std::atomic<bool> quit_{false};
+  bool catchingUp_ = false;  // game thread
+  // Game thread: the replay's speed and skip as taken at the last sync, and where the
+  // skip began (how many games, the level of the last one).
+  std::atomic<int> speedWanted_{4};
+  std::atomic<Skip> skipWanted_{Skip::None};
+  int speed_ = 4;
+  Skip skip_ = Skip::None;
+  size_t skipGames_ = 0;
+  uint8_t skipLevel_ = 0;
+  uint64_t anchorUs_ = 0;  // machine time where the speed last changed
+  uint64_t haltAtUs_ = UINT64_MAX;
+  // The machine time the pace clock follows: real time from anchorUs_ on at speed_.
+  uint64_t PacedUs(uint64_t nowUs) const {
+    return anchorUs_ + (nowUs - anchorUs_) * 4 / static_cast<uint64_t>(speed_);
+  }
+  void TakeReplayControls(uint64_t nowUs);
   bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
   std::atomic<uint64_t> machineNowUs_{0};
 

@@ -3,10 +3,12 @@
 
 #include "host/desktop/QuitSignals.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "game/Texts.h"
+#include "host/page/PortTexts.h"
 
 namespace krox::desktop {
 
@@ -20,7 +22,8 @@ constexpr int kStatsIntervalMs = 250;
 
 EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter,
                      HostKeys& hostKeys, HostWait& wait, sdl::AudioOut* audio,
-                     const DesktopOptions& options)
+                     const DesktopOptions& options, HostSettings& settings,
+                     std::string settingsPath)
     : machine_(machine),
       pacer_(pacer),
       presenter_(presenter),
@@ -31,10 +34,20 @@ EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter
               [this](int x, int y) { return presenter_.PagePosition(x, y); },
               [this] { presenter_.ToggleFullscreen(); }}),
       pads_(TextsOf(machine.config.language).fileMenuKey.code),
+      settings_(settings),
+      settingsPath_(std::move(settingsPath)),
+      controls_({[this](int x, int y) { return presenter_.PagePosition(x, y); },
+                 [this](page::PortAction a) { Act(a); },
+                 [this](bool open) { hostKeys_.SetMenuOpen(open); },
+                 [this] { presenter_.SetOverlay(controls_.overlay()); }},
+                PortStateNow()),
       latency_(options.latencyLog),
       statsFile_(options.statsFile) {
   userEvents_ = SDL_RegisterEvents(2);
   if (!options.inputLog.empty()) inputLog_ = std::fopen(options.inputLog.c_str(), "a");
+  hostKeys_.SetSay([this](const std::string& text) {
+    controls_.Say(text, static_cast<double>(SDL_GetTicks64()));
+  });
   SDL_StartTextInput();
 }
 
@@ -57,12 +70,19 @@ void EventLoop::Run() {
     if (!statsFile_.empty()) timeout = kStatsIntervalMs;
     if (quitRequested_) timeout = 100;
     if (early) timeout = static_cast<int>((lastShowUs + refreshUs - nowUs + 999) / 1000);
+    if (controls_.dueMs() >= 0) {
+      // A message over the picture goes when its time is up.
+      const int due = static_cast<int>(std::max(controls_.dueMs() - nowUs / 1000.0, 0.0)) + 1;
+      if (timeout < 0 || due < timeout) timeout = due;
+    }
     if (!quitRequested_ && wait_.eventFd() < 0 && (timeout < 0 || timeout > kQuitSignalCheckMs))
       timeout = kQuitSignalCheckMs;
     wait_.Wait(timeout);
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+    controls_.EndBatch();
     if (QuitSignalled()) RequestQuit();
+    controls_.Tick(static_cast<double>(SDL_GetTicks64()));
     if (audio_) audio_->Tend();
     if (redraw_) {
       presenter_.Redraw();
@@ -117,20 +137,102 @@ void EventLoop::Handle(const SDL_Event& e) {
         hostKeys_.Minimised(false);
       break;
     case SDL_KEYDOWN:
-      // The window's own keys first (PrintScreen, Pause, the volume).
+      // The port menu's keys first (F12, and every key while it is open), then the
+      // window's own (PrintScreen, Pause, the volume); the key that ends a pause does
+      // nothing else.
+      if (!hostKeys_.paused() && controls_.Handle(e, static_cast<double>(SDL_GetTicks64()))) {
+        input_.KeyTaken();
+        break;
+      }
+      // The keys of a replay shown in the window (its speed, pause, steps).
+      if (firstKeys && firstKeys(e.key)) {
+        input_.KeyTaken();
+        break;
+      }
       if (hostKeys_.Handle(e.key)) {
         input_.KeyTaken();
         break;
       }
       input_.Handle(e);
       break;
-    default:
-      if (input_.Handle(e)) break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
       padInput_.clear();
       pads_.Translate(e, padInput_);
+      if (controls_.Handle(e, static_cast<double>(SDL_GetTicks64()))) break;
       for (const InputEvent& in : padInput_) Post(in);
       break;
+    default:
+      if (controls_.Handle(e, static_cast<double>(SDL_GetTicks64()))) break;
+      input_.Handle(e);
+      break;
   }
+}
+
+page::PortState EventLoop::PortStateNow() const {
+  page::PortState s;
+  s.language = machine_.config.language;
+  s.nextLanguage = settings_.language.value_or(machine_.config.language);
+  s.nextStartScreen = settings_.startScreen;
+  s.fullscreen = presenter_.IsFullscreen();
+  s.nearest = presenter_.scaleMode() == ScaleMode::Nearest;
+  s.volume = hostKeys_.volume();
+  s.muted = hostKeys_.muted();
+  s.hasSound = audio_ != nullptr;
+  return s;
+}
+
+void EventLoop::Act(page::PortAction action) {
+  using page::PortAction;
+  switch (action) {
+    case PortAction::Screenshot: hostKeys_.WriteShot(); break;
+    case PortAction::ToggleFullscreen: presenter_.ToggleFullscreen(); break;
+    case PortAction::ToggleScaling:
+      presenter_.SetScaleMode(presenter_.scaleMode() == ScaleMode::Sharp ? ScaleMode::Nearest
+                                                                         : ScaleMode::Sharp);
+      break;
+    case PortAction::VolumeDown: hostKeys_.ChangeVolume(-HostKeys::kVolumeStep); break;
+    case PortAction::VolumeUp: hostKeys_.ChangeVolume(HostKeys::kVolumeStep); break;
+    case PortAction::ToggleMute: hostKeys_.ToggleMute(); break;
+    case PortAction::ToggleLanguage: {
+      const Language now = settings_.language.value_or(machine_.config.language);
+      settings_.language = now == Language::English ? Language::German : Language::English;
+      SaveSettings();
+      break;
+    }
+    case PortAction::ToggleStartScreen:
+      settings_.startScreen = !settings_.startScreen;
+      SaveSettings();
+      break;
+    case PortAction::Quit: {
+      // The game's own quit question, as Alt-X asks it.
+      InputEvent altX;
+      altX.kind = InputEvent::Kind::Key;
+      altX.key = {0, 45};
+      Post(altX);
+      break;
+    }
+    case PortAction::None:
+    case PortAction::Close: break;
+  }
+  controls_.SetState(PortStateNow());
+}
+
+void EventLoop::SaveSettings() {
+  if (settingsPath_.empty()) return;
+  presenter_.Remember(settings_);
+  hostKeys_.Remember(settings_);
+  std::string error;
+  if (SaveHostSettings(settingsPath_, settings_, error)) return;
+  std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n", settingsPath_.c_str(),
+               error.c_str());
+  const std::string& format = page::PortTextsOf(machine_.config.language).settingsFailed;
+  std::string text = format;
+  text.replace(text.find("%s"), 2, error);
+  controls_.Say(text, static_cast<double>(SDL_GetTicks64()));
 }
 
 void EventLoop::RequestQuit() {

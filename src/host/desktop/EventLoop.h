@@ -5,18 +5,21 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/GamePads.h"
 #include "host/desktop/HostKeys.h"
+#include "host/desktop/HostSettings.h"
 #include "host/desktop/HostWait.h"
 #include "host/desktop/LatencyLog.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Input.h"
+#include "host/sdl/PortControls.h"
 
 namespace krox::desktop {
 
@@ -26,9 +29,11 @@ class EventLoop {
   // that gets one line appended per piece of input the machine took (a halted one
   // takes no keys and no buttons); --test-stats
   // names a file rewritten a few times a second with the frame counts and the
-  // rectangles and pixels sent to the window.
+  // rectangles and pixels sent to the window. The port menu's choices go into
+  // `settings`, written to `settingsPath` (krox.ini; empty: nowhere) as they are made.
   EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter, HostKeys& hostKeys,
-            HostWait& wait, sdl::AudioOut* audio, const DesktopOptions& options);
+            HostWait& wait, sdl::AudioOut* audio, const DesktopOptions& options,
+            HostSettings& settings, std::string settingsPath);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -39,6 +44,8 @@ class EventLoop {
 
   // Runs until the game thread has ended.
   void Run();
+  // Keys looked at before all others (a replay's controls); true: taken.
+  std::function<bool(const SDL_KeyboardEvent&)> firstKeys;
   // Game thread: shows `frame` from there where the presenter can (DesktopPacer's
   // ShowFramesHere).
   bool ShowOnGameThread(Frame& frame);
@@ -49,6 +56,10 @@ class EventLoop {
   void RequestQuit();
   void Post(const InputEvent& e);
   void WriteStats();
+  // The port menu: what it shows, and carrying out its choices.
+  page::PortState PortStateNow() const;
+  void Act(page::PortAction action);
+  void SaveSettings();
 
   Machine& machine_;
   DesktopPacer& pacer_;
@@ -58,6 +69,9 @@ class EventLoop {
   sdl::AudioOut* audio_;  // null without sound
   sdl::Input input_;
   GamePads pads_;
+  HostSettings& settings_;
+  const std::string settingsPath_;
+  sdl::PortControls controls_;
   std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();

@@ -57,6 +57,14 @@ void GamePads::Translate(const SDL_Event& e, std::vector<InputEvent>& input) {
         Button(it->second, static_cast<SDL_GameControllerButton>(e.cbutton.button), input);
       break;
     }
+    case SDL_CONTROLLERBUTTONUP: {
+      const auto it = pads_.find(e.cbutton.which);
+      if (it == pads_.end() || e.cbutton.button != SDL_CONTROLLER_BUTTON_BACK) break;
+      Pad& pad = it->second;
+      if (pad.backHeld && !pad.chord) input.push_back(Key({0, fileMenuScanCode_}));
+      pad.backHeld = pad.chord = false;
+      break;
+    }
     case SDL_CONTROLLERAXISMOTION: {
       const auto it = pads_.find(e.caxis.which);
       if (it == pads_.end()) break;
@@ -85,8 +93,18 @@ void GamePads::Button(Pad& pad, SDL_GameControllerButton button, std::vector<Inp
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: jump(6, scan::kRight); break;
     case SDL_CONTROLLER_BUTTON_A: input.push_back(Key({13, scan::kEnter})); break;
     case SDL_CONTROLLER_BUTTON_B: input.push_back(Key({27, scan::kEsc})); break;
-    case SDL_CONTROLLER_BUTTON_START: input.push_back(Key(CharKey('g'))); break;
-    case SDL_CONTROLLER_BUTTON_BACK: input.push_back(Key({0, fileMenuScanCode_})); break;
+    case SDL_CONTROLLER_BUTTON_START:
+      // With Back held: the port menu's chord, nothing for the game.
+      if (pad.backHeld) {
+        pad.chord = true;
+        break;
+      }
+      input.push_back(Key(CharKey('g')));
+      break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      pad.backHeld = true;
+      pad.chord = false;
+      break;
     default: break;
   }
 }

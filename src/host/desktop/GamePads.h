@@ -1,7 +1,8 @@
 // Game controllers (SDL's game controller API) as a player expects them in this game:
 // the d-pad jumps one cell (the keypad's 8, 2, 4, 6), the d-pad with a shoulder button
 // held or the right stick two cells (the cursor keys), the left stick one cell; A is
-// Enter, B is Esc, Start the G key, Back (Select) opens the first menu (its Alt key).
+// Enter, B is Esc, Start the G key, Back (Select) opens the first menu (its Alt key)
+// when it is let go; Back held and Start pressed is the port menu's (PortControls).
 // Controllers plugged in while the game runs work as well.
 #pragma once
 #include <SDL.h>
@@ -31,6 +32,7 @@ class GamePads {
   struct Pad {
     SDL_GameController* controller = nullptr;
     Direction sticks[2] = {Direction::None, Direction::None};  // left, right
+    bool backHeld = false, chord = false;                      // Back is down; Start came meanwhile
   };
 
   void Button(Pad& pad, SDL_GameControllerButton button, std::vector<InputEvent>& input);

@@ -10,14 +10,21 @@
 #include "host/desktop/Screenshot.h"
 #include "host/headless/OutputFile.h"
 #include "host/headless/Png.h"
+#include "host/page/PortTexts.h"
 
 namespace krox::desktop {
 
 namespace {
 
-constexpr int kVolumeStep = 10;  // percent per key
-
 bool CtrlAlt(const SDL_Keysym& k) { return (k.mod & KMOD_CTRL) && (k.mod & KMOD_ALT); }
+
+// `format` with its one "%s" replaced by `text`.
+std::string Formatted(const std::string& format, const std::string& text) {
+  std::string s = format;
+  const size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, text);
+  return s;
+}
 
 bool IsModifier(SDL_Scancode s) {
   return (s >= SDL_SCANCODE_LCTRL && s <= SDL_SCANCODE_RGUI) || s == SDL_SCANCODE_MODE ||
@@ -67,6 +74,7 @@ bool HostKeys::Handle(const SDL_KeyboardEvent& key) {
     if (!key.repeat && !IsModifier(k.scancode)) {
       paused_ = false;
       UpdateHalt();
+      if (say_) say_(page::PortTextsOf(machine_.config.language).goingOn);
     }
     return true;
   }
@@ -75,6 +83,7 @@ bool HostKeys::Handle(const SDL_KeyboardEvent& key) {
     if (!key.repeat) {
       paused_ = true;
       UpdateHalt();
+      if (say_) say_(page::PortTextsOf(machine_.config.language).paused);
     }
     return true;
   }
@@ -87,12 +96,17 @@ void HostKeys::Minimised(bool minimised) {
 }
 
 void HostKeys::Release() {
-  paused_ = minimised_ = false;
+  paused_ = minimised_ = menuOpen_ = false;
+  UpdateHalt();
+}
+
+void HostKeys::SetMenuOpen(bool open) {
+  menuOpen_ = open;
   UpdateHalt();
 }
 
 void HostKeys::UpdateHalt() {
-  machine_.SetHalted(paused_ || minimised_);
+  machine_.SetHalted(paused_ || minimised_ || menuOpen_);
   presenter_.ShowPaused(paused_);
 }
 
@@ -100,11 +114,25 @@ void HostKeys::ChangeVolume(int step) {
   volume_ = std::clamp(volume_ + step, 0, 100);
   muted_ = false;
   if (audio_) audio_->SetVolume(volume_);
+  SayVolume();
 }
 
 void HostKeys::ToggleMute() {
   muted_ = !muted_;
   if (audio_) audio_->SetVolume(muted_ ? 0 : volume_);
+  SayVolume();
+}
+
+void HostKeys::SayVolume() {
+  if (!say_) return;
+  const page::PortTexts& t = page::PortTextsOf(machine_.config.language);
+  if (muted_) {
+    say_(t.muted);
+    return;
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, t.volumeIs.c_str(), volume_);
+  say_(line);
 }
 
 void HostKeys::Remember(HostSettings& settings) const {
@@ -128,8 +156,10 @@ void HostKeys::WriteShot() {
   if (WritePng(*file, presenter_.Shot(kShotWidth, kShotHeight), kShotWidth, kShotHeight, &error)) {
     std::printf("krox: screenshot %s\n", file->path().c_str());
     std::fflush(stdout);
+    if (say_) say_(Formatted(page::PortTextsOf(machine_.config.language).shotSaved, file->path()));
   } else {
     std::fprintf(stderr, "krox: no screenshot: %s\n", error.c_str());
+    if (say_) say_(Formatted(page::PortTextsOf(machine_.config.language).shotFailed, error));
   }
 }
 

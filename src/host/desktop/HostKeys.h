@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "host/desktop/HostSettings.h"
@@ -27,17 +28,28 @@ class HostKeys {
   void Release();
   void Remember(HostSettings& settings) const;
 
- private:
-  void UpdateHalt();
+  // The port menu (PortControls) halts the machine while it is open.
+  void SetMenuOpen(bool open);
+  bool paused() const { return paused_; }
+  int volume() const { return volume_; }
+  bool muted() const { return muted_; }
+  // Where the host's messages go (over the picture), in the game's language.
+  void SetSay(std::function<void(const std::string&)> say) { say_ = std::move(say); }
+  static constexpr int kVolumeStep = 10;  // percent per key
   void ChangeVolume(int step);
   void ToggleMute();
   void WriteShot();
+
+ private:
+  void UpdateHalt();
+  void SayVolume();
 
   Machine& machine_;
   Presenter& presenter_;
   sdl::AudioOut* audio_;
   const std::string shotFolder_;
-  bool paused_ = false, minimised_ = false;
+  std::function<void(const std::string&)> say_;
+  bool paused_ = false, minimised_ = false, menuOpen_ = false;
   int volume_ = 100;  // percent
   bool muted_ = false;
 };

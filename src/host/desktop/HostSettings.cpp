@@ -53,6 +53,12 @@ bool Apply(HostSettings& s, const std::string& section, const std::string& key,
   } else if (section == "sound") {
     if (key == "volume") return number(0, 100, [&](int n) { s.volume = n; });
     if (key == "muted") return number(0, 1, [&](int n) { s.muted = n; });
+  } else if (section == "game") {
+    if (key == "language") {
+      s.language = LanguageByName(value);
+      return s.language.has_value();
+    }
+    if (key == "start-screen") return number(0, 1, [&](int n) { s.startScreen = n; });
   }
   return true;  // another version's key
 }
@@ -93,6 +99,9 @@ std::string FormatHostSettings(const HostSettings& s) {
   out << "fullscreen=" << (s.fullscreen ? 1 : 0) << "\n";
   out << "scale=" << (s.scale == ScaleMode::Sharp ? "sharp" : "nearest") << "\n";
   out << "[sound]\nvolume=" << s.volume << "\nmuted=" << (s.muted ? 1 : 0) << "\n";
+  out << "[game]\n";
+  if (s.language) out << "language=" << (*s.language == Language::English ? "en" : "de") << "\n";
+  out << "start-screen=" << (s.startScreen ? 1 : 0) << "\n";
   return out.str();
 }
 
@@ -104,7 +113,7 @@ HostSettings LoadHostSettings(const std::string& path, SettingsFileState& state,
   if (::stat(path.c_str(), &status) == 0) {
     // The owner's write bit is the player's "keep this file as it is", also for root.
     state = S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) ? SettingsFileState::Writable
-                                                                   : SettingsFileState::Kept;
+                                                                  : SettingsFileState::Kept;
   }
   hostfiles::ReadProblem read;
   std::optional<std::string> text = hostfiles::ReadPlainFile(path, kMaxFileBytes, read);

@@ -4,6 +4,8 @@
 //   [window]  width=W height=H (the windowed size), x=X y=Y (its place; absent: centred),
 //             fullscreen=0|1, scale=sharp|nearest
 //   [sound]   volume=0..100, muted=0|1
+//   [game]    language=de|en, start-screen=0|1 (the port menu's choices for the next start;
+//             --lang and --skip-intro go before them)
 // one `key=value` a line, after a byte-order mark if there is one. Unknown keys and
 // sections are skipped (a newer version's file still loads); a line that is none of
 // these, or a value out of range, makes the file broken: it is reported and replaced
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "host/page/PageScaler.h"
+#include "platform/Language.h"
 
 namespace krox::desktop {
 
@@ -26,6 +29,8 @@ struct HostSettings {
   ScaleMode scale = ScaleMode::Sharp;
   int volume = 100;  // percent
   bool muted = false;
+  std::optional<Language> language;  // none: as the locale says
+  bool startScreen = true;
   bool operator==(const HostSettings&) const = default;
 };
 

@@ -1,7 +1,6 @@
 // One poll for the X connection and the other threads' wakes.
 #include "host/desktop/HostWait.h"
 
-#include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -9,25 +8,17 @@
 #include <algorithm>
 #include <cerrno>
 
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(KROX_HAVE_X11)
-#include <X11/Xlib.h>
-#define KROX_X_WAIT 1
-#endif
+#include "host/desktop/x11/X11.h"
 
 namespace krox::desktop {
 
 HostWait::HostWait(SDL_Window* window) {
-#ifdef KROX_X_WAIT
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* display = x11::DisplayOf(window);
+  if (!display) return;
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) return;
-  display_ = info.info.x11.display;
-  xFd_ = ConnectionNumber(info.info.x11.display);
-#else
-  (void)window;
-#endif
+  display_ = display;
+  xFd_ = x11::ConnectionFd(display);
 }
 
 HostWait::~HostWait() {
@@ -41,9 +32,7 @@ void HostWait::Wake() {
 }
 
 void HostWait::Wait(int timeoutMs) {
-#ifdef KROX_X_WAIT
   if (display_) {
-    auto* display = static_cast<Display*>(display_);
     // While controllers are open SDL reads them at every pump; it looks every millisecond.
     if (SDL_NumJoysticks() > 0) timeoutMs = timeoutMs < 0 ? 1 : std::min(timeoutMs, 1);
     // The pump that is due waits for the next wake (a frame's, most often) unless
@@ -51,7 +40,7 @@ void HostWait::Wait(int timeoutMs) {
     if (timeoutMs < 0 || timeoutMs > kPumpIntervalMs) timeoutMs = kPumpIntervalMs;
     // Events Xlib already read (while it flushed, or waited for a reply) are not
     // seen by poll: they are taken at once.
-    bool input = XQLength(display) > 0;
+    bool input = x11::EventsQueued(display_);
     if (!input) {
       pollfd fds[2] = {{xFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
       if (poll(fds, 2, timeoutMs) > 0) {
@@ -66,7 +55,6 @@ void HostWait::Wait(int timeoutMs) {
       Pump();
     return;
   }
-#endif
   SDL_WaitEventTimeout(nullptr, timeoutMs);
   Pump();
 }

@@ -21,13 +21,20 @@
 #include "host/desktop/HostKeys.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/HostWait.h"
+#include "host/desktop/LevelsDrive.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/PlayFolder.h"
+#include "host/desktop/PlaybackKeys.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/QuietAlsa.h"
 #include "host/desktop/QuitSignals.h"
+#include "host/desktop/ReplaysFolder.h"
+#include "host/desktop/Resume.h"
 #include "host/desktop/Screenshot.h"
 #include "host/desktop/VirtualPad.h"
-#include "host/desktop/XErrors.h"
+#include "host/desktop/x11/X11.h"
+#include "host/replay/ReplayFile.h"
+#include "host/replay/RunRecorder.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/LocalTime.h"
 
@@ -75,7 +82,8 @@ HostSettings ReadSettings(const std::string& path, bool& writable) {
   writable = state != SettingsFileState::Kept;
   if (!writable) {
     if (problem.empty())
-      std::fprintf(stderr, "krox: %s is read-only: the window's settings are read from it, not kept\n",
+      std::fprintf(stderr,
+                   "krox: %s is read-only: the window's settings are read from it, not kept\n",
                    path.c_str());
     else
       std::fprintf(stderr, "krox: %s: %s; the defaults are used and the file is left as it is\n",
@@ -97,6 +105,11 @@ int RunDesktop(const DesktopOptions& options) {
     std::fprintf(stderr, "krox: %s\n", error.c_str());
     return 1;
   }
+  LevelsDrive levels;
+  if (!options.levels.empty() && !levels.Prepare(options.levels, error)) {
+    std::fprintf(stderr, "krox: %s\n", error.c_str());
+    return 1;
+  }
   const std::string settingsPath = SettingsPath(options);
   bool settingsWritable = false;
   HostSettings settings = ReadSettings(settingsPath, settingsWritable);
@@ -107,15 +120,50 @@ int RunDesktop(const DesktopOptions& options) {
     return 1;
   }
 
+  // A game the host ended last time in this folder goes on, unless it cannot be
+  // replayed exactly (then the game starts afresh and says why).
+  // krox --replay FILE shows a record instead, on a scratch copy of its files.
+  const bool showing = !options.replayPath.empty();
+  std::optional<Resume> resume;
+  if (showing) {
+    auto record = replay::ReadReplayFile(options.replayPath, &error);
+    if (!record) {
+      std::fprintf(stderr, "krox: %s\n", error.c_str());
+      return replay::kBadReplayExit;
+    }
+    resume = Resume{std::move(*record), ""};
+  } else if (!options.noResume) {
+    resume = ClaimResume(folder->dir);
+  }
+  CatchUp catchUp;
+  if (showing && !catchUp.Prepare(*resume, folder->shipped, error)) {
+    std::fprintf(stderr, "krox: %s: %s\n", options.replayPath.c_str(), error.c_str());
+    return replay::kBadReplayExit;
+  }
+  if (resume && !showing && !catchUp.Prepare(*resume, folder->shipped, error)) {
+    std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
+    std::remove(resume->claimedPath.c_str());
+    resume.reset();
+  }
+
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
   config.numLockOn = SDL_GetModState() & KMOD_NUM;
-  config.skipIntro = options.skipIntro;
+  // The port menu's choices for this start, unless the command line says otherwise.
+  config.skipIntro = options.skipIntro || !settings.startScreen;
   config.adapter = options.adapter;
-  config.language = options.language;
+  config.language =
+      options.languageAsked ? options.language : settings.language.value_or(options.language);
+  if (!options.levels.empty()) config.levelFile = LevelsDrive::kDosPath;
+  if (resume) config = resume->record.config;  // the machine the game was played on
   Machine machine(config);
-  machine.dos.Mount('C', folder->dir);
+  // A resumed run catches up on a copy of the files as the game found them.
+  machine.dos.Mount('C', resume ? catchUp.folder() : folder->dir);
+  if (!options.levels.empty()) machine.dos.Mount('L', levels.folder(), true);
   machine.dos.SetCurrentDrive('C');
+  // Every run is recorded (a replay shown, to compare where it ends).
+  replay::RunRecorder recorder(machine, folder->shipped,
+                               resume ? &resume->record.listing : nullptr);
 
   Uint32 frameEvent = 0;
   HostWait wait(presenter.window());
@@ -128,16 +176,39 @@ int RunDesktop(const DesktopOptions& options) {
       machine.audio, [&pacer] { return pacer.MachineNowUs(); }, [&wait] { wait.Wake(); });
   // Without a device the game runs silent, and nothing is kept for a renderer
   // that never comes.
+  QuietAlsaErrors();
   const bool sounding = options.sound && audio.Start();
+  if (options.sound && !sounding) std::fprintf(stderr, "krox: no sound device; playing silently\n");
   if (!sounding) machine.audio.SetHeard(false);
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
-  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options);
+  EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
+                 settings, settingsPath);
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
                        presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
+  PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
+  if (showing) {
+    loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
+      return playbackKeys.Handle(key);
+    };
+    // A record that ends with the program still running stays on its last picture.
+    const replay::RunRecord& shown = resume->record;
+    if (!shown.final || !shown.final->exitCode) {
+      pacer.HaltAt(shown.final ? shown.final->endUs
+                               : (shown.events.empty() ? 0 : shown.events.back().us));
+    }
+    catchUp.Show(machine, recorder, [&playbackKeys] { playbackKeys.Ended(); });
+  } else if (resume) {
+    pacer.SetCatchingUp(true);
+    if (sounding) audio.Hush(true);
+    catchUp.Start(machine, recorder, folder->dir, [&] {
+      pacer.SetCatchingUp(false);
+      audio.Hush(false);
+    });
+  }
 
   int exitCode = 1;
   std::thread game([&] {
@@ -157,6 +228,34 @@ int RunDesktop(const DesktopOptions& options) {
   // before is handled by the X server while the window is still there.
   post.Close();
   game.join();
+  recorder.Finish(exitCode);
+  if (showing) {
+    // A replay shown is no run of the player's: it is compared, not kept. Only one
+    // that ends with the program's exit is played to its end by itself.
+    const replay::FinalState& f = *recorder.record().final;
+    const auto& want = resume->record.final;
+    const bool toItsEnd = want && want->exitCode && !machine.PlayingBack();
+    if (const auto differs = toItsEnd ? catchUp.Compare(machine, f) : std::nullopt) {
+      std::printf("krox: %s: %s\n", options.replayPath.c_str(), differs->c_str());
+    } else if (toItsEnd) {
+      std::printf(
+          "the replay ended as recorded: display %016llx palette %016llx files %016llx "
+          "top ten %016llx\n",
+          static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+          static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
+    }
+  } else {
+    if (const auto kept = ResumeRecordOf(recorder.record())) {
+      if (!KeepResume(folder->dir, *kept, error))
+        std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
+    }
+    // Every run is kept; a disk that cannot take it costs the replay, never the game.
+    if (const std::string replays = ReplaysFolder(options); !replays.empty()) {
+      if (!KeepRun(replays, recorder.record(), machine.gameNotes, error))
+        std::fprintf(stderr, "krox: the run's replay was not kept: %s\n", error.c_str());
+    }
+  }
+  if (resume && !showing) std::remove(resume->claimedPath.c_str());
   if (settingsWritable) {
     presenter.Remember(settings);
     hostKeys.Remember(settings);
@@ -164,7 +263,7 @@ int RunDesktop(const DesktopOptions& options) {
       std::fprintf(stderr, "krox: cannot keep the window's settings in %s: %s\n",
                    settingsPath.c_str(), error.c_str());
   }
-  SettleX(presenter.window());
+  x11::Settle(presenter.window());
   return exitCode;
 }
 
@@ -183,6 +282,10 @@ int main(int argc, char** argv) {
     std::cout << DesktopUsage();
     return 0;
   }
+  if (options->action == DesktopOptions::Action::ListReplays) {
+    std::cout << ReplaysListing(ReplaysFolder(*options));
+    return 0;
+  }
   if (options->action == DesktopOptions::Action::Version) {
     std::cout << DesktopVersion() << "\n";
     return 0;
@@ -196,14 +299,14 @@ int main(int argc, char** argv) {
   // Only X named: no need to try Wayland, which complains when it finds nothing.
   if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // The game thread puts frames to the X server on SDL's connection (XSurfacePut.h).
-  InitXThreads();
+  // The game thread puts frames to the X server on SDL's connection (x11/X11.h).
+  x11::InitThreads();
   if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0) return NoDisplay();
   SdlSession session;
   // SDL falls back to drawing into memory when it finds no display.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!std::getenv("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy"))
     return NoDisplay();
-  LogXErrors();
+  x11::LogErrors();
   return RunDesktop(*options);
 }

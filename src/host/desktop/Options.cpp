@@ -12,7 +12,8 @@ std::string DesktopUsage() {
          "Plays Krox in a window.\n" +
          OptionUsage(kDesktop) +
          "Keys of the window (they never reach the game):\n"
-         "  PrintScreen           a 1280 x 960 PNG of the screen to $XDG_PICTURES_DIR\n"
+         "  F12                   the port's menu (Esc closes it)\n"
+         "  PrintScreen, Shift+F12  a 1280 x 960 PNG of the screen to $XDG_PICTURES_DIR\n"
          "  Pause                 halt the machine until the next key\n"
          "  Ctrl+Alt+Up/Down/M    volume up, down, mute (also the volume keys)\n"
          "  Alt+Enter, F11        switch fullscreen\n"

@@ -34,6 +34,15 @@ std::optional<fs::path> ShippedData() {
   return data;
 }
 
+// The shipped files of a krox that is not installed: those the build made.
+std::string BuildShipped() {
+#ifdef KROX_SHIPPED_DIR
+  return KROX_SHIPPED_DIR;
+#else
+  return {};
+#endif
+}
+
 std::optional<fs::path> UserDataHome(const DesktopOptions& options) {
   if (!options.dataHome.empty()) return fs::path(options.dataHome);
   if (!options.home.empty()) return fs::path(options.home) / ".local" / "share";
@@ -48,7 +57,12 @@ fs::path OwnName(const fs::path& target) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%d-%08x", static_cast<int>(getpid()),
                 static_cast<unsigned>(random()));
-  return target.parent_path() / ("." + target.filename().string() + suffix);
+  // Appended piece by piece: gcc 12 takes `"." + string` for an overlapping copy
+  // (-Wrestrict) at -O3.
+  std::string name = ".";
+  name += target.filename().string();
+  name += suffix;
+  return target.parent_path() / name;
 }
 
 // Renames `from` to `to` unless `to` exists; false (errno EEXIST or ENOTEMPTY when
@@ -184,8 +198,8 @@ void RestoreMissing(const fs::path& shipped, const fs::path& dir) {
       std::error_code ignored;
       fs::remove(copy, ignored);
     }
-    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n",
-                 name.c_str(), dir.c_str(), reason.c_str());
+    std::fprintf(stderr, "krox: cannot put the shipped file %s back into %s: %s\n", name.c_str(),
+                 dir.c_str(), reason.c_str());
   }
 }
 
@@ -200,7 +214,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
       error = "--dir " + options.dir + ": " + (ec ? ec.message() : "no such folder");
       return std::nullopt;
     }
-    return PlayFolder{dir.lexically_normal().string(), false};
+    return PlayFolder{dir.lexically_normal().string(), false, BuildShipped()};
   }
   const std::optional<fs::path> shipped = ShippedData();
   if (!shipped) {
@@ -209,7 +223,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
       error = "cannot find the current directory: " + ec.message();
       return std::nullopt;
     }
-    return PlayFolder{cwd.string(), false};
+    return PlayFolder{cwd.string(), false, BuildShipped()};
   }
   const std::optional<fs::path> base = UserDataHome(options);
   if (!base) {
@@ -223,7 +237,7 @@ std::optional<PlayFolder> FindPlayFolder(const DesktopOptions& options, std::str
     return std::nullopt;
   }
   RestoreMissing(*shipped, dir);
-  return PlayFolder{dir.string(), true};
+  return PlayFolder{dir.string(), true, shipped->string()};
 }
 
 }  // namespace krox::desktop

@@ -19,6 +19,9 @@ namespace krox::desktop {
 struct PlayFolder {
   std::string dir;
   bool installed = false;
+  // This build's shipped files (a replay records those by digest): the installed
+  // data folder, or the build's own.
+  std::string shipped;
 };
 
 // The play folder, made and seeded if needed; nothing (and `error` set) when it

@@ -114,8 +114,7 @@ void Presenter::KeepOnDisplay(int display, bool shrink) {
   SDL_GetWindowSize(window_, &now.w, &now.h);
   now.x -= frame.left;  // the frame's corner
   now.y -= frame.top;
-  const SDL_Rect fit =
-      FitInto(now, frame, usable, shrink, kAspectWidth / 2, kAspectHeight / 2);
+  const SDL_Rect fit = FitInto(now, frame, usable, shrink, kAspectWidth / 2, kAspectHeight / 2);
   if (fit.w != now.w || fit.h != now.h) SDL_SetWindowSize(window_, fit.w, fit.h);
   if (fit.x != now.x || fit.y != now.y)
     SDL_SetWindowPosition(window_, fit.x + frame.left, fit.y + frame.top);
@@ -134,6 +133,35 @@ void Presenter::FitToDisplay() {
   SDL_SetWindowSize(window_, kAspectWidth * scale, kAspectHeight * scale);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+bool Presenter::IsFullscreen() const {
+  std::lock_guard lock(mutex_);
+  return Fullscreen();
+}
+
+void Presenter::SetScaleMode(ScaleMode mode) {
+  std::lock_guard lock(mutex_);
+  scaleMode_ = mode;
+  geometry_ = {};  // the scaler is configured again for the new mode
+  RedrawLocked();
+}
+
+void Presenter::SetOverlay(const page::Overlay& overlay) {
+  std::lock_guard lock(mutex_);
+  overlay_ = overlay;
+  changed_.clear();
+  shown_ = overlaid_.Compose(image_.pixels(), overlay_, changed_);
+  if (path_ == Path::Texture) {
+    ShowTexture();
+    return;
+  }
+  if (!AcquireSurface()) return;
+  if (CurrentGeometry() != geometry_) {
+    RepaintSurface();
+    return;
+  }
+  SendSpans(changed_);
 }
 
 bool Presenter::Fullscreen() const {
@@ -209,6 +237,7 @@ Presenter::Geometry Presenter::CurrentGeometry() const {
 void Presenter::Show(const Frame& frame) {
   std::lock_guard lock(mutex_);
   image_.Update(frame, changed_);
+  shown_ = overlaid_.Compose(image_.pixels(), overlay_, changed_);
   ++converted_;
   if (path_ == Path::Texture) {
     ShowTexture();
@@ -230,6 +259,7 @@ bool Presenter::ShowOffMain(const Frame& frame, bool& xEventsRead) {
   if (path_ != Path::Surface || !surface_ || staging_ || !put_.ready() || geometry_.width <= 0)
     return false;
   image_.Update(frame, changed_);
+  shown_ = overlaid_.Compose(image_.pixels(), overlay_, changed_);
   ++converted_;
   xEventsRead = SendSpans(changed_);
   return true;
@@ -311,7 +341,7 @@ SDL_Rect Presenter::ScaleSpan(const Span& out) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   auto* origin = static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(p.y) * target->pitch +
                  static_cast<size_t>(p.x) * 4;
-  scaler_.Scale(image_.pixels(), out, origin, target->pitch);
+  scaler_.Scale(shown_ ? shown_ : image_.pixels(), out, origin, target->pitch);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return {p.x + out.x0, p.y + out.y0, out.x1 - out.x0, out.y1 - out.y0};
 }
@@ -336,7 +366,7 @@ bool Presenter::OpenTexturePath(std::string& error) {
 }
 
 void Presenter::ShowTexture() {
-  SDL_UpdateTexture(texture_, nullptr, image_.pixels(), Video::kWidth * 4);
+  SDL_UpdateTexture(texture_, nullptr, shown_ ? shown_ : image_.pixels(), Video::kWidth * 4);
   DrawTexture();
 }
 

@@ -3,7 +3,7 @@
 //
 // By default the page is scaled into the window's own surface and only what changed
 // since the last frame is sent to the X server (a frame that changes nothing sends
-// nothing), on X11 as plain requests that wait for no reply (XSurfacePut.h). With the options:
+// nothing), on X11 as plain requests that wait for no reply (x11/X11.h). With the options:
 // --scale nearest gives plain nearest scaling instead of the sharp scaling; --test-present gl
 // uploads the whole page to a texture drawn by the renderer every frame (the older path, kept for
 // comparison).
@@ -19,7 +19,8 @@
 #include "host/desktop/DesktopPacer.h"
 #include "host/desktop/HostSettings.h"
 #include "host/desktop/Options.h"
-#include "host/desktop/XSurfacePut.h"
+#include "host/desktop/x11/X11.h"
+#include "host/page/Overlay.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
 
@@ -52,6 +53,13 @@ class Presenter {
   // Paints the whole window again (after an expose, a resize, a fullscreen switch).
   void Redraw();
   void ToggleFullscreen();
+  bool IsFullscreen() const;
+  // Sharp or nearest scaling, from now on.
+  void SetScaleMode(ScaleMode mode);
+  ScaleMode scaleMode() const { return scaleMode_; }
+  // What the host draws over the picture (its menu, its messages): shown at once,
+  // and over every frame until the next call. Never part of a Shot.
+  void SetOverlay(const page::Overlay& overlay);
   // The title: "Krox (Pause)" while the machine is halted by the Pause key, else "Krox".
   void ShowPaused(bool paused);
   // The page as the window shows it, scaled to `width` x `height` (0xRRGGBB, row by row).
@@ -94,7 +102,7 @@ class Presenter {
   // The window surface, fetched again when SDL replaced it; false without one.
   bool AcquireSurface();
   void RepaintSurface();
-  // True when X events were read meanwhile (XSurfacePut::Send).
+  // True when X events were read meanwhile (x11::SurfacePut::Send).
   bool SendSpans(const std::vector<Span>& spans);
   // Scales an output span of the picture into the surface (or the staging surface).
   SDL_Rect ScaleSpan(const Span& out);
@@ -125,13 +133,16 @@ class Presenter {
   SDL_Surface* surface_ = nullptr;  // owned by the window
   // When the window's pixels are no 8-bit-a-channel 32-bit format: scaled here first.
   SDL_Surface* staging_ = nullptr;
-  Geometry geometry_;  // of the picture the surface shows
-  XSurfacePut put_;    // sends the changed rectangles where X11 lets it
+  Geometry geometry_;    // of the picture the surface shows
+  x11::SurfacePut put_;  // sends the changed rectangles where X11 lets it
   PageScaler scaler_;
   std::vector<Span> changed_;
   std::vector<SDL_Rect> rects_;
 
   page::PageImage image_;
+  page::Overlay overlay_;
+  page::OverlaidPage overlaid_{page::PageImage::Format::kArgb};
+  const uint32_t* shown_ = nullptr;  // the pixels scaled: the page, or the page overlaid
   std::atomic<uint64_t> converted_{0}, presented_{0}, sentRects_{0}, sentPixels_{0};
   // Held by every method that touches the window surface, the picture or the image:
   // frames come from the main thread or the game thread.

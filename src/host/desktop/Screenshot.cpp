@@ -61,7 +61,10 @@ std::string ShotName(const std::tm& t, int nth) {
   std::snprintf(name, sizeof name, "krox-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   std::string s = name;
-  if (nth > 1) s += "-" + std::to_string(nth);
+  if (nth > 1) {
+    s += '-';  // not "-" + ...: gcc 12 takes that for an overlapping copy at -O3
+    s += std::to_string(nth);
+  }
   return s + ".png";
 }
 

@@ -32,6 +32,9 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
   config.numLockOn = options.numLockOn;
   config.clockStartSeconds = options.clockStartSeconds;
   config.skipIntro = options.skipIntro;
+  config.levelFile = options.levelFile;
+  config.startLevel = options.startLevel;
+  config.oneGame = options.oneGame;
   config.language = options.language;
   config.soundHeard = options.captureAudio;
   machine_ = std::make_unique<Machine>(config);
@@ -45,6 +48,7 @@ LockStep::LockStep(const HeadlessOptions& options, std::function<int(Machine&)> 
   }
   machine_->dos.SetCurrentDrive('C');
   machine_->dos.SetProgressHook([this] { progress_.fetch_add(1); });
+  if (options.prepare) options.prepare(*machine_);
   machine_->SetPacer(this, 0);
   thread_ = std::thread([this, program = std::move(program)] { GameThread(program); });
   std::unique_lock lock(mutex_);

@@ -34,6 +34,10 @@ struct HeadlessOptions {
   // synthesised at all.
   bool captureAudio = false;
   bool skipIntro = false;  // leave the start screen out
+  // A level file, start level and single game for this run (MachineConfig's).
+  std::string levelFile;
+  uint8_t startLevel = 0;
+  bool oneGame = false;
   // Waiting loops may run the passes that nothing sees up to the next point where
   // the caller looks or input comes at once, to the same state (off: every poll runs).
   bool fastWaits = true;
@@ -42,6 +46,9 @@ struct HeadlessOptions {
   Language language = Language::German;
   // Real time without progress in machine time after which the program counts as stuck.
   unsigned watchdogMs = 10000;
+  // Runs on the machine once its drives are mounted, before the program starts (a
+  // recorder or a replay hooks itself in here).
+  std::function<void(Machine&)> prepare;
 };
 
 class LockStep final : private Pacer {

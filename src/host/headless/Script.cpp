@@ -79,6 +79,22 @@ std::optional<RunnerOptions> ParseRunnerOptions(const std::vector<std::string>& 
   m.captureAudio = !h.audioPath.empty();
   m.skipIntro = h.skipIntro;
   m.language = h.language;
+  m.levelFile = h.levelFile;
+  m.startLevel = h.startLevel;
+  m.oneGame = h.oneGame;
+  o.recordPath = h.recordPath;
+  o.replayPath = h.replayPath;
+  o.endShot = h.endShot;
+  o.shippedDir = h.shippedDir;
+  o.verify = h.verify;
+  if ((o.verify || !o.endShot.empty()) && o.replayPath.empty()) {
+    *error = "--verify and --end-shot need --replay FILE";
+    return std::nullopt;
+  }
+  if (!o.recordPath.empty() && !o.replayPath.empty()) {
+    *error = "--record and --replay go one at a time";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -221,18 +237,24 @@ int RunScript(const RunnerOptions& options, std::istream& script, std::ostream& 
       err << "krox-headless: cannot write " << options.audioPath << "\n";
     }
   }
+  const std::optional<int> given = options.finish ? options.finish(engine) : std::nullopt;
+  int code = 70;
   switch (engine.state()) {
     case LockStep::State::Exited:
       out << "exit " << *engine.exitCode() << std::endl;
-      return *engine.exitCode();
-    case LockStep::State::Running: out << "running" << std::endl; return 0;
+      code = *engine.exitCode();
+      break;
+    case LockStep::State::Running:
+      out << "running" << std::endl;
+      code = 0;
+      break;
     case LockStep::State::Stalled:
     case LockStep::State::Crashed:
       err << "krox-headless: " << engine.failure() << "\n";
       out.flush();
       return 70;
   }
-  return 70;
+  return given.value_or(code);
 }
 
 }  // namespace krox

@@ -1,6 +1,7 @@
 // The headless runner's script language and options: parsing the command line,
 // reading a script and playing it against the lock-step engine.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,6 +18,13 @@ struct RunnerOptions {
   std::string scriptPath;  // empty: standard input
   std::string audioPath;   // --audio FILE.wav
   bool version = false;    // --version: print it and run nothing
+  // --record FILE, --replay FILE [--verify] [--end-shot FILE], --data DIR
+  std::string recordPath, replayPath, endShot, shippedDir;
+  bool verify = false;
+  // Runs when the script is done, with the engine still there, before the exit line
+  // (a record written, a replay played to its end and compared); an exit code it
+  // returns replaces the run's.
+  std::function<std::optional<int>(LockStep&)> finish;
 };
 
 // Parses the command line; on error returns nullopt and sets `error`.

@@ -22,7 +22,7 @@ struct WindowSize {
 };
 
 struct HostOptions {
-  enum class Action { Play, Help, Version };
+  enum class Action { Play, Help, Version, ListReplays };
   Action action = Action::Play;
 
   // Every host.
@@ -31,7 +31,12 @@ struct HostOptions {
   int adapter = Graphics::kVga;  // what detectgraph finds
   // The desktop sets the locale's language before its command line is read.
   Language language = Language::German;
-  bool sound = true;  // desktop and page: open a sound device
+  bool languageAsked = false;  // by --lang (it goes before the port menu's choice)
+  bool sound = true;           // desktop and page: open a sound device
+  // desktop: a level file for this run only; empty: the configuration's
+  std::string levels;
+  // Desktop and page: a game the host ended last time is not resumed.
+  bool noResume = false;
 
   // The desktop's window; unset: as remembered from the last run (krox.ini), else
   // the defaults.
@@ -53,6 +58,14 @@ struct HostOptions {
   uint32_t clockStartSeconds = 12 * 3600;
   // Further drives: letter and host folder; an empty folder is a drive with no disk.
   std::vector<std::pair<char, std::string>> drives;
+  // A level file (a DOS path), start level (0: the configuration's) and single game
+  // for this run.
+  std::string levelFile;
+  uint8_t startLevel = 0;
+  bool oneGame = false;
+  // The runner's replays: --record, --replay (--verify, --end-shot), --data.
+  std::string recordPath, replayPath, endShot, shippedDir;
+  bool verify = false;
 };
 
 }  // namespace krox

@@ -69,6 +69,7 @@ std::string SetLanguage(HostOptions& o, const std::string& v) {
   const auto language = LanguageByName(v);
   if (!language) return "needs de or en";
   o.language = *language;
+  o.languageAsked = true;
   return "";
 }
 
@@ -138,6 +139,11 @@ const OptionRow kRows[] = {
      "sizes)."},
     {"--dir", "DIR", "play in DIR instead of $XDG_DATA_HOME/krox", kDesktop, SetDir},
     {"--dir", "DIR", "mount DIR as drive C: and make it current (default .)", kRunner, SetDir},
+    {"--levels", "FILE", "play the level file FILE this time", kDesktop,
+     SetFile<&HostOptions::levels>,
+     "The play folder's level file and the configuration stay as they are; saving the "
+     "configuration keeps the level file it names. FILE must hold at most 99 levels, all "
+     "of them present."},
     {"--script", "FILE", "read the script from FILE (default: standard input)", kRunner,
      SetFile<&HostOptions::scriptPath>},
     {"--skip-intro", nullptr, "leave the start screen out", kEveryHost,
@@ -176,6 +182,21 @@ const OptionRow kRows[] = {
     {"--clock", "HH:MM:SS", "the machine clock at start (default 12:00:00)", kRunner, SetClock},
     {"--drive", "L=DIR", "mount another drive; L= alone: a drive without a disk", kRunner,
      SetDrive},
+    {"--level-file", "PATH", "read this level file (a DOS path) instead of the configuration's",
+     kRunner, SetFile<&HostOptions::levelFile>},
+    {"--start-level", "N", "the first game starts at level N (1-255)", kRunner,
+     [](HostOptions& o, const std::string& v) {
+       const auto level = WholeNumber(v);
+       if (!level || *level < 1 || *level > 255) return std::string("needs a level 1-255");
+       o.startLevel = static_cast<uint8_t>(*level);
+       return std::string();
+     }},
+    {"--one-game", nullptr, "play one game at once, then end (0: every level cleared, 3: not)",
+     kRunner,
+     [](HostOptions& o, const std::string&) {
+       o.oneGame = true;
+       return std::string();
+     }},
     {"--no-sound-card", nullptr, "no Sound Blaster at 220h", kRunner,
      [](HostOptions& o, const std::string&) {
        o.soundCard = false;
@@ -183,6 +204,48 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
+    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood", kDesktop,
+     [](HostOptions& o, const std::string&) {
+       o.noResume = true;
+       return std::string();
+     },
+     "A game in progress when the host ended the program (the window closed, SIGTERM, "
+     "SIGHUP, a logout) goes on at the next start "
+     "in the same play folder; the kept run stays for a later start."},
+    {"--replays", nullptr, "list the kept replays, the newest first", kDesktop,
+     [](HostOptions& o, const std::string&) {
+       if (o.action == HostOptions::Action::Play) o.action = HostOptions::Action::ListReplays;
+       return std::string();
+     },
+     "Every run is kept in $XDG_DATA_HOME/krox/replays when it ends, named by its date, "
+     "the highest level reached and the best score: the last 20 runs, and every run whose "
+     "result entered the top ten."},
+    {"--replay", "FILE", "show a replay in the window", kDesktop, SetFile<&HostOptions::replayPath>,
+     "At real speed, on a scratch copy of the files it found (the player's are never "
+     "written): Space pauses, Right or + plays faster (2, 4, 16 times), Left or - slower, "
+     "N skips to the next game, L to the next level, Esc leaves."},
+    {"--record", "FILE", "write the run's replay to FILE at its end", kRunner,
+     SetFile<&HostOptions::recordPath>, "The replay file is described in docs/replays.md."},
+    {"--replay", "FILE", "play a replay back and print its games", kRunner,
+     SetFile<&HostOptions::replayPath>,
+     "It plays in virtual time on a scratch copy of the files the run found, and prints each "
+     "game: the levels reached, the score and the name entered. A script may shoot pictures "
+     "meanwhile. A file that is no good replay is refused with exit 65."},
+    {"--verify", nullptr, "with --replay: exit 0 if it ends as recorded, else 1", kRunner,
+     [](HostOptions& o, const std::string&) {
+       o.verify = true;
+       return std::string();
+     },
+     "Otherwise it says where the run first differs: at which event and machine time, or "
+     "in which part of its end."},
+    {"--end-shot", "FILE", "with --replay: a PNG of the screen where it ends", kRunner,
+     SetFile<&HostOptions::endShot>},
+    {"--data", "DIR", "this build's shipped files, for replays (default: the build's)", kRunner,
+     [](HostOptions& o, const std::string& v) {
+       if (v.empty()) return std::string("needs a folder");
+       o.shippedDir = v;
+       return std::string();
+     }},
     {"--test-present", "surface|gl", "send the changed parts (default) or draw a texture", kDesktop,
      [](HostOptions& o, const std::string& v) {
        if (v != "surface" && v != "gl") return std::string("needs surface or gl");

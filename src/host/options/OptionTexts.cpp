@@ -62,21 +62,34 @@ std::string PageKeys() {
 // Text for the man page: backslashes and dashes escaped, no line taken for a request.
 std::string Roff(const std::string& text) {
   std::string s = ReplaceAll(ReplaceAll(text, "\\", "\\e"), "-", "\\-");
-  return s.starts_with(".") || s.starts_with("'") ? "\\&" + s : s;
+  if (s.starts_with(".") || s.starts_with("'")) s.insert(0, "\\&");
+  return s;
 }
 
+// Built by appending only: gcc 12 takes `"literal" + string` for an overlapping copy
+// at -O3 (-Wrestrict).
 std::string ManItem(const OptionRow& row) {
   std::string out = ".TP\n";
   if (!row.argument) {
-    out += ".B " + Roff(row.name) + "\n";
+    out += ".B ";
+    out += Roff(row.name);
   } else {
     // Values given as they are typed in bold, placeholders in italics.
     const bool values = std::string_view(row.argument).find('|') != std::string_view::npos;
-    out += (values ? ".BR " : ".BI ") + Roff(row.name) + " \" " + Roff(row.argument) + "\"\n";
+    out += values ? ".BR " : ".BI ";
+    out += Roff(row.name);
+    out += " \" ";
+    out += Roff(row.argument);
+    out += '"';
   }
+  out += '\n';
   out += Roff(Sentence(row.help));
-  if (row.more) out += " " + Roff(row.more);
-  return out + "\n";
+  if (row.more) {
+    out += ' ';
+    out += Roff(row.more);
+  }
+  out += '\n';
+  return out;
 }
 
 std::string ManSection(OptionHost host) {

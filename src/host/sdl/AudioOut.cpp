@@ -66,6 +66,7 @@ void AudioOut::Callback(void* self, Uint8* stream, int bytes) {
   } else {
     out.silentUs_ = 0;
   }
+  if (out.hushed_.load(std::memory_order_relaxed)) std::fill(samples, samples + frames, int16_t{0});
   if (const int volume = out.volume_.load(std::memory_order_relaxed); volume < 100) {
     for (size_t i = 0; i < frames; ++i)
       samples[i] = static_cast<int16_t>(samples[i] * volume / 100);

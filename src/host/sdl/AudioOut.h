@@ -62,6 +62,9 @@ class AudioOut {
   bool open() const { return device_ != 0; }
   // Any thread: the loudness, 0 (silent) to 100 (as rendered).
   void SetVolume(int percent) { volume_.store(percent < 0 ? 0 : percent > 100 ? 100 : percent); }
+  // Any thread: nothing is heard meanwhile, whatever the volume (a resumed run
+  // catching up); the sound goes on rendering, so that it goes on right after.
+  void Hush(bool on) { hushed_.store(on, std::memory_order_relaxed); }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes);
@@ -74,6 +77,7 @@ class AudioOut {
   const uint64_t idleCloseUs_;
   SDL_AudioDeviceID device_ = 0;
   std::atomic<int> volume_{100};
+  std::atomic<bool> hushed_{false};
   uint64_t silentUs_ = 0;               // the device's thread: silence played until now
   std::atomic<bool> idle_{false};       // ... long enough to close the device
   std::atomic<bool> soundCame_{false};  // a change was posted while the device was closed

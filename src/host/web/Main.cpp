@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <vector>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "game/Program.h"
 #include "host/options/OptionTable.h"
@@ -18,6 +18,7 @@
 #include "host/web/WebAudio.h"
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
+#include "host/web/WebPort.h"
 #include "host/web/WebScreen.h"
 
 namespace {
@@ -50,6 +51,14 @@ EM_JS(int, krox_page_query, (const char* key, char* out, int size), {
 EM_JS(int, krox_page_wants_english, (), { return Module.kroxLanguage === 'en' ? 1 : 0; });
 // clang-format on
 
+// A level set handed to this page (page.js: krox.html#levels=..., or the level editor's
+// "play"): files.js has put it in /krox-levels, outside the play folder, as drive L:.
+// clang-format off
+EM_JS(int, krox_page_level_set, (), { return Module.kroxFiles.levelSet() ? 1 : 0; });
+EM_JS(int, krox_page_start_level, (), { return Module.kroxStartLevel | 0; });
+EM_JS(int, krox_page_one_game, (), { return Module.kroxOneGame ? 1 : 0; });
+// clang-format on
+
 // The page address's keys are the option table's rows for the page, named without
 // their "--": krox.html?skip-intro&no-sound&adapter=ega. A wrong value is reported
 // on the console and left out.
@@ -70,6 +79,7 @@ HostOptions PageOptions() {
 // The pacer and machine of the running program, for the page's calls.
 WebPacer* runningPacer = nullptr;
 Machine* runningMachine = nullptr;
+WebPort* runningPort = nullptr;
 
 int RunPage() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -91,16 +101,27 @@ int RunPage() {
   const HostOptions options = PageOptions();
   MachineConfig config;
   config.clockStartSeconds = sdl::LocalSecondsOfDay();
-  config.skipIntro = options.skipIntro;
+  config.skipIntro = options.skipIntro || !StartScreenWanted();
   config.adapter = options.adapter;
   config.language = options.language;
+  const bool levelSet = krox_page_level_set() != 0;
+  if (levelSet) {
+    config.levelFile = "L:\\LEVELS.XRL";
+    config.startLevel = static_cast<uint8_t>(std::clamp(krox_page_start_level(), 0, 255));
+    config.oneGame = krox_page_one_game() != 0;
+  }
   Machine machine(config);
   machine.dos.Mount('C', "/krox");
+  if (levelSet) machine.dos.Mount('L', "/krox-levels", true);
   machine.dos.SetCurrentDrive('C');
 
   WebInput input(machine);
   WebScreen screen;
+  WebPort port(machine, screen);
+  input.SetPort(&port.controls());
+  runningPort = &port;
   WebPacer pacer(machine, input, screen);
+  port.SetEndHalt([&pacer] { pacer.EndHalt(); });
   machine.SetPacer(&pacer, 0);
   runningPacer = &pacer;
   runningMachine = &machine;
@@ -109,6 +130,7 @@ int RunPage() {
   // that never comes.
   if (options.sound && audio.Start()) {
     pacer.SetAudio(&audio);
+    port.SetAudio(&audio);
   } else {
     machine.audio.SetHeard(false);
   }
@@ -123,6 +145,7 @@ int RunPage() {
   }
   runningPacer = nullptr;
   runningMachine = nullptr;
+  runningPort = nullptr;
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);
@@ -140,12 +163,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void krox_page_hidden() {
 // The page pauses the machine (the pause button, the Pause key, a hidden page) or lets
 // it go on.
 extern "C" EMSCRIPTEN_KEEPALIVE void krox_set_halted(int halted) {
-  if (!runningMachine) return;
-  if (halted) {
-    runningMachine->SetHalted(true);
-  } else if (runningPacer) {
-    runningPacer->EndHalt();
-  }
+  if (runningPort) runningPort->SetPageHalted(halted != 0);
+}
+
+// The page's menu button opens the port menu, or closes it.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_toggle() {
+  if (runningPort) runningPort->controls().Toggle();
+}
+
+// The player paused the page or goes on: the message over the picture says so.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_paused(int paused) {
+  if (runningPort) runningPort->SayPaused(paused != 0);
+}
+
+// The page's fullscreen changed: the menu shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE void krox_port_refresh() {
+  if (runningPort) runningPort->Refresh();
 }
 
 // The page's store (files.js) got files from another tab: the program merges its score

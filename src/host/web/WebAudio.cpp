@@ -102,7 +102,7 @@ const float* WebAudio::Fill(int frames) {
     ++waits_;
   bool silent = true;
   for (size_t i = 0; i < n; ++i) {
-    block_[i] = static_cast<float>(samples_[i]) / 32768.0f;
+    block_[i] = static_cast<float>(samples_[i]) * gain_ / 32768.0f;
     silent = silent && samples_[i] == 0;
   }
   quietBlocks_ = silent ? quietBlocks_ + 1 : 0;

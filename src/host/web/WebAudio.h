@@ -41,6 +41,9 @@ class WebAudio {
   // idle page); the next change resumes it, a few milliseconds late.
   static constexpr int kQuietBlocks = 12;
 
+  // The loudness, 0-100 percent (the port menu's volume; 0 is mute).
+  void SetVolume(int percent) { gain_ = static_cast<float>(percent) / 100.0f; }
+
   // The next `frames` samples (at most kBlockFrames) as floats for the worklet.
   const float* Fill(int frames);
   // At each yield: resumes the suspended audio when a sound change comes.
@@ -54,6 +57,7 @@ class WebAudio {
   std::function<uint64_t()> machineNowUs_;
   std::vector<int16_t> samples_ = std::vector<int16_t>(kBlockFrames);
   std::vector<float> block_ = std::vector<float>(kBlockFrames);
+  float gain_ = 1.0f;
   int quietBlocks_ = 0;
   int waits_ = 0;
   bool suspended_ = false;

@@ -1,6 +1,8 @@
 // SDL's events from the page to machine input.
 #include "host/web/WebInput.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 
 namespace krox::web {
@@ -21,8 +23,18 @@ WebInput::Taken WebInput::Pump() {
   SDL_Event e;
   Taken taken;
   action_ = false;
-  while (SDL_PollEvent(&e)) taken.any = input_.Handle(e) || taken.any;
+  const double now = emscripten_get_now();
+  if (port_) port_->Tick(now);
+  while (SDL_PollEvent(&e)) {
+    if (port_ && port_->Handle(e, now)) {
+      if (e.type == SDL_KEYDOWN) input_.KeyTaken();
+      taken.any = true;
+      continue;
+    }
+    taken.any = input_.Handle(e) || taken.any;
+  }
   input_.EndBatch();
+  if (port_) port_->EndBatch();
   taken.action = action_;
   return taken;
 }

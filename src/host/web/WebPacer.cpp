@@ -173,7 +173,19 @@ EM_JS(void, krox_page_wants_text, (int wants), {
 });
 // clang-format on
 
+// What the program waits for (Keyboard::Prompt), for the page's prompt line.
+// clang-format off
+EM_JS(void, krox_page_prompt, (int prompt), {
+  if (Module.kroxPrompt) Module.kroxPrompt(prompt);
+});
+// clang-format on
+
 void WebPacer::TellLineEditing() {
+  const int prompt = static_cast<int>(machine_.keyboard.prompt);
+  if (prompt != prompt_) {
+    prompt_ = prompt;
+    krox_page_prompt(prompt);
+  }
   if (machine_.keyboard.lineEditing == lineEditing_) return;
   lineEditing_ = machine_.keyboard.lineEditing;
   krox_page_wants_text(lineEditing_ ? 1 : 0);
@@ -194,7 +206,7 @@ void WebPacer::SaveNow() {
   if (!machine_.hostSave) return;  // the start screen runs, or the program has ended
   saving_ = true;
   try {
-    machine_.hostSave();
+    machine_.HostSave();  // recorded, so that a replay saves here too
   } catch (const std::exception& e) {
     std::fprintf(stderr, "krox: the top ten was not saved: %s\n", e.what());
   }

@@ -101,6 +101,7 @@ class WebPacer : public Pacer {
   bool saveWanted_ = false;      // a host save is due at the next sync
   bool saving_ = false;          // a host save runs
   bool lineEditing_ = false;     // as the page was last told
+  int prompt_ = -1;              // Keyboard::Prompt, as the page was last told
 };
 
 }  // namespace krox::web

@@ -19,6 +19,8 @@ constexpr size_t kMaxPuts = 48;
 // clang-format off
 EM_JS(int, krox_canvas_width, (), { return Module['canvas'].width; });
 EM_JS(int, krox_canvas_height, (), { return Module['canvas'].height; });
+// Whether the page cleared the canvas (by giving it a size) since the last look.
+EM_JS(int, krox_canvas_cleared, (), { return window.kroxCanvasCleared && window.kroxCanvasCleared() ? 1 : 0; });
 // clang-format on
 
 // Puts the rectangle (x, y, w, h) of the canvas-sized RGBA picture at `pixels` on the
@@ -42,10 +44,11 @@ WebScreen::WebScreen() = default;
 bool WebScreen::Present(Machine& machine) {
   const page::PageMark now = page::MarkOf(machine);
   const CanvasSize size{std::max(krox_canvas_width(), 1), std::max(krox_canvas_height(), 1)};
-  if (valid_ && now == shown_ && size == canvas_) return false;
+  if (krox_canvas_cleared()) valid_ = false;
+  const uint64_t overlayNow = overlay_ ? overlay_->generation() : 0;
+  if (valid_ && now == shown_ && size == canvas_ && overlayNow == overlayShown_) return false;
   if (!valid_ || !(size == canvas_)) {
-    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height,
-                      page::ScaleMode::Sharp);
+    scaler_.Configure(Video::kWidth, Video::kHeight, size.width, size.height, mode_);
     pixels_.assign(static_cast<size_t>(size.width) * size.height, 0xFF000000);
     image_->Invalidate();
     canvas_ = size;
@@ -54,10 +57,21 @@ bool WebScreen::Present(Machine& machine) {
   // on the desktop; every picture is put, so no frame is left untaken.
   capture_->Capture(machine, *frame_, false);
   image_->Update(*frame_, changed_);
+  source_ = overlay_ ? overlaid_.Compose(image_->pixels(), *overlay_, changed_) : image_->pixels();
   Put();
   shown_ = now;
+  overlayShown_ = overlayNow;
   valid_ = true;
   return true;
+}
+
+std::vector<uint32_t> WebScreen::Shot(int width, int height) const {
+  page::PageScaler scaler;
+  scaler.Configure(Video::kWidth, Video::kHeight, width, height, mode_);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  scaler.Scale(image_->pixels(), {0, 0, width, height}, reinterpret_cast<uint8_t*>(pixels.data()),
+               width * 4);
+  return pixels;
 }
 
 void WebScreen::Put() {
@@ -70,7 +84,7 @@ void WebScreen::Put() {
   for (const page::Span& s : changed_) {
     const page::Span out = scaler_.OutputOf(s);
     if (out.empty()) continue;
-    scaler_.Scale(image_->pixels(), out, pixels, canvas_.width * 4);
+    scaler_.Scale(source_, out, pixels, canvas_.width * 4);
     outputs_.push_back(out);
     all = {std::min(all.x0, out.x0), std::min(all.y0, out.y0), std::max(all.x1, out.x1),
            std::max(all.y1, out.y1)};

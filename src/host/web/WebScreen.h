@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/page/Overlay.h"
 #include "host/page/PageImage.h"
 #include "host/page/PageScaler.h"
 #include "platform/Machine.h"
@@ -18,6 +19,15 @@ class WebScreen {
   WebScreen();
   // Shows the picture if anything that it shows changed; false when nothing did.
   bool Present(Machine& machine);
+  // What the host draws over the picture (kept by the caller; null: nothing).
+  void SetOverlay(const page::Overlay* overlay) { overlay_ = overlay; }
+  void SetScaleMode(page::ScaleMode mode) {
+    mode_ = mode;
+    valid_ = false;
+  }
+  page::ScaleMode scaleMode() const { return mode_; }
+  // The page as last shown, without the overlay, scaled to `width` x `height` (RGBA).
+  std::vector<uint32_t> Shot(int width, int height) const;
 
  private:
   struct CanvasSize {
@@ -27,8 +37,13 @@ class WebScreen {
   void Put();
 
   page::PageMark shown_;
-  CanvasSize canvas_;   // as the canvas's pixels were made for
-  bool valid_ = false;  // the canvas shows shown_
+  const page::Overlay* overlay_ = nullptr;
+  uint64_t overlayShown_ = UINT64_MAX;  // the overlay's generation the canvas shows
+  page::ScaleMode mode_ = page::ScaleMode::Sharp;
+  page::OverlaidPage overlaid_{page::PageImage::Format::kRgba};
+  const uint32_t* source_ = nullptr;  // the pixels scaled: the page, or the page overlaid
+  CanvasSize canvas_;                 // as the canvas's pixels were made for
+  bool valid_ = false;                // the canvas shows shown_
   // On the heap: the browser's stack is small.
   std::unique_ptr<page::PageFrame> frame_ = std::make_unique<page::PageFrame>();
   std::unique_ptr<page::ChangeCapture> capture_ = std::make_unique<page::ChangeCapture>();

@@ -9,7 +9,12 @@
 // go into the file as stored now), any other file as the tab wrote it. A tab replaces
 // or deletes only what it wrote itself, and writes only what changed. The other tabs
 // hear of it (BroadcastChannel) and take the stored files their program did not change.
+// A level set handed to the page (Module.kroxLevelSet, the bytes of a level file)
+// goes to /krox-levels/LEVELS.XRL, outside the play folder; such a visit is a
+// guest's: nothing its program writes is stored, so a borrowed or edited set never
+// touches the player's stored files or top ten.
 Module.kroxFiles = (function () {
+  var guest = !!Module.kroxLevelSet;
   var PLAY = '/krox', SHIPPED = '/krox-data';
   // The store: IndexedDB '/krox-saved', object store FILE_DATA (the layout of
   // emscripten's IDBFS, which earlier builds used): a file at '/krox-saved/NAME' as
@@ -176,6 +181,13 @@ Module.kroxFiles = (function () {
   // transaction is committed without waiting for anything), and into localStorage.
   function record(change) {
     var value = { rel: change.rel, base: change.base, contents: change.contents, time: change.time, tab: tab };
+    // A settle of this tab that is under way would hold the record back, and a page
+    // being closed ends both: it is broken off (it changes nothing then) and begun again.
+    if (settleTx) {
+      try { settleTx.abort(); } catch (e) { /* it has just ended */ }
+      settleTx = null;
+      state.again = true;
+    }
     if (db) {
       try {
         var tx = db.transaction(STORE, 'readwrite');
@@ -193,8 +205,14 @@ Module.kroxFiles = (function () {
   }
   // Earlier builds put whole files into localStorage when the page was hidden: one
   // newer than its stored copy is taken as it is (as those builds did), once.
+  // This tab's own changes count also where their record did not reach the store (a
+  // full one): a later settle puts them in.
   function allChanges(store) {
-    var out = store.changes.slice();
+    var out = store.changes.slice(), recorded = {};
+    out.forEach(function (c) { recorded[c.key] = true; });
+    Object.keys(pending).forEach(function (rel) {
+      pending[rel].forEach(function (c) { if (!recorded[c.key]) out.push(c); });
+    });
     try {
       for (var i = 0; i < localStorage.length; ++i) {
         var key = localStorage.key(i);
@@ -235,10 +253,11 @@ Module.kroxFiles = (function () {
     if (navigator.locks && navigator.locks.request) navigator.locks.request(LOCK, run).then(finish, finish);
     else run().then(finish);
   }
+  var settleTx = null;
   function settleLocked(resolve) {
     var tx, result, changes, stamp = new Date();
     try {
-      tx = db.transaction(STORE, 'readwrite');
+      tx = settleTx = db.transaction(STORE, 'readwrite');
     } catch (e) {
       failed(errorKind(e), String(e));
       resolve();
@@ -263,7 +282,12 @@ Module.kroxFiles = (function () {
       changes.forEach(function (c) { if (c.key) s.delete(c.key); });
     });
     tx.oncomplete = function () {
+      if (settleTx === tx) settleTx = null;
       ++state.settles;
+      if (state.failure && state.failure !== 'refused') {
+        state.failure = '';
+        if (Module.kroxStorageFailed) Module.kroxStorageFailed('');
+      }
       changes.forEach(function (c) {
         if (c.journal) {
           try { localStorage.removeItem(c.journal); } catch (e) { /* gone */ }
@@ -278,7 +302,10 @@ Module.kroxFiles = (function () {
       resolve();
     };
     tx.onabort = function () {
-      failed(errorKind(tx.error), String(tx.error));
+      if (settleTx === tx) {  // not broken off by a record
+        settleTx = null;
+        failed(errorKind(tx.error), String(tx.error));
+      }
       resolve();
     };
   }
@@ -298,7 +325,7 @@ Module.kroxFiles = (function () {
   // ---- the program's writes ----
   var writing = false;  // the page itself writes into the play folder
   function changed(rel, contents) {
-    if (!db || writing) return;
+    if (!db || writing || guest) return;
     var mine = pending[rel] || [], last = mine.length ? mine[mine.length - 1].contents : known[rel] || null;
     if (same(last, contents)) return;  // nothing new
     var change = { key: PENDING + tab + ':' + (++sequence) + ':' + rel, rel: rel, base: last, contents: contents,
@@ -401,10 +428,16 @@ Module.kroxFiles = (function () {
         }
         startStore = null;
       }
+      if (guest) {
+        FS.mkdir('/krox-levels');
+        FS.writeFile('/krox-levels/LEVELS.XRL', Module.kroxLevelSet);
+      }
       watch();
       settle();
       return true;
     },
+    // Whether a level set was handed to the page (drive L:).
+    levelSet: function () { return guest; },
     // The page is hidden and may be closed: what the program wrote is recorded
     // already; the settling is begun.
     flush: settle,

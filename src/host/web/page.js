@@ -1,6 +1,8 @@
-// The page around the program: its messages and hints, the picture's size on the
-// page, fullscreen and the keys the browser must not act on, pausing (a Pause key,
-// the pause button, a hidden page), the offline copy, and the start of krox.js.
+// The page around the program: its messages and hints, the prompt line (what the
+// game waits for, on a touch device), the picture's size on the page, fullscreen and
+// the keys the browser must not act on, pausing (a Pause key, the pause button, a
+// hidden page), the port menu's button, "Play again", the offline copy, and the start
+// of krox.js. Its texts come from texts.js, in the game's language.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -11,20 +13,10 @@
   var hint = document.getElementById('hint');
   var fullscreenButton = document.getElementById('fullscreen');
   var pauseButton = document.getElementById('pause');
-
-  // The page's own texts in the program's languages.
-  var TEXTS = {
-    de: { update: 'Eine neue Version ist bereit:', reload: 'Neu laden' },
-    en: { update: 'A new version is ready:', reload: 'Reload' }
-  };
-  // Every text of the hint line (the menu keys follow the language).
-  var HINTS = {
-    keys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit',
-    touch: 'Swipe: jump · long or two-finger swipe: jump two · tap: click',
-    fullscreenLocked: 'Fullscreen: hold Esc to leave it',
-    fullscreenUnlocked: 'Fullscreen: Esc leaves it (F11 too); the pad\'s Esc gives up',
-    paused: 'Paused: Pause key or the button goes on'
-  };
+  var menuButton = document.getElementById('menu');
+  var againButton = document.getElementById('again');
+  var prompt = document.getElementById('prompt');
+  var T = KroxTexts.t;
 
   function show(text, failure) {
     message.textContent = text;
@@ -35,21 +27,7 @@
   // while the game runs.
   var storageProblem = '';
   function fail(text) {
-    show('Krox cannot run: ' + text, true);
-  }
-
-  // What the program needs of the browser.
-  var missing = [];
-  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push('WebAssembly');
-  // The picture's context, made once here (its attributes hold from the first call on):
-  // opaque, and desynchronized, so that a picture put on it reaches the screen without a
-  // pass of the page's own rendering (style, layout, paint, commit) each time.
-  var context = canvas.getContext && canvas.getContext('2d', { alpha: false, desynchronized: true });
-  if (!context) missing.push('a canvas');
-  if (!window.indexedDB) missing.push('IndexedDB (for the scores)');
-  if (missing.length) {
-    fail('this browser lacks ' + missing.join(', ') + '. Try a current Chromium, Firefox or Safari.');
-    return;
+    show(T('cannotRun', text), true);
   }
 
   // The language: ?lang=de or ?lang=en, else the one the page's switch remembered,
@@ -69,6 +47,28 @@
   }
   var language = chooseLanguage();
   document.documentElement.lang = language;
+  KroxTexts.use(language);
+  // The page's own texts in the game's language.
+  [[pauseButton, 'pause', 'pauseTitle'], [fullscreenButton, 'fullscreen', 'fullscreenTitle'],
+   [menuButton, 'menu', 'menuTitle'], [againButton, 'playAgain']].forEach(function (b) {
+    b[0].textContent = T(b[1]);
+    if (b[2]) b[0].title = T(b[2]);
+  });
+
+  // What the program needs of the browser.
+  var missing = [];
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') missing.push(T('lackWasm'));
+  // The picture's context, made once here (its attributes hold from the first call on):
+  // opaque, and desynchronized, so that a picture put on it reaches the screen without a
+  // pass of the page's own rendering (style, layout, paint, commit) each time.
+  var context = canvas.getContext && canvas.getContext('2d', { alpha: false, desynchronized: true });
+  if (!context) missing.push(T('lackCanvas'));
+  if (!window.indexedDB) missing.push(T('lackStorage'));
+  if (missing.length) {
+    fail(T('lacks', missing.join(', ')));
+    return;
+  }
+
   // The menus' Alt keys of the language, as the menu bar shows their titles: the
   // hint line and the pad name them.
   var fileMenuKey = language === 'en' ? 'F' : 'D';
@@ -77,7 +77,7 @@
   fileMenuButton.dataset.key = fileMenuKey.toLowerCase();
   fileMenuButton.textContent = 'Alt-' + fileMenuKey;
   var languageButton = document.getElementById('language');
-  languageButton.textContent = language === 'en' ? 'Deutsch' : 'English';
+  languageButton.textContent = T('otherLanguage');
   languageButton.addEventListener('click', function () {
     var other = language === 'en' ? 'de' : 'en';
     try { localStorage.setItem(languageKey, other); } catch (e) { /* this visit only */ }
@@ -88,16 +88,23 @@
 
   // ---- the hint line ----
   var paused = false;
+  var menuOpen = false;
   function updateHint() {
-    var text = KroxInput.touchDevice ? HINTS.touch : HINTS.keys.replace('@', fileMenuKey);
-    if (document.fullscreenElement) text = (keyboardLocked ? HINTS.fullscreenLocked : HINTS.fullscreenUnlocked) + ' · ' + text;
-    if (paused) text = HINTS.paused;
+    var text = KroxInput.touchDevice ? T('hintTouch') : T('hintKeys', fileMenuKey);
+    if (document.fullscreenElement) text = T(keyboardLocked ? 'fullscreenLocked' : 'fullscreenUnlocked') + ' · ' + text;
+    if (paused) text = T('paused');
     hint.textContent = text;
   }
 
   // ---- the picture's size ----
   // The largest 4:3 box that the page has room for beside (landscape) or under
   // (portrait) the pad; the canvas gets a pixel for each device pixel of it.
+  var canvasCleared = false;
+  window.kroxCanvasCleared = function () {
+    var was = canvasCleared;
+    canvasCleared = false;
+    return was;
+  };
   function layout() {
     var width = window.innerWidth, height = window.innerHeight - document.getElementById('bar').offsetHeight;
     var portrait = height > width;
@@ -114,6 +121,9 @@
     if (canvas.width !== deviceW || canvas.height !== deviceH) {
       canvas.width = deviceW;
       canvas.height = deviceH;
+      // A new size clears the canvas: the program paints it whole again, even when it
+      // comes back to the size it had before (WebScreen).
+      canvasCleared = true;
     }
     screen.classList.add('sized');
   }
@@ -154,6 +164,8 @@
     }
     updateHint();
     layout();
+    var m = window.Module;
+    if (m && m.kroxRunning && m._krox_port_refresh) m._krox_port_refresh();
   });
   function buttonDone(button) {
     button.blur();  // Enter and Space belong to the game
@@ -171,17 +183,59 @@
   function applyHalt() {
     var m = window.Module;
     if (m && m.kroxRunning && m.kroxExitCode === undefined && m._krox_set_halted) m._krox_set_halted(paused || hidden ? 1 : 0);
-    pauseButton.textContent = paused ? 'Go on' : 'Pause';
+    pauseButton.textContent = T(paused ? 'goOn' : 'pause');
     updateHint();
+    updatePrompt();
   }
   function togglePause() {
     paused = !paused;
     applyHalt();
+    var m = window.Module;
+    if (m && m.kroxRunning && m.kroxExitCode === undefined && m._krox_port_paused) m._krox_port_paused(paused ? 1 : 0);
   }
   pauseButton.addEventListener('click', function () {
     togglePause();
     buttonDone(pauseButton);
   });
+
+  // ---- the port menu ----
+  // The button opens it or closes it, as F12 does (the program draws it).
+  menuButton.addEventListener('click', function () {
+    var m = window.Module;
+    if (m && m.kroxRunning && m.kroxExitCode === undefined && m._krox_port_toggle) m._krox_port_toggle();
+    buttonDone(menuButton);
+  });
+
+  // ---- the prompt line ----
+  // On a touch device a line under the picture says what the game waits for
+  // (Keyboard::Prompt: 1 the start screen, 2 a game to start, 3 any key), a name, a
+  // pause or the open menu; a desktop without touch shows none.
+  var waitingFor = 0, typing = false;
+  function updatePrompt() {
+    var text = '';
+    if (menuOpen) text = T('promptMenu');
+    else if (paused) text = T('promptPaused');
+    else if (typing) text = T('promptName');
+    else if (waitingFor === 1) text = T('startScreen');
+    else if (waitingFor === 2) text = T('promptStart');
+    else if (waitingFor === 3) text = T('promptGoOn');
+    if (window.Module && window.Module.kroxExitCode !== undefined) text = '';
+    // The line keeps its room while it says nothing, so that the picture stays put.
+    var shown = KroxInput.touchDevice;
+    if (prompt.textContent === (text || '\u00a0') && prompt.hidden === !shown) return;
+    prompt.textContent = text || '\u00a0';
+    if (prompt.hidden !== !shown) {
+      prompt.hidden = !shown;
+      layout();
+    }
+  }
+  // A tap on the start screen cuts it short, and one on "Game Over" or "Next Level"
+  // goes on, as a key does.
+  KroxInput.tapIsKey = function () { return (waitingFor === 1 || waitingFor === 3) && !menuOpen && !paused; };
+
+  // ---- the end ----
+  // "Play again" starts the program afresh (an installed web app has no reload button).
+  againButton.addEventListener('click', function () { location.reload(); });
 
   // Keys that the browser would act on (scrolling, find, menus, reload) go to the game
   // only; F11 and Alt+Enter switch fullscreen, Pause pauses. The game's own handler
@@ -236,9 +290,9 @@
   var updateNote = document.getElementById('update');
   function offerUpdate(registration) {
     if (!registration.waiting || !navigator.serviceWorker.controller) return;
-    updateNote.querySelector('span').textContent = TEXTS[language].update;
+    updateNote.querySelector('span').textContent = T('update');
     var button = updateNote.querySelector('button');
-    button.textContent = TEXTS[language].reload;
+    button.textContent = T('reload');
     button.onclick = function () {
       navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
       if (registration.waiting) registration.waiting.postMessage('krox-take-over');
@@ -278,7 +332,7 @@
       if (consoleLines.length > 3) consoleLines.shift();
     },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) { if (text) show(text.replace(/\(\d+\/\d+\)/, '').trim() || 'Loading Krox …'); },
+    setStatus: function (text) { if (text) show(text.replace(/\(\d+\/\d+\)/, '').trim() || T('loading')); },
     onAbort: function (what) { fail(String(what)); },
     kroxStarted: function () {
       window.Module.kroxRunning = true;
@@ -290,26 +344,61 @@
     },
     kroxEnded: function (code) {
       window.Module.kroxExitCode = code;
+      // The level editor's single game (in a frame of editor.html) goes back to it.
+      if (window.Module.kroxOneGame && window.parent !== window) {
+        window.parent.postMessage({ krox: 'ended', code: code }, location.origin);
+      }
       KroxInput.openKeyboard(false);
       var said = consoleLines.join(' ').trim();
-      show((said ? said + ' — ' : '') + 'Krox has ended. Reload the page to play again.', code !== 0 || said !== '');
+      show((said ? said + ' — ' : '') + T('ended'), code !== 0 || said !== '');
+      message.appendChild(document.createTextNode(' '));
+      message.appendChild(againButton);
+      againButton.hidden = false;
+      againButton.focus({ preventScroll: true });
+      updatePrompt();
     },
     // The program waits for typed text (a name, a file name) or no longer does.
-    kroxWantsText: function (wants) { KroxInput.openKeyboard(wants); },
+    kroxWantsText: function (wants) {
+      KroxInput.openKeyboard(wants);
+      typing = wants;
+      updatePrompt();
+    },
+    kroxPrompt: function (what) {
+      waitingFor = what;
+      updatePrompt();
+    },
+    kroxMenuOpen: function (open) {
+      menuOpen = open;
+      menuButton.classList.toggle('open', open);
+      updateHint();
+      updatePrompt();
+    },
+    kroxToggleFullscreen: function () { toggleFullscreen(); },
     kroxFailed: fail,
     kroxWarn: function (text) { console.warn('krox: ' + text); },
+    // Text '': the storage works again.
     kroxStorageFailed: function (text) {
       storageProblem = text;
-      console.warn('krox: ' + text);
-      if (window.Module.kroxExitCode === undefined) show(text, true);
+      if (text) console.warn('krox: ' + text);
+      if (window.Module.kroxExitCode !== undefined) return;
+      if (text) show(text, true);
+      else if (window.Module.kroxRunning) message.hidden = true;
     }
   };
 
+  // A level set in the link (krox.html#levels=..., see level-link.js) is played
+  // instead of the player's; a broken or hostile one is refused with its reason.
+  var linked = KroxLevelLink.prepareGame(window.Module, language);
+  if (typeof linked === 'string') {
+    show(linked, true);
+    return;
+  }
+
   // A file that does not arrive (krox.data, krox.wasm) ends up here.
   window.addEventListener('error', function (e) {
-    var text = (e.message || 'an error in the page').replace(/^Uncaught (Error: )?/, '');
+    var text = (e.message || T('pageError')).replace(/^Uncaught (Error: )?/, '');
     var file = /krox(\.[0-9a-f]+)?\.(data|wasm)/.exec(text);
-    fail(file ? 'its file krox.' + file[2] + ' did not load (' + text + ').' : text);
+    fail(file ? T('fileDidNotLoad', 'krox.' + file[2]) + ' (' + text + ').' : text);
   });
   window.addEventListener('unhandledrejection', function (e) {
     fail(String(e.reason && e.reason.message || e.reason));
@@ -317,6 +406,6 @@
 
   var script = document.createElement('script');
   script.src = 'krox.js';
-  script.onerror = function () { fail('krox.js did not load.'); };
+  script.onerror = function () { fail(T('scriptDidNotLoad')); };
   document.body.appendChild(script);
 })();

@@ -81,7 +81,12 @@
     var width = canvas.getBoundingClientRect().width || 1;
     var length = Math.max(Math.abs(g.dx), Math.abs(g.dy)) / width;
     if (length < TAP) {
-      if (Date.now() - g.at <= TAP_MS) click(g.x, g.y);
+      if (Date.now() - g.at > TAP_MS) return;
+      // On the start screen and at "Game Over" or "Next Level" a tap is a key, which the
+      // game waits for (page.js says when): F1, whose scan code means nothing to the
+      // menu loop or the name's editor that read it next.
+      if (window.KroxInput.tapIsKey && window.KroxInput.tapIsKey()) press('F1', 'F1');
+      else click(g.x, g.y);
       return;
     }
     var two = g.fingers >= 2 || length >= TWO;

@@ -1,0 +1,53 @@
+// The port's German texts. Lines of the keys page hold at most 36 characters.
+#include "host/page/PortTexts.h"
+
+namespace krox::page {
+
+extern const PortTexts kPortTextsEnglish;
+
+namespace {
+
+const PortTexts kPortTextsGerman{
+    .title = "Krox",
+    .resume = "Weiter",
+    .screenshot = "Bildschirmfoto",
+    .fullscreen = "Vollbild",
+    .scaling = "Skalierung",
+    .volume = "Lautstärke",
+    .mute = "Stumm",
+    .language = "Sprache",
+    .startScreen = "Startbild",
+    .keys = "Tasten und Gesten",
+    .quit = "Beenden",
+    .on = "an",
+    .off = "aus",
+    .sharp = "scharf",
+    .nearest = "grob",
+    .languageName = "Deutsch",
+    .nextStart = "ab dem nächsten Start",
+    .keysTitle = "Tasten und Gesten",
+    .desktopKeys = {"F12          dieses Menü", "Druck, Umschalt+F12  Bildschirmfoto",
+                    "Pause        anhalten; Taste: weiter", "Strg+Alt+Auf/Ab  Lautstärke",
+                    "Strg+Alt+M   stumm", "F11, Alt+Enter  Vollbild"},
+    .touchKeys = {"Wischen      ein Feld springen", "Lang wischen zwei Felder springen",
+                  "Zwei Finger  zwei Felder springen", "Tippen       klicken",
+                  "Menü-Knopf   dieses Menü"},
+    .padKeys = {"Pad: Back+Start  dieses Menü"},
+    .keysBack = "Taste oder Tippen: zurück",
+    .paused = "Pause - jede Taste: weiter",
+    .pausedPage = "Pause",
+    .goingOn = "Weiter geht's",
+    .volumeIs = "Lautstärke %d %%",
+    .muted = "Ton aus",
+    .shotSaved = "Bildschirmfoto: %s",
+    .shotFailed = "Bildschirmfoto nicht gesichert: %s",
+    .settingsFailed = "Einstellungen nicht gesichert: %s",
+};
+
+}  // namespace
+
+const PortTexts& PortTextsOf(Language language) {
+  return language == Language::English ? kPortTextsEnglish : kPortTextsGerman;
+}
+
+}  // namespace krox::page
