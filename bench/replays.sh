@@ -71,3 +71,28 @@ printf '| --replay --verify of that game, whole process | %.3f s: %.0f x real ti
   "$verify" "$(echo "$gameSeconds / $verify" | bc -l)"
 printf '| catch-up of the hour (--replay, whole process) beside a plain start | %.3f s, %.3f s: %.0f ms more |\n' \
   "$catchUp" "$plain" "$(echo "($catchUp - $plain) * 1000" | bc -l)"
+
+# The desktop's resume of that hour: krox under Xvfb, started in a folder where the
+# hour is kept as a game the host ended, says how long its catch-up took before the
+# game went live.
+if [ -x "$bin/krox" ] && command -v Xvfb >/dev/null; then
+  "$bin/bench/bench-make_resume" "$work/hour.kxr" "$work/resume.kxr"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  DISPLAY=":$(head -1 "$work/display")"
+  export DISPLAY XDG_DATA_HOME="$work/xdg" XDG_CONFIG_HOME="$work/xdg"
+  caught=()
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/desk" && mkdir -p "$work/desk"
+    cp "$bin"/data/*.* "$work/desk/" && cp "$work/resume.kxr" "$work/desk/.krox-resume-0.kxr"
+    (cd "$work/desk" && exec "$bin/krox" --no-sound 2>"$work/desk.err") &
+    krox=$!
+    for _ in $(seq 300); do grep -q "caught up" "$work/desk.err" 2>/dev/null && break; sleep 0.05; done
+    kill -TERM $krox; wait $krox || true
+    caught+=("$(sed -n 's/.*caught up in \([0-9]*\) ms.*/\1/p' "$work/desk.err")")
+  done
+  printf '| the desktop'"'"'s catch-up of that hour on resume (window open to live, the time above a normal start) | %s ms |\n' \
+    "$(printf '%s\n' "${caught[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')"
+fi

@@ -145,6 +145,7 @@ void Machine::HostSave() {
 
 bool Machine::Post(const InputEvent& event) {
   if (event.kind != InputEvent::Kind::MouseMove && Halted()) return false;
+  if (hostInputClosed_.load(std::memory_order_relaxed)) return false;
   std::lock_guard lock(inboxMutex_);
   // Of moves in a row only the last one can be seen.
   if (event.kind == InputEvent::Kind::MouseMove && !inbox_.empty() &&

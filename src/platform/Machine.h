@@ -140,6 +140,9 @@ class Machine {
   // machine takes no keys and no buttons (the key that ends a pause is the host's),
   // only the pointer's place, so that it stands where the mouse is when it goes on.
   bool Post(const InputEvent& event);
+  // From now on no input of the host's reaches the machine (a replay shown: its
+  // record is all the input there is, also once it is over).
+  void CloseHostInput() { hostInputClosed_.store(true, std::memory_order_relaxed); }
   // Game thread: moves posted input into the keyboard buffer and the mouse driver
   // (through Apply, the one place where input reaches them), as a poll that
   // advances no time (FlushKeyboard's look).
@@ -231,6 +234,7 @@ class Machine {
   bool replayedFilesChanged_ = false;
   std::atomic<bool> halted_{false};
   std::atomic<bool> hostFilesChanged_{false};
+  std::atomic<bool> hostInputClosed_{false};
 
   std::mutex inboxMutex_;
   std::vector<InputEvent> inbox_;

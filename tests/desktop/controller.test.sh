@@ -77,7 +77,7 @@ wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc"
 
 # In English Back opens "File", with Alt-F.
-kroxArgs=(--lang en --test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
+kroxArgs=(--lang en --no-resume --test-virtual-pad "$work/pad" --test-input-log "$work/input.log")
 cd desk
 start_krox
 cd ..

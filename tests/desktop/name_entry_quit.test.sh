@@ -15,6 +15,8 @@ moving="rectangle 3,76 315,330 rectangle 150,61 315,75 rectangle 4,331 315,345"
 park="300 500"
 start_xvfb
 set -m
+# Each round starts afresh: the run that the last round's quit ended is not resumed.
+kroxArgs=(--no-resume)
 for how in close TERM; do
   start_krox
   wait_for_main_screen

@@ -15,6 +15,13 @@ printf 'wait 1500\nkey g\nwait 3000\nkey KP6\nwait 40000\n' |
   "$headless" --skip-intro --dir "$work/play" --record "$work/open.kxr" >/dev/null
 "$headless" --replay "$work/open.kxr" --end-shot "$work/open-end.png" >/dev/null
 before=$(sha256sum "$work"/play/* | sha256sum)
+# Keys to the window; one that went (krox ended) fails the test with what it said.
+press() {
+  xdotool key --window "$window" "$@" 2>/dev/null && return 0
+  kill -0 "$kroxPid" 2>/dev/null || fail "krox ended before the keys $*: $(cat "$work/krox.out")"
+  window=$(xdotool search --name '^Krox$' | head -1)
+  xdotool key --window "$window" "$@" || fail "the keys $* did not reach the window"
+}
 
 start_xvfb
 set -m
@@ -22,7 +29,7 @@ set -m
 # runner ends it.
 kroxArgs=(--replay "$work/quit.kxr")
 start_krox
-for _ in 1 2 3; do xdotool key --window "$window" Right; done
+for _ in 1 2 3; do press Right; done
 wait_krox
 [ "$rc" -eq 0 ] || fail "the replayed quit: exit $rc: $(cat "$work/krox.out")"
 want=$("$headless" --replay "$work/quit.kxr" --verify | sed -n 's/^verified: .*: display/display/p')
@@ -32,10 +39,12 @@ want=$("$headless" --replay "$work/quit.kxr" --verify | sed -n 's/^verified: .*:
 # 45 s: N skips unseen to the next game, and with none to its end.
 kroxArgs=(--replay "$work/open.kxr")
 start_krox
-xdotool key --window "$window" n
+press n
 wait_for_screen "$work/open-end.png" "rectangle 3,76 315,330 rectangle 160,331 315,345 rectangle 160,61 315,75" \
   "the window never showed where the record ends"
-xdotool key --window "$window" Escape
+# The window may go between Escape's press and its release: xdotool's word on the
+# release does not count, krox's exit does.
+xdotool key --window "$window" Escape 2>/dev/null || true
 wait_krox
 [ "$rc" -eq 0 ] || fail "leaving the replay: exit $rc: $(cat "$work/krox.out")"
 

@@ -124,7 +124,7 @@ test('the desktop page plays as krox-headless does', async (t) => {
     await waitForMatch(check, page, boardRef, "fullscreen: level 1's board", 5000, { masks: [], only: [0x55FFFF] });
     await page.keyboard.press('Escape');
     await waitForMatch(check, page, reloadRef, 'fullscreen: Esc gave the game up, back on the main screen', 5000);
-    await check(await page.evaluate(() => document.fullscreenElement !== null) && /hold Esc/.test(locked),
+    await check(await page.evaluate(() => document.fullscreenElement !== null) && /Esc lange halten|hold Esc/.test(locked),
                 `fullscreen: the page stays fullscreen after Esc, the hint says how to leave (${JSON.stringify(locked.split(' · ')[0])})`);
     await page.keyboard.press('F11');
     await page.waitForTimeout(500);

@@ -45,7 +45,7 @@ test('keys and clicks on a paused page are dropped', async (t) => {
 
     for (const [what, gap] of [['a while after them', 500], ['right after them', 0]]) {
       await page.keyboard.press('Pause');
-      await page.waitForFunction(() => document.getElementById('pause').textContent === 'Go on');
+      await page.waitForFunction(() => document.getElementById('pause').textContent === 'Weiter');
       await page.keyboard.press('g');
       await page.mouse.click(board.x, board.y);
       if (gap) await page.waitForTimeout(gap);

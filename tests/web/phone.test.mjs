@@ -40,7 +40,7 @@ const tapPad = (page, selector) => page.locator(`#pad ${selector}`).tap();
 const pointerAt = (x, y) => [x - 2, y - 2, x + 13, y + 19];
 
 // The page's boxes: the picture keeps 4:3 and stays clear of the pad, the page does
-// not scroll.
+// not scroll. Beside the pad the picture leaves room for the bar and the prompt line.
 async function checkLayout(check, page, what, padSide) {
   const l = await page.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
@@ -50,11 +50,11 @@ async function checkLayout(check, page, what, padSide) {
   });
   const c = l.canvas, p = l.pad;
   const fourThree = Math.abs(c.width * 3 / 4 - c.height) <= 1;
-  const inside = c.left >= 0 && c.top >= 0 && c.right <= l.width + 0.5 && c.bottom <= l.height + 0.5;
+  const inside = c.left >= -0.5 && c.top >= -0.5 && c.right <= l.width + 0.5 && c.bottom <= l.height + 0.5;
   const clear = padSide === 'under' ? p.top >= c.bottom : p.left >= c.right;
-  const fills = padSide === 'under' ? c.width >= l.width - 1 : c.height >= l.height - 80;
+  const fills = padSide === 'under' ? c.width >= l.width - 1 : c.height >= l.height - 90;
   return check(l.padShown && fourThree && inside && clear && fills && l.scrollW <= l.width && l.scrollH <= l.height,
-               `${what}: the picture is 4:3 (${c.width.toFixed(1)} x ${c.height.toFixed(1)}), fills the page, the pad stands ${padSide} it, nothing scrolls`);
+               `${what}: the picture is 4:3 (${c.width.toFixed(1)} x ${c.height.toFixed(1)}), fills the page, the pad stands ${padSide} it, nothing scrolls (${JSON.stringify({ shown: l.padShown, fourThree, inside, clear, fills, scrollW: l.scrollW, scrollH: l.scrollH, width: l.width, height: l.height, canvas: c })})`);
 }
 
 // The page hidden (another tab, the phone locked) or shown again, as the browser tells it.

@@ -162,7 +162,7 @@ test('the phone player is never lost', async (t) => {
     } else {
       await check(await waitPrompt(page, 'Spielfeld antippen oder G: Spiel beginnen', 15000), 'the prompt says how to start');
     }
-    const heights = await page.$$eval('#bar button', (bs) => bs.filter((b) => !b.hidden).map((b) => b.getBoundingClientRect().height));
+    const heights = await page.$$eval('#bar button', (bs) => bs.filter((b) => b.getClientRects().length > 0).map((b) => b.getBoundingClientRect().height));
     await check(heights.every((h) => h >= 44), `the bar's buttons are at least 44 px high (${heights.join(', ')})`);
 
     // The menu button opens the menu; a tap 3.5 mm (13 CSS px) beside a tile's middle

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -183,7 +184,7 @@ int RunDesktop(const DesktopOptions& options) {
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
   EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
-                 settings, settingsPath);
+                 settings, settingsWritable ? settingsPath : std::string());
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
@@ -191,6 +192,7 @@ int RunDesktop(const DesktopOptions& options) {
   machine.SetPacer(&pacer, 0);
   PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
   if (showing) {
+    machine.CloseHostInput();
     loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
       return playbackKeys.Handle(key);
     };
@@ -204,9 +206,16 @@ int RunDesktop(const DesktopOptions& options) {
   } else if (resume) {
     pacer.SetCatchingUp(true);
     if (sounding) audio.Hush(true);
-    catchUp.Start(machine, recorder, folder->dir, [&] {
+    const auto caughtUpFrom = std::chrono::steady_clock::now();
+    catchUp.Start(machine, recorder, folder->dir, [&, caughtUpFrom] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
+      const auto took = std::chrono::steady_clock::now() - caughtUpFrom;
+      std::fprintf(stderr,
+                   "krox: the game ended last time goes on (%.1f s of play caught up in %lld ms)\n",
+                   static_cast<double>(machine.NowUs()) / 1e6,
+                   static_cast<long long>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     });
   }
 

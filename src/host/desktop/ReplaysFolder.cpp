@@ -77,7 +77,9 @@ bool KeepRun(const std::string& folder, const replay::RunRecord& record, const G
   // Two runs that end in the same second: the second gets a number.
   for (int n = 2; fs::exists(path, ec) && n < 100; ++n) {
     path = folder + "/" + KeptName(record, notes, local);
-    path.insert(path.size() - 4, "." + std::to_string(n));
+    std::string number = ".";  // appended: gcc 12 warns falsely (-Wrestrict) on "." + string
+    number += std::to_string(n);
+    path.insert(path.size() - 4, number);
   }
   if (!replay::WriteReplayFile(path, record, &error)) return false;
   size_t plain = 0;

@@ -35,10 +35,19 @@ std::vector<std::string> GameLines(const GameNotes& notes) {
   std::vector<std::string> lines;
   int number = 0;
   for (const GameNote& game : notes.games) {
-    std::string line = "game " + std::to_string(++number) + ": level";
-    line += game.firstLevel == game.lastLevel || game.lastLevel == 0
-                ? " " + std::to_string(game.firstLevel)
-                : "s " + std::to_string(game.firstLevel) + "-" + std::to_string(game.lastLevel);
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on "text" + string.
+    std::string line = "game ";
+    line += std::to_string(++number);
+    line += ": level";
+    if (game.firstLevel == game.lastLevel || game.lastLevel == 0) {
+      line += ' ';
+      line += std::to_string(game.firstLevel);
+    } else {
+      line += "s ";
+      line += std::to_string(game.firstLevel);
+      line += '-';
+      line += std::to_string(game.lastLevel);
+    }
     if (!game.ended) {
       lines.push_back(line + ", not over");
       continue;
