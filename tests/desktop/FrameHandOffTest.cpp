@@ -44,13 +44,13 @@ TEST(FrameHandOff, EachStepMovesToItsState) {
     bool wanted;
   };
   const Case cases[] = {
-      {Step::Make, true, State::Wanted, true},  // shown here
+      {Step::Make, true, State::Wanted, true},          // shown here
       {Step::MakeRefused, false, State::Ready, false},  // the surface is being replaced
-      {Step::Answer, false, State::Ready, false},  // over the one not taken
+      {Step::Answer, false, State::Ready, false},       // over the one not taken
       {Step::Take, true, State::Showing, false},
       {Step::Answer, false, State::ReadyBehind, false},  // behind the one held
       {Step::Shown, false, State::ReadyWanted, true},
-      {Step::Make, false, State::Ready, false},  // over the waiting one, not here
+      {Step::Make, false, State::Ready, false},        // over the waiting one, not here
       {Step::Shown, false, State::ReadyWanted, true},  // the presenter's first ask
       {Step::Take, true, State::ShowingWanted, true},
       {Step::Make, false, State::ReadyBehind, false},  // not here: one is held

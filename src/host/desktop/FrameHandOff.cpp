@@ -5,9 +5,9 @@ namespace krox::desktop {
 
 void FrameHandOff::Enter(State state) {
   state_ = state;
-  wanted_.store(state == State::Wanted || state == State::ReadyWanted ||
-                    state == State::ShowingWanted,
-                std::memory_order_release);
+  wanted_.store(
+      state == State::Wanted || state == State::ReadyWanted || state == State::ShowingWanted,
+      std::memory_order_release);
 }
 
 bool FrameHandOff::Publish(bool answer) {
