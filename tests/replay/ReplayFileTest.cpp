@@ -1,5 +1,6 @@
 // The replay file's events survive writing and reading exactly: every kind, gaps that
-// are and are not whole polls, still counts and pointer moves either way; and a body
+// are and are not whole polls, still counts, pointer moves either way and the kept
+// bits of each check byte; and a body
 // of the first version, where each event is written whole, still reads.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -39,14 +40,16 @@ replay::RunRecord Record(std::vector<RunEvent> events) {
   return r;
 }
 
-void ExpectSame(const std::vector<RunEvent>& a, const std::vector<RunEvent>& b) {
+// `checkMask`: the bits of the check bytes the file keeps.
+void ExpectSame(const std::vector<RunEvent>& a, const std::vector<RunEvent>& b,
+                uint8_t checkMask = 0xFF) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(a[i].us, b[i].us);
     EXPECT_EQ(a[i].still, b[i].still);
     EXPECT_EQ(a[i].type, b[i].type);
-    EXPECT_EQ(a[i].check, b[i].check);
+    EXPECT_EQ(a[i].check & checkMask, b[i].check & checkMask);
     EXPECT_EQ(a[i].input.kind, b[i].input.kind);
     EXPECT_EQ(a[i].input.a, b[i].input.a);
     EXPECT_EQ(a[i].input.b, b[i].input.b);
@@ -80,7 +83,8 @@ TEST(ReplayFile, EveryEventReadsBackAtItsExactTime) {
   std::string error;
   const auto back = replay::DecodeReplay(replay::EncodeReplay(Record(kEvents)), &error);
   ASSERT_TRUE(back) << error;
-  ExpectSame(back->events, kEvents);
+  ExpectSame(back->events, kEvents, kCheckMask);
+  for (const RunEvent& e : back->events) EXPECT_EQ(e.check & ~kCheckMask, 0);
   EXPECT_EQ(back->final, Record(kEvents).final);
 }
 

@@ -149,6 +149,30 @@ void ReadValue(Reader& in, RunEvent& e, int64_t& mouseX, int64_t& mouseY) {
   }
 }
 
+// Version 2's checks: the kept bits of two check bytes a byte, the first in the low half.
+void WriteChecks(const std::vector<RunEvent>& events, Writer& out) {
+  int half = 0;
+  uint8_t pair = 0;
+  for (const RunEvent& e : events) {
+    if (!Checked(e)) continue;
+    pair |= static_cast<uint8_t>((e.check & kCheckMask) << (4 * half));
+    if (++half == 2) out.Byte(pair), pair = 0, half = 0;
+  }
+  if (half) out.Byte(pair);
+}
+
+void ReadChecks(Reader& in, std::vector<RunEvent>& events) {
+  int half = 0;
+  uint8_t pair = 0;
+  for (RunEvent& e : events) {
+    if (!Checked(e)) continue;
+    if (half == 0) pair = in.Byte();
+    e.check = (pair >> (4 * half)) & kCheckMask;
+    half ^= 1;
+  }
+  if (in.ok() && half && (pair >> 4)) in.Fail("an event is wrong");
+}
+
 // Version 1: each event whole, its time in µs since the one before.
 void DecodeWhole(Reader& in, std::vector<RunEvent>& events, uint64_t count, uint64_t& us) {
   int64_t mouseX = 0, mouseY = 0;
@@ -184,8 +208,7 @@ void DecodeStreams(Reader& in, std::vector<RunEvent>& events, uint64_t count, ui
   for (RunEvent& e : events) ReadStill(in, e);
   int64_t mouseX = 0, mouseY = 0;
   for (RunEvent& e : events) ReadValue(in, e, mouseX, mouseY);
-  for (RunEvent& e : events)
-    if (Checked(e)) e.check = in.Byte();
+  ReadChecks(in, events);
 }
 
 }  // namespace
@@ -202,8 +225,7 @@ void EncodeEvents(const std::vector<RunEvent>& events, Writer& out) {
     if (e.still) out.Varint(e.still);
   int mouseX = 0, mouseY = 0;
   for (const RunEvent& e : events) WriteValue(e, mouseX, mouseY, out);
-  for (const RunEvent& e : events)
-    if (Checked(e)) out.Byte(e.check);
+  WriteChecks(events, out);
 }
 
 void DecodeEvents(Reader& in, unsigned version, std::vector<RunEvent>& events, uint64_t& endUs) {
