@@ -1,6 +1,6 @@
 // The events of a replay body: version 1 writes each event whole; version 2 (what is
 // written now) writes them in separate streams (heads, times, poll counts, values,
-// check bytes), each far more alike within itself, so that zlib packs them tighter.
+// checks), each far more alike within itself, so that zlib packs them tighter.
 #pragma once
 #include <vector>
 
