@@ -96,7 +96,7 @@ void Machine::PlayDue(uint32_t still) {
     UpdateNextStop();
     switch (e.type) {
       case RunEvent::Type::Input:
-        if (e.input.kind != InputEvent::Kind::MouseMove && e.check != CheckByte() &&
+        if (e.input.kind != InputEvent::Kind::MouseMove && ((e.check ^ CheckByte()) & kCheckMask) &&
             !playbackDiverged) {
           playbackDiverged = index;
         }

@@ -39,6 +39,10 @@ struct RunEvent {
   // replay that reaches it in another state has left the recorded run there.
   uint8_t check = 0;
 };
+// The bits of the check byte a replay keeps and playback compares: four are enough
+// to find where a run left the recorded one within an event or two (the final
+// digests still catch everything), and halve what the checks cost in a replay.
+inline constexpr uint8_t kCheckMask = 0x0F;
 
 // Where the machine hands every event of the run (the recorder).
 class RunSink {

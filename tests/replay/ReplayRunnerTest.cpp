@@ -150,7 +150,7 @@ TEST_F(ReplayRunner, RefusesAReplayOfAnotherLevelSetNamingTheFile) {
 TEST_F(ReplayRunner, RefusesBrokenFilesWithExit65) {
   const auto good = ReadBytes(replayPath());
   auto withVersion = good;
-  withVersion[8] = 2;
+  withVersion[8] = replay::kReplayVersion + 1;
   auto cut = good;
   cut.resize(good.size() - 7);
   auto flipped = good;

@@ -12,109 +12,16 @@
 #include <iterator>
 
 #include "host/HostFiles.h"
+#include "host/replay/ByteCoding.h"
+#include "host/replay/EventStreams.h"
 #include "platform/DosHost.h"
 
 namespace krox::replay {
 namespace {
 
-// Event heads: the low three bits say what it is, then whether a count of polls
-// and a check byte follow.
-constexpr uint8_t kHeadStill = 0x08, kHeadCheck = 0x10, kHeadMore = 0x20;
-// With kHeadMore, the low bits say which of the rarer events it is.
-enum : uint8_t { kFilesChanged, kMouseCounts };
-enum : uint8_t {
-  kKey,
-  kKeypad,
-  kCtrlBreak,
-  kMouseMove,
-  kMouseButtons,
-  kHostQuit,
-  kHostSave,
-  kResumed
-};
-
 constexpr size_t kMaxPath = 260;
 constexpr size_t kMaxListing = 65536;
 constexpr size_t kMaxReads = 1u << 20;
-
-class Writer {
- public:
-  void Byte(uint8_t b) { out.push_back(b); }
-  void Varint(uint64_t v) {
-    while (v >= 0x80) {
-      Byte(static_cast<uint8_t>(v | 0x80));
-      v >>= 7;
-    }
-    Byte(static_cast<uint8_t>(v));
-  }
-  void Signed(int64_t v) {
-    Varint((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
-  }
-  void U64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void Bytes(const void* data, size_t size) {
-    Varint(size);
-    const auto* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
-  }
-  std::vector<uint8_t> out;
-};
-
-// Reads the body; the first fault sets `error` and makes every later read fail.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
-  bool ok() const { return error.empty(); }
-  bool Fail(const std::string& what) {
-    if (error.empty()) error = what;
-    return false;
-  }
-  uint8_t Byte() {
-    if (p_ == end_) return Fail("it ends early"), 0;
-    return *p_++;
-  }
-  uint64_t Varint() {
-    uint64_t v = 0;
-    for (int shift = 0; shift < 64; shift += 7) {
-      const uint8_t b = Byte();
-      if (!ok()) return 0;
-      v |= uint64_t{b & 0x7Fu} << shift;
-      if (!(b & 0x80)) return v;
-    }
-    return Fail("a number is too long"), 0;
-  }
-  int64_t Signed() {
-    const uint64_t v = Varint();
-    return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-  }
-  uint64_t U64() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= uint64_t{Byte()} << (8 * i);
-    return v;
-  }
-  // A count of things that take at least `each` bytes apiece, at most `limit`.
-  uint64_t Count(size_t each, uint64_t limit, const char* what) {
-    const uint64_t n = Varint();
-    if (ok() && (n > limit || n > Left() / each)) Fail(std::string("too many ") + what);
-    return ok() ? n : 0;
-  }
-  std::vector<uint8_t> Bytes(uint64_t limit) {
-    const uint64_t n = Varint();
-    if (!ok()) return {};
-    if (n > limit) return Fail("a file or name is too long"), std::vector<uint8_t>{};
-    if (n > Left()) return Fail("it ends early"), std::vector<uint8_t>{};
-    std::vector<uint8_t> bytes(p_, p_ + n);
-    p_ += n;
-    return bytes;
-  }
-  size_t Left() const { return static_cast<size_t>(end_ - p_); }
-  std::string error;
-
- private:
-  const uint8_t* p_;
-  const uint8_t* end_;
-};
 
 // A path of drive C: whose every part is an 8.3 name as DOS writes it: nothing in
 // a replay can name a place outside the folder it plays in.
@@ -161,52 +68,7 @@ void EncodeBody(const RunRecord& r, Writer& out) {
     out.U64(read.digest);
     if (!read.shipped) out.Bytes(read.content.data(), read.content.size());
   }
-  out.Varint(r.events.size());
-  uint64_t lastUs = 0;
-  int mouseX = 0, mouseY = 0;
-  for (const RunEvent& e : r.events) {
-    uint8_t head = 0;
-    bool check = false;
-    switch (e.type) {
-      case RunEvent::Type::HostQuit: head = kHostQuit; break;
-      case RunEvent::Type::HostSave: head = kHostSave; break;
-      case RunEvent::Type::Resumed: head = kResumed; break;
-      case RunEvent::Type::FilesChanged: head = kHeadMore | kFilesChanged; break;
-      case RunEvent::Type::MouseCounts: head = kHeadMore | kMouseCounts; break;
-      case RunEvent::Type::Input:
-        head = static_cast<uint8_t>(e.input.kind);
-        check = e.input.kind != InputEvent::Kind::MouseMove;
-        break;
-    }
-    if (e.still) head |= kHeadStill;
-    if (check) head |= kHeadCheck;
-    out.Byte(head);
-    out.Varint(e.us - lastUs);
-    lastUs = e.us;
-    if (e.still) out.Varint(e.still);
-    if (e.type == RunEvent::Type::MouseCounts) {
-      out.Byte(static_cast<uint8_t>(e.input.a));
-      out.Byte(static_cast<uint8_t>(e.input.b));
-    }
-    if (e.type == RunEvent::Type::Input) {
-      switch (e.input.kind) {
-        case InputEvent::Kind::Key:
-          out.Byte(e.input.key.ascii);
-          out.Byte(e.input.key.scan);
-          break;
-        case InputEvent::Kind::Keypad: out.Byte(static_cast<uint8_t>(e.input.a)); break;
-        case InputEvent::Kind::CtrlBreak: break;
-        case InputEvent::Kind::MouseMove:
-          out.Signed(e.input.a - mouseX);
-          out.Signed(e.input.b - mouseY);
-          mouseX = e.input.a;
-          mouseY = e.input.b;
-          break;
-        case InputEvent::Kind::MouseButtons: out.Byte(static_cast<uint8_t>(e.input.a)); break;
-      }
-    }
-    if (check) out.Byte(e.check);
-  }
+  EncodeEvents(r.events, out);
   out.Byte(r.final.has_value());
   if (r.final) {
     const FinalState& f = *r.final;
@@ -217,7 +79,7 @@ void EncodeBody(const RunRecord& r, Writer& out) {
   }
 }
 
-void DecodeBody(Reader& in, RunRecord& r) {
+void DecodeBody(Reader& in, unsigned version, RunRecord& r) {
   MachineConfig& c = r.config;
   c.adapter = in.Byte();
   const uint8_t flags = in.Byte();
@@ -266,86 +128,8 @@ void DecodeBody(Reader& in, RunRecord& r) {
     if (!read.shipped) read.content = in.Bytes(kMaxRecordedFile);
     r.reads.push_back(std::move(read));
   }
-  const uint64_t events = in.Count(2, UINT32_MAX, "events");
-  r.events.reserve(events);
   uint64_t us = 0;
-  int64_t mouseX = 0, mouseY = 0;
-  for (uint64_t i = 0; i < events && in.ok(); ++i) {
-    RunEvent e;
-    const uint8_t head = in.Byte();
-    const uint64_t delta = in.Varint();
-    if (!in.ok()) return;
-    if (head & ~(kHeadStill | kHeadCheck | kHeadMore | 7) || delta > (uint64_t{1} << 50) - us ||
-        ((head & kHeadMore) && ((head & 7) > kMouseCounts || (head & kHeadCheck)))) {
-      in.Fail("an event is wrong");
-      return;
-    }
-    us += delta;
-    e.us = us;
-    if (head & kHeadStill) {
-      const uint64_t still = in.Varint();
-      if (still == 0 || still > UINT32_MAX) in.Fail("an event is wrong");
-      e.still = static_cast<uint32_t>(still);
-    }
-    const uint8_t kind = head & 7;
-    bool check = false;
-    if (head & kHeadMore) {
-      e.type = kind == kFilesChanged ? RunEvent::Type::FilesChanged : RunEvent::Type::MouseCounts;
-      if (e.type == RunEvent::Type::MouseCounts) {
-        e.input.kind = InputEvent::Kind::MouseButtons;
-        e.input.a = in.Byte();
-        e.input.b = in.Byte();
-        if (e.input.a > 7 || e.input.b > 7) in.Fail("an event is wrong");
-      }
-      r.events.push_back(e);
-      continue;
-    }
-    switch (kind) {
-      case kHostQuit: e.type = RunEvent::Type::HostQuit; break;
-      case kHostSave: e.type = RunEvent::Type::HostSave; break;
-      case kResumed: e.type = RunEvent::Type::Resumed; break;
-      default:
-        e.input.kind = static_cast<InputEvent::Kind>(kind);
-        check = e.input.kind != InputEvent::Kind::MouseMove;
-        break;
-    }
-    if (static_cast<bool>(head & kHeadCheck) != check) in.Fail("an event is wrong");
-    if (e.type == RunEvent::Type::Input) {
-      switch (e.input.kind) {
-        case InputEvent::Kind::Key:
-          e.input.key.ascii = in.Byte();
-          e.input.key.scan = in.Byte();
-          break;
-        case InputEvent::Kind::Keypad:
-          e.input.a = in.Byte();
-          if (e.input.a > 9) in.Fail("an event is wrong");
-          break;
-        case InputEvent::Kind::CtrlBreak: break;
-        case InputEvent::Kind::MouseMove: {
-          const int64_t dx = in.Signed(), dy = in.Signed();
-          if (dx > 1 << 20 || dx < -(1 << 20) || dy > 1 << 20 || dy < -(1 << 20)) {
-            in.Fail("an event is wrong");
-            return;
-          }
-          mouseX += dx;
-          mouseY += dy;
-          if (mouseX > 1 << 20 || mouseX < -(1 << 20) || mouseY > 1 << 20 || mouseY < -(1 << 20)) {
-            in.Fail("an event is wrong");
-            return;
-          }
-          e.input.a = static_cast<int>(mouseX);
-          e.input.b = static_cast<int>(mouseY);
-          break;
-        }
-        case InputEvent::Kind::MouseButtons:
-          e.input.a = in.Byte();
-          if (e.input.a > 7) in.Fail("an event is wrong");
-          break;
-      }
-    }
-    if (check) e.check = in.Byte();
-    r.events.push_back(e);
-  }
+  DecodeEvents(in, version, r.events, us);
   const uint8_t hasFinal = in.Byte();
   if (!in.ok()) return;
   if (hasFinal > 1) {
@@ -451,7 +235,7 @@ std::optional<RunRecord> DecodeReplay(const std::vector<uint8_t>& bytes, std::st
   }
   Reader in(body.data(), body.size());
   RunRecord record;
-  DecodeBody(in, record);
+  DecodeBody(in, version, record);
   if (!in.ok()) return fail("malformed: " + in.error);
   return record;
 }

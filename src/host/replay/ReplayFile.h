@@ -12,7 +12,7 @@
 namespace krox::replay {
 
 inline constexpr char kReplayMagic[8] = {'K', 'R', 'O', 'X', 'R', 'U', 'N', '\x1a'};
-inline constexpr uint16_t kReplayVersion = 1;
+inline constexpr uint16_t kReplayVersion = 2;  // 1: events whole; 2: events in streams (still read)
 inline constexpr size_t kHeaderBytes = 16;
 // The largest replay file read, and the largest record it may unpack to.
 inline constexpr uint64_t kMaxReplayFileBytes = 32u << 20;
