@@ -63,7 +63,7 @@ const std::vector<RunEvent> kEvents = [] {
   key.key.ascii = 'g';
   key.key.scan = 0x22;
   return std::vector<RunEvent>{
-      Event(0, RunEvent::Type::Input, key, 0, 0xA5),                    // at the very start
+      Event(0, RunEvent::Type::Input, key, 0, 0xA5),  // at the very start
       Event(250, RunEvent::Type::Input, Input(InputEvent::Kind::Keypad, 7), 0, 1),
       Event(250, RunEvent::Type::Input, Input(InputEvent::Kind::Keypad, 9), 3, 2),  // same time
       Event(251, RunEvent::Type::Input, Input(InputEvent::Kind::MouseMove, 639, 349)),
@@ -90,6 +90,8 @@ TEST(ReplayFile, EveryEventReadsBackAtItsExactTime) {
 
 // A version-1 file by hand: an empty machine, no files, two events written whole.
 TEST(ReplayFile, AFirstVersionFileStillReads) {
+  // One field of the file a row.
+  // clang-format off
   const std::vector<uint8_t> body = {
       0x04, 0x01, 0x00, 0x80, 0xA8, 0x03, 0x01,  // VGA, mouse, German, 12:00, menu
       0x00, 0x00,                                // no listing, no reads
@@ -97,6 +99,7 @@ TEST(ReplayFile, AFirstVersionFileStillReads) {
       0x11, 0xFB, 0x01, 0x05, 0x42,              // keypad 5 at 251 µs, check 42h
       0x03, 0x80, 0x01, 0x04, 0x03,              // mouse by 2,-2 128 µs later
       0x00};                                     // no final state
+  // clang-format on
   uLongf packed = compressBound(static_cast<uLong>(body.size()));
   std::vector<uint8_t> file(replay::kHeaderBytes + packed);
   std::copy(std::begin(replay::kReplayMagic), std::end(replay::kReplayMagic), file.begin());

@@ -11,7 +11,16 @@ namespace {
 constexpr uint8_t kHeadStill = 0x08, kHeadCheck = 0x10, kHeadMore = 0x20;
 // With kHeadMore, the low bits say which of the rarer events it is.
 enum : uint8_t { kFilesChanged, kMouseCounts };
-enum : uint8_t { kKey, kKeypad, kCtrlBreak, kMouseMove, kMouseButtons, kHostQuit, kHostSave, kResumed };
+enum : uint8_t {
+  kKey,
+  kKeypad,
+  kCtrlBreak,
+  kMouseMove,
+  kMouseButtons,
+  kHostQuit,
+  kHostSave,
+  kResumed
+};
 
 constexpr uint64_t kLatestUs = uint64_t{1} << 50;
 constexpr int64_t kFarthest = 1 << 20;  // the mouse's farthest coordinate either way
