@@ -19,6 +19,7 @@
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
 #include "host/web/WebPort.h"
+#include "host/web/WebRuns.h"
 #include "host/web/WebScreen.h"
 
 namespace {
@@ -34,6 +35,9 @@ EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
+EM_JS(void, krox_page_not_resumed, (const char* why), {
+  if (Module.kroxNotResumed) Module.kroxNotResumed(UTF8ToString(why));
+});
 // clang-format on
 // Copies the value of the page address's key (?adapter=ega) into `out`, "" for a key
 // without one (?skip-intro), cut to `size` - 1 bytes; 0 when the address lacks it.
@@ -110,10 +114,18 @@ int RunPage() {
     config.startLevel = static_cast<uint8_t>(std::clamp(krox_page_start_level(), 0, 255));
     config.oneGame = krox_page_one_game() != 0;
   }
+  // A game that the page's end cut off last time on this site goes on, unless it
+  // cannot be replayed exactly (then the game starts afresh and the page says why).
+  // A guest's visit (a level set handed to the page) keeps and takes up nothing.
+  PageCatchUp catchUp;
+  const bool resuming = !levelSet && !options.noResume && catchUp.Claim();
+  if (resuming) config = catchUp.record().config;  // the machine the game was played on
   Machine machine(config);
-  machine.dos.Mount('C', "/krox");
+  machine.dos.Mount('C', resuming ? catchUp.folder() : kPlayDir);
   if (levelSet) machine.dos.Mount('L', "/krox-levels", true);
   machine.dos.SetCurrentDrive('C');
+  // Every run is recorded.
+  replay::RunRecorder recorder(machine, kShippedDir, resuming ? &catchUp.record().listing : nullptr);
 
   WebInput input(machine);
   WebScreen screen;
@@ -123,6 +135,9 @@ int RunPage() {
   WebPacer pacer(machine, input, screen);
   port.SetEndHalt([&pacer] { pacer.EndHalt(); });
   machine.SetPacer(&pacer, 0);
+  // Each save of the hidden page keeps the run where it stands, to resume it.
+  if (!levelSet) pacer.SetAfterSave([&recorder] { KeepOrDropResume(recorder.record()); });
+  if (resuming) catchUp.Start(machine, recorder, pacer);
   runningPacer = &pacer;
   runningMachine = &machine;
   WebAudio audio(machine.audio, [&pacer] { return pacer.AudioNowUs(); });
@@ -136,6 +151,7 @@ int RunPage() {
   }
   SDL_StartTextInput();
   krox_page_started();
+  if (!catchUp.why().empty()) krox_page_not_resumed(catchUp.why().c_str());
 
   int exitCode = 1;
   try {
@@ -146,6 +162,9 @@ int RunPage() {
   runningPacer = nullptr;
   runningMachine = nullptr;
   runningPort = nullptr;
+  recorder.Finish(exitCode);
+  // The program ended by itself (the player's own ending): nothing to resume.
+  if (!levelSet) DropResume();
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);

@@ -375,6 +375,10 @@
     },
     kroxToggleFullscreen: function () { toggleFullscreen(); },
     kroxFailed: fail,
+    // A game that the page's end cut off last time goes on (after its catch-up), or
+    // cannot go on exactly: the message line says why.
+    kroxResumed: function (playSeconds, ms) { window.Module.kroxCaughtUp = { playSeconds: playSeconds, ms: ms }; },
+    kroxNotResumed: function (why) { show(T('notResumed', why), true); },
     kroxWarn: function (text) { console.warn('krox: ' + text); },
     // Text '': the storage works again.
     kroxStorageFailed: function (text) {
