@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { canvasShot, checker, headlessShot, nativeDir, startWeb, waitForMatch, waitForStart, webDir, work } from './harness.mjs';
-import { EMPTY_TABLE, FILE_MODE, TEN, enterName, inNameEntry, plant, playFolderTopTen, playToNameEntry } from './tabs.mjs';
+import { EMPTY_TABLE, FILE_MODE, TEN, enterName, inNameEntry, plant, playFolderTopTen, playToNameEntry, setHidden } from './tabs.mjs';
 
 // A configuration that starts at level 2 (the score file and the level set as shipped).
 function levelTwoConfig() {
@@ -81,6 +81,7 @@ test('a game cut off by a reload or a closed page goes on where it stood', async
     const afterReload = endShot('reloaded', Object.values(kept)[0]);
     await waitForMatch(check, page, afterReload, 'the reloaded page: the board and score of the kept run', 5000);
     await waitForMatch(check, page, jumped, 'the reloaded page: the board and score before the reload', 1000);
+    await canvasShot(page, 'resumed.png');
     await check(caughtUp.playSeconds >= 1, `the catch-up played the run (${JSON.stringify(caughtUp)})`);
 
     // Closed and opened again: the same.
@@ -107,7 +108,7 @@ test('a game cut off by a reload or a closed page goes on where it stood', async
   }
 });
 
-test('a result entered after a resume is in the top ten once; the player\'s own end keeps nothing', async (t) => {
+test('a result entered after a resume is in the top ten once; a run back in the menu keeps nothing', async (t) => {
   const check = checker(t);
   const web = await startWeb();
   try {
@@ -127,16 +128,19 @@ test('a result entered after a resume is in the top ten once; the player\'s own 
     }
     await enterName(page, 'Anna');
     const annas = (table) => table.filter(([name, score]) => name === 'Anna' && score === 10).length;
-    let table = await playFolderTopTen(page);
-    for (const end = Date.now() + 5000; annas(table) === 0 && Date.now() < end; table = await playFolderTopTen(page))
-      await page.waitForTimeout(100);  // the program saves the table once the name is in
-    await check(annas(table) === 1, `the result is in the top ten once (${JSON.stringify(table)})`);
+    // The table is written at the next save: the page hidden.
+    await setHidden(page, true);
+    const tens = (table) => table.filter(([, score]) => score === 10);
+    const table = await playFolderTopTen(page);
+    await check(annas(table) === 1 && tens(table).length === 1, `the result is in the top ten once (${JSON.stringify(table)})`);
+    await setHidden(page, false);
     // Back in the menu, the next load resumes nothing, and the table still holds it once.
     await page.reload();
     await waitForStart(page);
     await page.waitForTimeout(500);
     await check(!(await page.evaluate(() => window.Module.kroxCaughtUp)), 'a run in the menu is not resumed');
-    await check(annas(await playFolderTopTen(page)) === 1, 'after another load the result is in the top ten once');
+    const loaded = await playFolderTopTen(page);
+    await check(annas(loaded) === 1 && tens(loaded).length === 1, `after another load the result is in the top ten once (${JSON.stringify(loaded)})`);
     await check(Object.keys(await keptRuns(page)).length === 0, 'no run kept from the menu');
     assert.deepEqual(problems, []);
   } finally {
