@@ -165,6 +165,7 @@ int RunPage() {
   recorder.Finish(exitCode);
   // The program ended by itself (the player's own ending): nothing to resume.
   if (!levelSet) DropResume();
+  OfferRecord(recorder.record());
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);

@@ -27,6 +27,10 @@ EM_JS(void, krox_take_run, (uint8_t* out), {
   HEAPU8.set(Module.kroxClaimedRun, out);
   Module.kroxClaimedRun = null;
 });
+// The whole record of a run that has ended, for the page to offer as a replay file.
+EM_JS(void, krox_page_run_record, (const uint8_t* bytes, int size), {
+  if (Module.kroxRunRecord) Module.kroxRunRecord(HEAPU8.slice(bytes, bytes + size));
+});
 EM_JS(void, krox_page_resumed, (double playSeconds, double ms), {
   if (Module.kroxResumed) Module.kroxResumed(playSeconds, ms);
 });
@@ -62,6 +66,11 @@ void KeepOrDropResume(const replay::RunRecord& sofar) {
 }
 
 void DropResume() { krox_keep_run(nullptr, 0); }
+
+void OfferRecord(const replay::RunRecord& record) {
+  const std::vector<uint8_t> bytes = replay::EncodeReplay(record);
+  krox_page_run_record(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 bool PageCatchUp::Claim() {
   const int size = krox_claim_run();

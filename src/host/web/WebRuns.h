@@ -25,6 +25,8 @@ std::optional<replay::RunRecord> PageResumeRecordOf(const replay::RunRecord& rec
 // stands elsewhere), and drops it when the program has ended by itself.
 void KeepOrDropResume(const replay::RunRecord& sofar);
 void DropResume();
+// Hands the page the record of a run that has ended (a replay file to save).
+void OfferRecord(const replay::RunRecord& record);
 
 // A resumed run's catch-up, from the claim of the kept run to the moment it goes live.
 class PageCatchUp {

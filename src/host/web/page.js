@@ -353,6 +353,16 @@
       show((said ? said + ' — ' : '') + T('ended'), code !== 0 || said !== '');
       message.appendChild(document.createTextNode(' '));
       message.appendChild(againButton);
+      if (window.Module.kroxReplay) {
+        // The run's replay file (krox-headless --replay, krox --replay play it).
+        var link = document.createElement('a');
+        link.id = 'replay';
+        link.textContent = T('saveReplay');
+        link.href = URL.createObjectURL(new Blob([window.Module.kroxReplay], { type: 'application/octet-stream' }));
+        link.download = 'krox-' + new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-') + '.kxr';
+        message.appendChild(document.createTextNode(' '));
+        message.appendChild(link);
+      }
       againButton.hidden = false;
       againButton.focus({ preventScroll: true });
       updatePrompt();
@@ -379,6 +389,8 @@
     // cannot go on exactly: the message line says why.
     kroxResumed: function (playSeconds, ms) { window.Module.kroxCaughtUp = { playSeconds: playSeconds, ms: ms }; },
     kroxNotResumed: function (why) { show(T('notResumed', why), true); },
+    // The record of the run that has just ended (before kroxEnded).
+    kroxRunRecord: function (bytes) { window.Module.kroxReplay = bytes; },
     kroxWarn: function (text) { console.warn('krox: ' + text); },
     // Text '': the storage works again.
     kroxStorageFailed: function (text) {
