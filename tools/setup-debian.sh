@@ -11,6 +11,8 @@ packages=(
   libgtest-dev
   hershey-fonts-data console-setup-linux
   strace xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick libx11-dev libxtst-dev openbox
+  # A Wayland compositor for the desktop's Wayland test (its output a window on Xvfb).
+  weston
   # The Debian package: cpack finds the programs with file and their libraries with
   # dpkg-shlibdeps (dpkg-dev, below); its test validates the desktop entry, the
   # AppStream metainfo and the man pages, and lets lintian judge the package.

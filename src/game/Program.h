@@ -52,7 +52,8 @@ inline constexpr size_t kScoreFileBytes = 10 * kTopTenRecordSize;  // a score fi
 // The merge of two copies of one score file, as a save merges a file that another
 // instance changed: the results that `mine` holds beyond `base` (the file as `mine`'s
 // writer last found it; empty: the default table) go into `stored` by the ranking of
-// Program::InsertEntry, in the order `mine` ranks them. All three hold ten records.
+// Program::InsertEntry, in the order `mine` ranks them; a record of `base` renamed in
+// `mine` (the same score) is renamed in `stored`. All three hold ten records.
 std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
                                      const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored);

@@ -41,26 +41,44 @@ void Program::SetDefaultTopTen() {
 std::vector<uint8_t> MergeScoreFiles(const std::vector<uint8_t>& base,
                                      const std::vector<uint8_t>& mine,
                                      const std::vector<uint8_t>& stored) {
-  // The records of `base`, each to be matched once by an equal record of `mine`.
-  std::vector<std::array<uint8_t, kTopTenRecordSize>> unmatched;
+  using Record = std::array<uint8_t, kTopTenRecordSize>;
+  // The records of `base` that `mine` lacks (each matched once), and those of `mine`
+  // that `base` lacks: the new results, in the order `mine` ranks them. A new result
+  // ranks below equal ones that it found, so equal new results stand in the order
+  // they were played, as the desktop's merge inserts them.
+  std::vector<Record> gone, added;
   for (size_t k = 0; k < 10; ++k) {
-    if (base.size() >= kScoreFileBytes) {
-      unmatched.push_back(Encode(Decode(RecordAt(base, k))));
+    gone.push_back(base.size() >= kScoreFileBytes
+                       ? Encode(Decode(RecordAt(base, k)))
+                       : Encode({kDefaultName, static_cast<uint16_t>(10 - k)}));
+  }
+  for (size_t k = 0; k < 10; ++k) {
+    const Record record = Encode(Decode(RecordAt(mine, k)));
+    const auto known = std::find(gone.begin(), gone.end(), record);
+    if (known != gone.end()) {
+      gone.erase(known);
     } else {
-      unmatched.push_back(Encode({kDefaultName, static_cast<uint16_t>(10 - k)}));
+      added.push_back(record);
     }
   }
   std::array<TopTenEntry, 10> table{};
   for (size_t k = 0; k < table.size(); ++k) table[k] = Decode(RecordAt(stored, k));
-  // A new result ranks below equal ones that it found, so `mine` lists equal new
-  // results in the order they were played, as the desktop's merge inserts them.
-  for (size_t k = 0; k < 10; ++k) {
-    const auto record = Encode(Decode(RecordAt(mine, k)));
-    const auto known = std::find(unmatched.begin(), unmatched.end(), record);
-    if (known != unmatched.end()) {
-      unmatched.erase(known);
+  for (const Record& record : added) {
+    const TopTenEntry entry = Decode(record);
+    // A record gone with the same score was renamed (a save during the name entry,
+    // then the rest of the name): a record that a new result pushed out scores less.
+    const auto renamed = std::find_if(
+        gone.begin(), gone.end(), [&](const Record& r) { return Decode(r).score == entry.score; });
+    const auto there = renamed == gone.end()
+                           ? table.end()
+                           : std::find_if(table.begin(), table.end(), [&](const TopTenEntry& t) {
+                               return Encode(t) == *renamed;
+                             });
+    if (there != table.end()) {
+      there->name = entry.name;
+      gone.erase(renamed);
     } else {
-      Program::InsertEntry(table, Decode(record));
+      Program::InsertEntry(table, entry);
     }
   }
   std::vector<uint8_t> bytes;

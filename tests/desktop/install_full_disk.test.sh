@@ -28,7 +28,9 @@ run_krox() {
   wait_krox
 }
 
-fill
+# Room for the folder and a file or two, not for all the shipped files.
+avail=$(df -k --output=avail "$XDG_DATA_HOME" | tail -1)
+dd if=/dev/zero of="$XDG_DATA_HOME/FILL" bs=1k count=$((avail - 40)) 2>/dev/null
 run_krox
 [ "$rc" != 0 ] || fail "a first start on a full disk ended with 0"
 grep -q "cannot make the play folder $XDG_DATA_HOME/krox: .*No space left on device" krox.out ||

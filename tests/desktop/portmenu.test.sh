@@ -54,8 +54,9 @@ crop m2.png "$zeit" z2.png
 same z1.png z2.png || fail "the countdown went on while the menu was open"
 [ ! -s input.log ] || fail "keys in the menu reached the game: $(cat input.log)"
 
-# Screenshot (the second row): the file, the message naming it, no menu in the file.
-xdotool key Down Return
+# Screenshot (the third row, under Continue and Replays): the file, the message naming
+# it, no menu in the file.
+xdotool key Down Down Return
 wait_shots 1
 shot=$(sed -n 's/^krox: screenshot //p' krox.out | tail -1)
 [ "$(identify -format %wx%h "$shot")" = 1280x960 ] || fail "the screenshot is not 1280x960"
@@ -81,22 +82,22 @@ same z2.png z3.png && fail "the countdown did not go on after the menu closed"
 xdotool key shift+F12
 wait_shots 2
 
-# Volume (row 5) down twice, then Esc.
-xdotool key F12 Down Down Down Down Left Left
+# Volume (row 6) down twice, then Esc.
+xdotool key F12 Down Down Down Down Down Left Left
 sleep 0.3
 keep volume-de.png
 xdotool key Escape
 sleep 0.3
 
-# Fullscreen (row 3) covers the Xvfb screen, and again goes back.
-xdotool key F12 Down Down Return
+# Fullscreen (row 4) covers the Xvfb screen, and again goes back.
+xdotool key F12 Down Down Down Return
 wait_until "Fullscreen: the window did not fill the screen" has_size 1280x1024
 xdotool key Return
 wait_until "Fullscreen: the window did not come back" has_size 1280x960
 xdotool key Escape
 
-# Language (row 7) and Start screen (row 8), for the next start.
-xdotool key F12 Down Down Down Down Down Down Return Down Return
+# Language (row 8) and Start screen (row 9), for the next start.
+xdotool key F12 Down Down Down Down Down Down Down Return Down Return
 sleep 0.3
 keep next-start-de.png
 xdotool key Escape
@@ -110,7 +111,7 @@ grep -qx 'start-screen=0' "$ini" || fail "the start screen's choice is not in kr
 page_shot open0.png
 xdotool key F12
 sleep 0.3
-xdotool mousemove --window "$window" 460 307 click 1
+xdotool mousemove --window "$window" 460 288 click 1
 sleep 0.5
 page_shot open1.png
 crop open0.png 200x150+220+100 o0.png
@@ -140,10 +141,10 @@ wait_krox
 [ "$rc" = 0 ] || fail "exit $rc: $(cat krox.out)"
 grep -qx 'volume=80' "$ini" || fail "the volume is not remembered: $(cat "$ini")"
 
-# The next start is English and leaves the start screen out (KROX_SKIP_INTRO unset).
+# The next start is English and leaves the start screen out (no --skip-intro given).
 cd desk
 kroxArgs=(--size 1280x960)
-start_krox KROX_SKIP_INTRO=
+kroxIntro=1 start_krox
 cd ..
 sleep 1.5
 xdotool key F12
@@ -157,6 +158,20 @@ crop en-ref.png 640x12+0+0 bar-ref.png
 n=$(changed bar.png bar-ref.png)
 [ "$n" -lt 50 ] || fail "the next start is not English and without the start screen ($n pixels)"
 xdotool key Escape
+# Replays (row 2): the first run is kept; Enter shows it in a window of its own.
+xdotool key F12 Down Return
+sleep 0.4
+keep replays-en.png
+xdotool key Return
+watcher=""
+for _ in $(seq 50); do
+  watcher=$(xdotool search --name '^Krox$' 2>/dev/null | grep -vx "$window" | head -1 || true)
+  [ -n "$watcher" ] && break
+  sleep 0.1
+done
+[ -n "$watcher" ] || fail "Enter on a kept replay opened no window of its own"
+# (Esc leaves it; a short record may have ended and closed its window already.)
+xdotool key --window "$watcher" Escape 2>/dev/null || true
 close_window "$window"
 wait_krox
 echo "portmenu: ok"

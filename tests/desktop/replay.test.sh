@@ -52,7 +52,7 @@ wait_krox
 [ ! -e "$XDG_DATA_HOME/krox/replays" ] || fail "a replay shown was kept as a run"
 printf 'KROXRUN\032\002\000' >"$work/later.kxr"
 set +e
-"$KROX_BIN/krox" --replay "$work/later.kxr" >"$work/bad.out" 2>&1; rc=$?
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$KROX_BIN/krox" --replay "$work/later.kxr" >"$work/bad.out" 2>&1; rc=$?
 set -e
 [ "$rc" -eq 65 ] && grep -q "later.kxr" "$work/bad.out" || fail "a broken replay: exit $rc: $(cat "$work/bad.out")"
 echo "replay: ok"

@@ -30,12 +30,12 @@ need() {
 headless="$KROX_BIN/krox-headless"
 need Xvfb xdotool
 
-# Starts Xvfb with a screen of the size given (default 1280x1024) on a free display
-# and exports DISPLAY. -noreset: a server resets when its last client leaves, and a
+# Starts Xvfb with a screen of the size and depth given (default 1280x1024, 24) on a
+# free display and exports DISPLAY. -noreset: a server resets when its last client leaves, and a
 # client connecting just then (krox, while xdotool looks for its window) is refused.
 start_xvfb() {
   local fdFile="$work/display"
-  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1280x1024}x${2:-24}" -nolisten tcp 3>"$fdFile" 2>"$work/xvfb.log" &
   xvfbPid=$!
   for _ in $(seq 100); do
     [ -s "$fdFile" ] && break
@@ -141,12 +141,14 @@ page_shot() {
 }
 
 # Number of differing pixels of two page shots, with the areas drawn by the -draw
-# primitives of $3 blanked in both.
+# primitives of $3 blanked in both; colours count as the same within shotFuzz (a
+# percentage: a screen of fewer bits per colour rounds the page's colours).
+shotFuzz=0
 differing() {
   local n
   convert "$1" -fill black -draw "$3" "$work/a.png"
   convert "$2" -fill black -draw "$3" "$work/b.png"
-  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
+  n=$(compare -fuzz "$shotFuzz%" -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
   [[ "$n" =~ ^[0-9]+$ ]] || fail "compare: $n"
   echo "$n"
 }

@@ -94,6 +94,10 @@ TEST(MergeScoreFiles, PutsTheResultsAddedToTheBaseIntoTheStoredFileByTheGamesRan
        Of({{"Bert", 20}, {"Anna", 10}}), Of({{"Bert", 20}, {"Anna", 10}, {"Anna", 10}})},
       {"nothing new leaves the stored file as it is", Of({{"Anna", 10}}), Of({{"Anna", 10}}),
        Of({{"Bert", 20}, {"Anna", 10}}), Of({{"Bert", 20}, {"Anna", 10}})},
+      // The first save during the name entry, the second when the name was done.
+      {"a name completed after a save renames its entry", Of({{"Ann", 10}, {"Old", 7}}),
+       Of({{"Anna", 10}, {"Old", 7}}), Of({{"Bert", 20}, {"Ann", 10}, {"Old", 7}}),
+       Of({{"Bert", 20}, {"Anna", 10}, {"Old", 7}})},
       {"a result below ten better ones stays out", Of({}), Of({{"Low", 1}}),
        Table(10, {"High", 50}), Table(10, {"High", 50})},
   };

@@ -32,6 +32,7 @@ PortState Phone(Language language = Language::English) {
 PortAction ActionOf(Row row) {
   switch (row) {
     case Row::Resume: return PortAction::Close;
+    case Row::Replays: return PortAction::ListReplays;
     case Row::Screenshot: return PortAction::Screenshot;
     case Row::Fullscreen: return PortAction::ToggleFullscreen;
     case Row::Scaling: return PortAction::ToggleScaling;
@@ -180,6 +181,35 @@ TEST(PortMenu, EveryTextFitsItsFrameInBothLanguages) {
         EXPECT_TRUE(Utf8ToCp437(line).has_value()) << line;
         EXPECT_LE(Utf8ToCp437(line)->size(), 36u) << line;
       }
+  }
+}
+
+TEST(PortMenu, TheReplaysPageListsWatchesDeletesAndFitsItsFrame) {
+  for (Language language : {Language::German, Language::English}) {
+    PortMenu menu;
+    PortState s = Desktop(language);
+    s.replays = true;
+    menu.Open(s);
+    ASSERT_EQ(menu.rows()[1], Row::Replays);
+    menu.Key(MenuKey::Down);
+    EXPECT_EQ(menu.Key(MenuKey::Activate), PortAction::ListReplays);
+    EXPECT_TRUE(menu.replaysPage());
+    EXPECT_EQ(menu.Key(MenuKey::Activate), PortAction::None) << "nothing kept, nothing to watch";
+    menu.SetReplays(
+        {"2027-01-04 09:11  level 3  125 points  top ten", "2027-01-03 10:00  level 1  5 points"});
+    EXPECT_EQ(menu.Key(MenuKey::Down), PortAction::None);
+    EXPECT_EQ(menu.replayChosen(), 1u);
+    EXPECT_EQ(menu.Key(MenuKey::Delete), PortAction::DeleteReplay);
+    EXPECT_EQ(menu.Key(MenuKey::Activate), PortAction::WatchReplay);
+    Overlay o;
+    menu.Draw(o);
+    EXPECT_EQ(o.bounds().x1, menu.Box().x1) << "nothing drawn beyond the frame";
+    const Span first = menu.RowBox(0);
+    EXPECT_EQ(menu.Click(first.x0 + 10, first.y0 + 3), PortAction::WatchReplay);
+    EXPECT_EQ(menu.replayChosen(), 0u);
+    EXPECT_EQ(menu.Key(MenuKey::Close), PortAction::None);
+    EXPECT_FALSE(menu.replaysPage()) << "Esc goes back to the menu";
+    EXPECT_TRUE(menu.open());
   }
 }
 

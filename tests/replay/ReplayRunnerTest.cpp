@@ -115,6 +115,23 @@ TEST_F(ReplayRunner, VerifyNamesTheMomentOfAnInputMovedByOneMillisecond) {
   EXPECT_NE(run.err.find(replay::Seconds(events[moved].us)), std::string::npos) << run.err;
 }
 
+TEST_F(ReplayRunner, AReplayIsWrittenPastPlantedLinksNeverThroughThem) {
+  std::string error;
+  const auto record = replay::ReadReplayFile(replayPath(), &error);
+  ASSERT_TRUE(record) << error;
+  const std::string victim = work_.str() + "/victim", kept = work_.str() + "/kept.kxr";
+  WriteText(victim, "the player's file");
+  // At the replay's name and at the temporary name an earlier build used.
+  fs::create_symlink(victim, kept);
+  fs::create_symlink(victim, kept + ".part");
+  ASSERT_TRUE(replay::WriteReplayFile(kept, *record, &error)) << error;
+  EXPECT_EQ(test::ReadTextFile(victim), "the player's file");
+  EXPECT_FALSE(fs::is_symlink(kept));
+  const auto again = replay::ReadReplayFile(kept, &error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->events.size(), record->events.size());
+}
+
 TEST_F(ReplayRunner, RefusesAReplayOfAnotherLevelSetNamingTheFile) {
   const fs::path other = work_.path() / "other";
   SeedShipped(other);

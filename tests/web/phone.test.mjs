@@ -104,7 +104,7 @@ test('the phone page plays by touch, pauses when hidden and starts offline', asy
     await page.screenshot({ path: path.join(work, 'phone-turned.png') });
     await page.setViewportSize({ width: 390, height: 844 });
     await page.waitForTimeout(300);
-    const bar = await page.locator('#hint').boundingBox();
+    const bar = await page.locator('#bar').boundingBox();  // its hint or prompt line
     await page.touchscreen.tap(bar.x + 5, bar.y + 5);
     await page.touchscreen.tap(bar.x + 5, bar.y + 5);
     await check(await page.evaluate(() => !window.visualViewport || window.visualViewport.scale === 1), 'phone: a double tap does not zoom');

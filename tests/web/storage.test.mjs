@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { canvasShot } from './harness.mjs';
 import {
   EMPTY_TABLE, FILE_MODE, FIVE, FOLDER_MODE, TEN, enterName, headlessMain, openGame, plant, playFolderTopTen,
-  playToNameEntry, scoreFile, setHidden, startWeb, storedKeys, tableMatches, blankPage,
+  playToNameEntry, scoreFile, setHidden, startWeb, headlessNameEntry, untilNameShown, storedKeys, tableMatches, blankPage,
 } from './tabs.mjs';
 
 let web;
@@ -178,6 +178,37 @@ test('a full store is told on the message line, and the next save once there is 
     const table = await nextVisit(context);
     assert.ok(table.some(([name, score]) => name === 'Anna' && score === 10), `the result is kept (${ranks(table, 10)})`);
   } finally {
+    await context.close();
+  }
+});
+
+test('a tab closed during the name entry keeps the name typed so far, also when another tab saved meanwhile', async () => {
+  const annTyped = headlessNameEntry('ann-typed', ['KP6', 'KP8'], 'Ann');
+  const annaTyped = headlessNameEntry('anna-typed', ['KP6', 'KP8'], 'Anna');
+  for (const otherSaved of [false, true]) {
+    const context = await freshContext();
+    const a = await openGame(web, context);
+    await playToNameEntry(a, TEN);
+    await a.keyboard.type('Ann');
+    await untilNameShown(a, annTyped);
+    if (otherSaved) {
+      const b = await openGame(web, context);
+      await playToNameEntry(b, FIVE);
+      await enterName(b, 'Bert');
+      const settlesOfA = await a.evaluate(() => Module.kroxFiles.state.settles);
+      await setHidden(b, true);  // saves, and the other tabs hear of it
+      await b.waitForFunction(() => Module.kroxFiles.settled());
+      await b.close({ runBeforeUnload: true });
+      // A hears of it while the name is typed, and its table stays as it is meanwhile.
+      await a.waitForFunction((n) => Module.kroxFiles.settled() && Module.kroxFiles.state.settles > n, settlesOfA);
+      await setHidden(a, true);
+      await setHidden(a, false);
+      await a.keyboard.type('a');
+      await untilNameShown(a, annaTyped);
+    }
+    await a.close({ runBeforeUnload: true });
+    assert.equal(ranks(await nextVisit(context), 3), otherSaved ? 'Anna 10, Bert 5, Nobody 0' : 'Ann 10, Nobody 0, Nobody 0',
+                 otherSaved ? 'another tab saved during the entry' : 'the tab alone');
     await context.close();
   }
 });

@@ -109,6 +109,11 @@ export async function enterName(page, name) {
 // Results of 10 and 5 points.
 export const TEN = ['Numpad6', 'Numpad8'], FIVE = ['Numpad8'];
 
+// Waits until the name entry of `page` shows what `ref` shows (the program took the keys).
+export async function untilNameShown(page, ref) {
+  await until(page, `the name of ${ref}`, () => tableMatches(page, ref, FIRST_NAME_BOX));
+}
+
 // The page hidden (another tab in front), as the browser tells it; shown again with false.
 export async function setHidden(page, hidden) {
   await page.evaluate((hidden) => {
@@ -122,10 +127,17 @@ export async function setHidden(page, hidden) {
 export async function playFolderTopTen(page) {
   return entriesOf(Buffer.from(await page.evaluate(() => Array.from(Module.FS.readFile('/krox/KROX.TOP')))));
 }
+// krox-headless's picture of the name entry after the game of `keys` (runner key
+// names) with a table of nobodies, and `typed` typed.
+export const headlessNameEntry = (name, keys, typed) => headlessShot(name,
+  `key g\nwait 1500\n${keys.map((k) => `key ${k}`).join('\n')}\nwait 3000\nkey Space\nwait 1500\ntype ${typed}\nwait 300`,
+  { 'KROX.TOP': EMPTY_TABLE }, { withIntro: false });
+// The names and scores of the top ten, and the name of rank 1 with the entry's cursor.
+export const TABLE_BOX = [345, 80, 630, 300], FIRST_NAME_BOX = [345, 84, 430, 100];
 // Whether the table drawn on the main screen of `page` is the one krox-headless draws
-// from `ref` (the top ten's box, right of the board).
-export async function tableMatches(page, ref) {
-  return page.evaluate(async (ref) => {
+// in `ref`, within `box` (page pixels).
+export async function tableMatches(page, ref, box = TABLE_BOX) {
+  return page.evaluate(async ({ ref, box }) => {
     const img = new Image();
     img.src = `/ref/${ref}`;
     await img.decode();
@@ -136,15 +148,15 @@ export async function tableMatches(page, ref) {
     const c = document.getElementById('canvas');
     const have = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let differ = 0;
-    for (let y = 80; y < 300; ++y) {
-      for (let x = 345; x < 630; ++x) {
+    for (let y = box[1]; y < box[3]; ++y) {
+      for (let x = box[0]; x < box[2]; ++x) {
         const i = (y * 640 + x) * 4;
         const j = (Math.floor((y + 0.5) * c.height / 350) * c.width + Math.floor((x + 0.5) * c.width / 640)) * 4;
         differ += want[i] !== have[j] || want[i + 1] !== have[j + 1] || want[i + 2] !== have[j + 2];
       }
     }
     return differ === 0;
-  }, ref);
+  }, { ref, box });
 }
 
 // ---- the site's stored files, in a page of the site that runs no game ----

@@ -106,6 +106,50 @@ class DesktopPacer : public Pacer {
   void WantFrame(uint64_t intervalUs);
 
  private:
+  // Which thread writes which field ("game": the game thread; "main": the window's
+  // thread, which posts input, presents and quits; "before": before the game thread
+  // starts, read-only after):
+  //
+  //   field                                   written by          read by     kept by
+  //   machine_ sleeping_ frameReady_
+  //     showHere_ hereIntervalUs_ haltAtUs_*   before              game        -
+  //   pace_ answer_ lastGeneration_
+  //     catchingUp_ speed_ skip_ skipGames_
+  //     skipLevel_ anchorUs_ quitDelivered_
+  //     shownHere_ published_ lastPublish_     game                game        -
+  //   arrived_ arrivedKey_ arrivedAction_
+  //     arrivedAt_                             main sets, game     game        mutex_
+  //                                            clears
+  //   arrivedFlag_                             main sets, game     game        atomic
+  //                                            clears
+  //   woken_                                   main sets, game     game        mutex_
+  //                                            clears
+  //   quit_                                    any thread          game        mutex_ +
+  //                                                                            atomic
+  //   speedWanted_ skipWanted_                 any thread          game        atomic
+  //   machineNowUs_                            game                audio       atomic
+  //   frameIntervalUs_                         main                game        atomic
+  //   pending_ pendingReady_ capture_          game fills, main    both        mutex_
+  //                                            takes
+  //   callOnFrame_                             main sets, game     game        mutex_
+  //                                            clears
+  //   frameWanted_ presenterShowing_
+  //     answerWaiting_                         see the hand-off    both        atomic
+  //   (* haltAtUs_ is cleared by the game thread once reached.)
+  //
+  // The frame hand-off, one frame at a time:
+  //   wanted   frameWanted_, no pendingReady_: the game thread publishes at its next
+  //            sync that is a frame interval on. With no frame waiting for the
+  //            presenter or being shown by it (presenterShowing_ false), it may show
+  //            pending_ itself, without the lock (the presenter touches pending_ only
+  //            while pendingReady_), and stays "wanted"; otherwise:
+  //   ready    pendingReady_ (answerWaiting_ if the frame answers a key), frameWanted_
+  //            false; frameReady_ is called when the presenter asked for it
+  //            (callOnFrame_) or the frame answers input. A frame that answers input
+  //            is published into pending_ even while "ready", over the one not taken.
+  //   showing  TakeFrame swapped pending_ out: presenterShowing_, no pendingReady_.
+  //   wanted   again at WantFrame, once the presenter has shown it.
+
   // Throws HostQuit once when a quit was requested.
   void DeliverQuit();
   // TakeFrame with mutex_ held.

@@ -3,8 +3,15 @@
 
 #include "host/desktop/QuitSignals.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/Texts.h"
@@ -36,6 +43,7 @@ EventLoop::EventLoop(Machine& machine, DesktopPacer& pacer, Presenter& presenter
       pads_(TextsOf(machine.config.language).fileMenuKey.code),
       settings_(settings),
       settingsPath_(std::move(settingsPath)),
+      replaysFolder_(ReplaysFolder(options)),
       controls_({[this](int x, int y) { return presenter_.PagePosition(x, y); },
                  [this](page::PortAction a) { Act(a); },
                  [this](bool open) { hostKeys_.SetMenuOpen(open); },
@@ -82,7 +90,16 @@ void EventLoop::Run() {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
     controls_.EndBatch();
     if (QuitSignalled()) RequestQuit();
+    {
+      std::string said;
+      {
+        std::lock_guard lock(sayMutex_);
+        said.swap(saySoon_);
+      }
+      if (!said.empty()) controls_.Say(said, static_cast<double>(SDL_GetTicks64()));
+    }
     controls_.Tick(static_cast<double>(SDL_GetTicks64()));
+    if (!watchers_.empty()) ReapWatchers();
     if (audio_) audio_->Tend();
     if (redraw_) {
       presenter_.Redraw();
@@ -109,6 +126,14 @@ void EventLoop::Run() {
       std::_Exit(1);
     }
   }
+}
+
+void EventLoop::SayLater(std::string utf8) {
+  {
+    std::lock_guard lock(sayMutex_);
+    saySoon_ = std::move(utf8);
+  }
+  wait_.Wake();
 }
 
 bool EventLoop::ShowOnGameThread(Frame& frame) {
@@ -182,6 +207,7 @@ page::PortState EventLoop::PortStateNow() const {
   s.volume = hostKeys_.volume();
   s.muted = hostKeys_.muted();
   s.hasSound = audio_ != nullptr;
+  s.replays = !replaysFolder_.empty() && !firstKeys;
   return s;
 }
 
@@ -208,6 +234,11 @@ void EventLoop::Act(page::PortAction action) {
       SaveSettings();
       break;
     case PortAction::Quit: {
+      // A replay shown takes no input of the player's: Quit leaves it, as its Esc does.
+      if (firstKeys) {
+        RequestQuit();
+        break;
+      }
       // The game's own quit question, as Alt-X asks it.
       InputEvent altX;
       altX.kind = InputEvent::Kind::Key;
@@ -215,10 +246,66 @@ void EventLoop::Act(page::PortAction action) {
       Post(altX);
       break;
     }
+    case PortAction::ListReplays: ListKeptReplays(); break;
+    case PortAction::WatchReplay:
+      if (controls_.menu().replayChosen() < kept_.size())
+        WatchReplay(kept_[controls_.menu().replayChosen()].path);
+      break;
+    case PortAction::DeleteReplay: {
+      std::error_code ec;
+      if (controls_.menu().replayChosen() < kept_.size())
+        std::filesystem::remove(kept_[controls_.menu().replayChosen()].path, ec);
+      ListKeptReplays();
+      break;
+    }
     case PortAction::None:
     case PortAction::Close: break;
   }
   controls_.SetState(PortStateNow());
+}
+
+void EventLoop::ListKeptReplays() {
+  kept_ = ListReplays(replaysFolder_);
+  const page::PortTexts& t = page::PortTextsOf(machine_.config.language);
+  std::vector<std::string> labels;
+  for (const KeptReplay& r : kept_) {
+    std::string row = t.replayRow;
+    char numbers[48];
+    const size_t at = row.find("%s");
+    row.replace(at, 2, r.date.substr(0, 16));  // to the minute
+    std::snprintf(numbers, sizeof numbers, row.c_str(), r.level, r.score);
+    labels.push_back(std::string(numbers) + (r.topTen ? t.replayTopTen : ""));
+  }
+  controls_.SetReplays(labels);
+}
+
+void EventLoop::WatchReplay(const std::string& path) {
+  // The replay plays in a krox of its own (its window, its controls); this game
+  // pauses meanwhile, as the Pause key pauses it.
+  const page::PortTexts& t = page::PortTextsOf(machine_.config.language);
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  pid_t pid = -1;
+  int failed = ENOENT;
+  if (n > 0) {
+    self.resize(static_cast<size_t>(n));
+    std::string replayArg = "--replay";
+    char* argv[] = {self.data(), replayArg.data(), const_cast<char*>(path.c_str()), nullptr};
+    failed = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
+  }
+  if (failed != 0) {
+    std::string text = t.replayFailed;
+    text.replace(text.find("%s"), 2, std::strerror(failed));
+    controls_.Say(text, static_cast<double>(SDL_GetTicks64()));
+    return;
+  }
+  watchers_.push_back(pid);
+  hostKeys_.Pause();
+  controls_.Say(t.replayWatching, static_cast<double>(SDL_GetTicks64()));
+}
+
+void EventLoop::ReapWatchers() {
+  std::erase_if(watchers_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
 void EventLoop::SaveSettings() {

@@ -4,9 +4,13 @@
 #pragma once
 #include <SDL.h>
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/desktop/DesktopPacer.h"
@@ -17,6 +21,7 @@
 #include "host/desktop/LatencyLog.h"
 #include "host/desktop/Options.h"
 #include "host/desktop/Presenter.h"
+#include "host/desktop/ReplaysFolder.h"
 #include "host/sdl/AudioOut.h"
 #include "host/sdl/Input.h"
 #include "host/sdl/PortControls.h"
@@ -46,6 +51,8 @@ class EventLoop {
   void Run();
   // Keys looked at before all others (a replay's controls); true: taken.
   std::function<bool(const SDL_KeyboardEvent&)> firstKeys;
+  // Any thread: a message over the picture (shown by the main thread at once).
+  void SayLater(std::string utf8);
   // Game thread: shows `frame` from there where the presenter can (DesktopPacer's
   // ShowFramesHere).
   bool ShowOnGameThread(Frame& frame);
@@ -60,6 +67,10 @@ class EventLoop {
   page::PortState PortStateNow() const;
   void Act(page::PortAction action);
   void SaveSettings();
+  // The Replays page: the kept replays, one shown in a window of its own, deleted.
+  void ListKeptReplays();
+  void WatchReplay(const std::string& path);
+  void ReapWatchers();
 
   Machine& machine_;
   DesktopPacer& pacer_;
@@ -71,6 +82,9 @@ class EventLoop {
   GamePads pads_;
   HostSettings& settings_;
   const std::string settingsPath_;
+  const std::string replaysFolder_;
+  std::vector<KeptReplay> kept_;  // as the Replays page lists them
+  std::vector<pid_t> watchers_;   // krox --replay processes started from the menu
   sdl::PortControls controls_;
   std::vector<InputEvent> padInput_;
   Uint32 userEvents_ = 0;
@@ -84,6 +98,8 @@ class EventLoop {
   LatencyLog latency_;
   std::string statsFile_;
   Uint32 statsTicks_ = 0;
+  std::mutex sayMutex_;
+  std::string saySoon_;  // guarded by sayMutex_
 };
 
 }  // namespace krox::desktop

@@ -100,6 +100,12 @@ void HostKeys::Release() {
   UpdateHalt();
 }
 
+void HostKeys::Pause() {
+  if (paused_) return;
+  paused_ = true;
+  UpdateHalt();
+}
+
 void HostKeys::SetMenuOpen(bool open) {
   menuOpen_ = open;
   UpdateHalt();

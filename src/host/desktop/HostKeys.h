@@ -30,6 +30,8 @@ class HostKeys {
 
   // The port menu (PortControls) halts the machine while it is open.
   void SetMenuOpen(bool open);
+  // Pauses the machine as the Pause key does (a replay opened from the menu plays).
+  void Pause();
   bool paused() const { return paused_; }
   int volume() const { return volume_; }
   bool muted() const { return muted_; }

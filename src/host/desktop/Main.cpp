@@ -184,13 +184,14 @@ int RunDesktop(const DesktopOptions& options) {
   HostKeys hostKeys(machine, presenter, sounding ? &audio : nullptr,
                     ShotFolder(options, folder->dir), settings);
   EventLoop loop(machine, pacer, presenter, hostKeys, wait, sounding ? &audio : nullptr, options,
-                 settings, settingsPath);
+                 settings, settingsWritable ? settingsPath : std::string());
   VirtualPad virtualPad(options.virtualPad, [&wait] { wait.Wake(); });
   frameEvent = loop.frameEvent();
   pacer.ShowFramesHere([&loop](Frame& frame) { return loop.ShowOnGameThread(frame); },
                        presenter.RefreshIntervalUs());
   machine.SetPacer(&pacer, 0);
   PlaybackKeys playbackKeys(machine, pacer, sounding ? &audio : nullptr);
+  playbackKeys.SetSay([&loop](const std::string& text) { loop.SayLater(text); });
   if (showing) {
     machine.CloseHostInput();
     loop.firstKeys = [&playbackKeys](const SDL_KeyboardEvent& key) {
@@ -206,8 +207,18 @@ int RunDesktop(const DesktopOptions& options) {
   } else if (resume) {
     pacer.SetCatchingUp(true);
     if (sounding) audio.Hush(true);
+    // The moment the game was left at, as the machine's clock told it.
+    const replay::RunRecord& left = resume->record;
+    const uint64_t leftUs =
+        left.final ? left.final->endUs : (left.events.empty() ? 0 : left.events.back().us);
+    const uint64_t daySeconds = (left.config.clockStartSeconds + leftUs / 1000000) % 86400;
+    char moment[8];
+    std::snprintf(moment, sizeof moment, "%02u:%02u", static_cast<unsigned>(daySeconds / 3600),
+                  static_cast<unsigned>(daySeconds / 60 % 60));
+    std::string resumed = page::PortTextsOf(config.language).resumed;
+    resumed.replace(resumed.find("%s"), 2, moment);
     const auto caughtUpFrom = std::chrono::steady_clock::now();
-    catchUp.Start(machine, recorder, folder->dir, [&, caughtUpFrom] {
+    catchUp.Start(machine, recorder, folder->dir, [&, caughtUpFrom, resumed] {
       pacer.SetCatchingUp(false);
       audio.Hush(false);
       const auto took = std::chrono::steady_clock::now() - caughtUpFrom;
@@ -216,6 +227,7 @@ int RunDesktop(const DesktopOptions& options) {
                    static_cast<double>(machine.NowUs()) / 1e6,
                    static_cast<long long>(
                        std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+      loop.SayLater(resumed);
     });
   }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/page/PortTexts.h"
+
 namespace krox::desktop {
 
 PlaybackKeys::PlaybackKeys(Machine& machine, DesktopPacer& pacer, sdl::AudioOut* audio)
@@ -22,6 +24,12 @@ void PlaybackKeys::Step(int by) {
   at = std::clamp(at + by, 0, static_cast<int>(std::size(kSpeeds)) - 1);
   pacer_.SetSpeed(kSpeeds[at]);
   if (audio_) audio_->Hush(kSpeeds[at] != 4);
+  if (!say_) return;
+  // Quarters of real time as the player counts them.
+  static constexpr const char* kNames[] = {"1/4", "1/2", "1", "2", "4", "16"};
+  std::string text = page::PortTextsOf(machine_.config.language).replaySpeed;
+  text.replace(text.find("%s"), 2, kNames[at]);
+  say_(text);
 }
 
 bool PlaybackKeys::Handle(const SDL_KeyboardEvent& key) {

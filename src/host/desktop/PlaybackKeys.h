@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 
 #include "host/desktop/DesktopPacer.h"
 #include "host/sdl/AudioOut.h"
@@ -15,6 +17,8 @@ namespace krox::desktop {
 class PlaybackKeys {
  public:
   PlaybackKeys(Machine& machine, DesktopPacer& pacer, sdl::AudioOut* audio);
+  // Where the speed is said (a message over the picture).
+  void SetSay(std::function<void(const std::string&)> say) { say_ = std::move(say); }
   // Main thread: true when the key was one of the replay's.
   bool Handle(const SDL_KeyboardEvent& key);
   // Any thread: the record is over; its last picture stays until the player leaves.
@@ -27,6 +31,7 @@ class PlaybackKeys {
   Machine& machine_;
   DesktopPacer& pacer_;
   sdl::AudioOut* audio_;
+  std::function<void(const std::string&)> say_;
   bool skipping_ = false;
   std::atomic<bool> ended_{false};
 };

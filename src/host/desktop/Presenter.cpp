@@ -29,6 +29,7 @@ bool TakesArgb(const SDL_Surface* s) {
 Presenter::Presenter(const DesktopOptions& options, const HostSettings& remembered)
     : start_(remembered) {
   if (options.presentTexture) path_ = Path::Texture;
+  textureAsked_ = options.presentTexture;
   scaleMode_ = options.scale.value_or(remembered.scale);
   if (options.size) {
     start_.width = options.size->width;
@@ -73,15 +74,18 @@ bool Presenter::Open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, kAspectWidth / 2, kAspectHeight / 2);
   SetWindowIcon(window_);
   SDL_ShowCursor(SDL_DISABLE);  // the program's own pointer is drawn instead
-  if (path_ == Path::Texture) return OpenTexturePath(error);
-  // Without this SDL puts a GL texture behind the window surface on X11, and every
-  // update redraws the whole window.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!AcquireSurface()) {
-    error = SDL_GetError();
-    return false;
+  // Only X11 gives a window a framebuffer of its own (where the hint below keeps SDL
+  // from putting a GL texture behind it, which redraws the whole window at every
+  // update); elsewhere (Wayland) SDL's renderer draws the picture.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || SDL_strcmp(driver, "x11") != 0) path_ = Path::Texture;
+  if (path_ == Path::Surface) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A driver without a window framebuffer after all: SDL's renderer then.
+    if (AcquireSurface()) RepaintSurface();
+    else path_ = Path::Texture;
   }
-  RepaintSurface();
+  if (path_ == Path::Texture && !OpenTexturePath(error)) return false;
   if (start_.fullscreen) ToggleFullscreenLocked();
   return true;
 }
@@ -208,6 +212,7 @@ void Presenter::Remember(HostSettings& s) const {
 
 Presenter::~Presenter() {
   if (staging_) SDL_FreeSurface(staging_);
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -372,9 +377,32 @@ void Presenter::ShowTexture() {
 
 void Presenter::DrawTexture() {
   geometry_ = CurrentGeometry();
+  SDL_Texture* shown = texture_;
+  const SDL_Rect& p = geometry_.picture;
+  if (scaleMode_ == ScaleMode::Sharp && !textureAsked_ && p.w > 0 && p.h > 0) {
+    // Sharp as on the window surface (the test hook's texture stays the plain one): the page
+    // enlarged by whole factors (nearest) to at least the picture's size, then filtered down to it.
+    const int w = (p.w + Video::kWidth - 1) / Video::kWidth * Video::kWidth;
+    const int h = (p.h + Video::kHeight - 1) / Video::kHeight * Video::kHeight;
+    int enlargedW = 0, enlargedH = 0;
+    if (enlarged_) SDL_QueryTexture(enlarged_, nullptr, nullptr, &enlargedW, &enlargedH);
+    if (enlargedW != w || enlargedH != h) {
+      if (enlarged_) SDL_DestroyTexture(enlarged_);
+      enlarged_ = SDL_RenderTargetSupported(renderer_)
+                      ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, w, h)
+                      : nullptr;
+      if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+    }
+    if (enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      shown = enlarged_;
+    }
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &geometry_.picture);
+  SDL_RenderCopy(renderer_, shown, nullptr, &p);
   SDL_RenderPresent(renderer_);
   ++presented_;
   ++sentRects_;

@@ -128,6 +128,8 @@ class Presenter {
   // Texture path.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // the sharp path's page at whole multiples
+  bool textureAsked_ = false;        // --test-present gl: the renderer draws, nearest
 
   // Surface path.
   SDL_Surface* surface_ = nullptr;  // owned by the window

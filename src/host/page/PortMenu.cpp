@@ -23,6 +23,8 @@ constexpr int kTitleRows = 2;
 // On a touch device the rows are tiles, two to a line, each large enough for a finger
 // on a phone's picture (a tile of 300 x 50 page pixels is 30 x 13 mm there).
 constexpr int kTileColumns = 2, kTileWidth = 300, kTileHeight = 50;
+// The Replays page shows the newest this many.
+constexpr size_t kReplayRows = 12;
 
 std::string Cp(const std::string& utf8) { return TypedCp437(utf8); }
 
@@ -35,14 +37,16 @@ std::string Padded(std::string s, size_t width) {
 
 void PortMenu::Open(const PortState& state) {
   open_ = true;
-  keysPage_ = false;
+  keysPage_ = replaysPage_ = false;
   Update(state);
   selected_ = 0;
 }
 
 void PortMenu::Update(const PortState& state) {
   state_ = state;
-  rows_ = {Row::Resume, Row::Screenshot, Row::Fullscreen};
+  rows_ = {Row::Resume};
+  if (state.replays) rows_.push_back(Row::Replays);
+  rows_.insert(rows_.end(), {Row::Screenshot, Row::Fullscreen});
   if (state.canScale) rows_.push_back(Row::Scaling);
   if (state.hasSound) rows_.insert(rows_.end(), {Row::Volume, Row::Mute});
   rows_.insert(rows_.end(), {Row::Language, Row::StartScreen, Row::Keys, Row::Quit});
@@ -55,7 +59,47 @@ PortMenu::Layout PortMenu::Lay() const {
   return {1, 14, 10, kLabelColumns + kValueColumns};
 }
 
-bool PortMenu::Tiled() const { return state_.touch && !keysPage_; }
+bool PortMenu::Tiled() const { return state_.touch && !keysPage_ && !replaysPage_; }
+
+void PortMenu::SetReplays(const std::vector<std::string>& labels) {
+  replays_.clear();
+  for (size_t i = 0; i < labels.size() && i < kReplayRows; ++i) replays_.push_back(Cp(labels[i]));
+  replaySelected_ = std::min(replaySelected_, replays_.empty() ? 0 : replays_.size() - 1);
+}
+
+PortAction PortMenu::ReplaysKey(MenuKey key) {
+  const size_t n = replays_.size();
+  switch (key) {
+    case MenuKey::Up:
+      if (n) replaySelected_ = (replaySelected_ + n - 1) % n;
+      return PortAction::None;
+    case MenuKey::Down:
+      if (n) replaySelected_ = (replaySelected_ + 1) % n;
+      return PortAction::None;
+    case MenuKey::Activate: return n ? PortAction::WatchReplay : PortAction::None;
+    case MenuKey::Delete: return n ? PortAction::DeleteReplay : PortAction::None;
+    case MenuKey::Left:
+    case MenuKey::Close: replaysPage_ = false; return PortAction::None;
+    case MenuKey::Right: return PortAction::None;
+  }
+  return PortAction::None;
+}
+
+void PortMenu::DrawReplays(Overlay& o) const {
+  const PortTexts& t = PortTextsOf(state_.language);
+  const Layout l = Lay();
+  const int textDy = (l.rowHeight - 8 * l.scale) / 2;
+  if (replays_.empty())
+    o.Text(RowBox(0).x0 + 4, RowBox(0).y0 + textDy, Cp(t.replaysNone), kDarkGrey, l.scale);
+  for (size_t i = 0; i < replays_.size(); ++i) {
+    const Span r = RowBox(i);
+    const bool chosen = i == replaySelected_;
+    if (chosen) o.Fill(r.x0, r.y0 + 1, r.x1, r.y1 - 1, kBlack);
+    o.Text(r.x0 + 4, r.y0 + textDy, replays_[i], chosen ? kWhite : kBlack, l.scale);
+  }
+  const Span last = RowBox(std::max<size_t>(replays_.size(), 1));
+  o.Text(last.x0 + 4, last.y0 + textDy, Cp(t.replaysHelp), kBlue, l.scale);
+}
 
 Span PortMenu::Box() const {
   const Layout l = Lay();
@@ -72,6 +116,13 @@ Span PortMenu::Box() const {
     const auto keyLines = KeyLines();
     lines = static_cast<int>(keyLines.size()) + 1;
     for (const std::string& s : keyLines) columns = std::max(columns, static_cast<int>(s.size()));
+  }
+  if (replaysPage_) {
+    lines = static_cast<int>(std::max<size_t>(replays_.size(), 1)) + 1;
+    for (const std::string& s : replays_) columns = std::max(columns, static_cast<int>(s.size()));
+    const PortTexts& t = PortTextsOf(state_.language);
+    for (const std::string* s : {&t.replaysHelp, &t.replaysNone})
+      columns = std::max(columns, static_cast<int>(Cp(*s).size()) + 1);
   }
   const int w = columns * 8 * l.scale + 2 * l.padding;
   const int h = kTitleRows * 8 * l.scale + 8 + lines * l.rowHeight + l.padding;
@@ -104,6 +155,7 @@ PortAction PortMenu::Key(MenuKey key) {
     keysPage_ = false;
     return PortAction::None;
   }
+  if (replaysPage_) return ReplaysKey(key);
   const size_t n = rows_.size();
   switch (key) {
     case MenuKey::Up: selected_ = (selected_ + n - 1) % n; return PortAction::None;
@@ -122,12 +174,20 @@ PortAction PortMenu::Key(MenuKey key) {
       }
     case MenuKey::Activate: return Activate(selected_, 0);
     case MenuKey::Close: return PortAction::Close;
+    case MenuKey::Delete: return PortAction::None;
   }
   return PortAction::None;
 }
 
 void PortMenu::Point(int x, int y) {
   if (!open_ || keysPage_) return;
+  if (replaysPage_) {
+    for (size_t i = 0; i < replays_.size(); ++i) {
+      const Span r = RowBox(i);
+      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) replaySelected_ = i;
+    }
+    return;
+  }
   for (size_t i = 0; i < rows_.size(); ++i) {
     const Span r = RowBox(i);
     if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) selected_ = i;
@@ -138,6 +198,18 @@ PortAction PortMenu::Click(int x, int y) {
   if (!open_) return PortAction::None;
   if (keysPage_) {
     keysPage_ = false;
+    return PortAction::None;
+  }
+  if (replaysPage_) {
+    for (size_t i = 0; i < replays_.size(); ++i) {
+      const Span r = RowBox(i);
+      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) {
+        replaySelected_ = i;
+        return PortAction::WatchReplay;
+      }
+    }
+    const Span page = Box();
+    if (x < page.x0 || x >= page.x1 || y < page.y0 || y >= page.y1) replaysPage_ = false;
     return PortAction::None;
   }
   const Span box = Box();
@@ -177,6 +249,10 @@ PortAction PortMenu::Activate(size_t row, int side) {
     case Row::Language: return PortAction::ToggleLanguage;
     case Row::StartScreen: return PortAction::ToggleStartScreen;
     case Row::Keys: keysPage_ = true; return PortAction::None;
+    case Row::Replays:
+      replaysPage_ = true;
+      replaySelected_ = 0;
+      return PortAction::ListReplays;
     case Row::Quit: return PortAction::Quit;
   }
   return PortAction::None;
@@ -186,6 +262,7 @@ std::string PortMenu::Label(Row row) const {
   const PortTexts& t = PortTextsOf(state_.language);
   switch (row) {
     case Row::Resume: return t.resume;
+    case Row::Replays: return t.replays;
     case Row::Screenshot: return t.screenshot;
     case Row::Fullscreen: return t.fullscreen;
     case Row::Scaling: return t.scaling;
@@ -212,7 +289,8 @@ std::string PortMenu::Value(Row row) const {
     case Row::Mute: return onOff(state_.muted);
     case Row::Language: return Cp(PortTextsOf(state_.nextLanguage).languageName) + kNextStartMark;
     case Row::StartScreen: return onOff(state_.nextStartScreen) + kNextStartMark;
-    case Row::Keys: return "";
+    case Row::Keys:
+    case Row::Replays: return "";
     case Row::Quit: return state_.touch ? "" : "Alt-X";
   }
   return {};
@@ -235,12 +313,16 @@ void PortMenu::Draw(Overlay& o) const {
   // The title bar: the checkerboard with the title in the frame's white.
   const int barH = kTitleRows * 8 * l.scale;
   o.Checker(box.x0 + 6, box.y0 + 6, box.x1 - 6, box.y0 + 6 + barH, kLightGrey, kCyan);
-  const std::string title = Cp(keysPage_ ? t.keysTitle : t.title);
+  const std::string title = Cp(keysPage_ ? t.keysTitle : replaysPage_ ? t.replaysTitle : t.title);
   const int tw = Overlay::TextWidth(title, l.scale);
   o.Fill((box.x0 + box.x1 - tw) / 2 - 4, box.y0 + 6 + 4 * l.scale - 2,
          (box.x0 + box.x1 + tw) / 2 + 4, box.y0 + 6 + 12 * l.scale + 2, kBlack);
   o.Text((box.x0 + box.x1 - tw) / 2, box.y0 + 6 + 4 * l.scale, title, kWhite, l.scale);
   const int textDy = (l.rowHeight - 8 * l.scale) / 2;
+  if (replaysPage_) {
+    DrawReplays(o);
+    return;
+  }
   if (keysPage_) {
     const auto lines = KeyLines();
     for (size_t i = 0; i < lines.size(); ++i)

@@ -24,6 +24,7 @@ struct PortState {
   bool touch = false;  // a touch device: larger rows, the gestures on the keys page
   bool canScale = true;
   bool hasSound = true;
+  bool replays = false;  // the host keeps replays (the menu's Replays page)
 };
 
 enum class PortAction {
@@ -38,15 +39,19 @@ enum class PortAction {
   ToggleLanguage,
   ToggleStartScreen,
   Quit,
+  ListReplays,   // the Replays page opens: the host gives it its list (SetReplays)
+  WatchReplay,   // the replay chosen on the page (replayChosen())
+  DeleteReplay,  // Delete on the page's row replayChosen()
 };
 
 // The menu's keys (the hosts map theirs and a pad's to these).
-enum class MenuKey { Up, Down, Left, Right, Activate, Close };
+enum class MenuKey { Up, Down, Left, Right, Activate, Close, Delete };
 
 class PortMenu {
  public:
   enum class Row {
     Resume,
+    Replays,
     Screenshot,
     Fullscreen,
     Scaling,
@@ -60,7 +65,11 @@ class PortMenu {
 
   bool open() const { return open_; }
   void Open(const PortState& state);
-  void Close() { open_ = keysPage_ = false; }
+  void Close() { open_ = keysPage_ = replaysPage_ = false; }
+  // The Replays page's rows (UTF-8), the newest first.
+  void SetReplays(const std::vector<std::string>& labels);
+  size_t replayChosen() const { return replaySelected_; }
+  bool replaysPage() const { return replaysPage_; }
   // The host's settings changed (the menu shows them).
   void Update(const PortState& state);
 
@@ -91,8 +100,12 @@ class PortMenu {
   std::string Label(Row row) const;
   std::string Value(Row row) const;  // code page 437
   std::vector<std::string> KeyLines() const;
+  PortAction ReplaysKey(MenuKey key);
+  void DrawReplays(Overlay& overlay) const;
 
-  bool open_ = false, keysPage_ = false;
+  bool open_ = false, keysPage_ = false, replaysPage_ = false;
+  std::vector<std::string> replays_;  // code page 437
+  size_t replaySelected_ = 0;
   PortState state_;
   std::vector<Row> rows_;
   size_t selected_ = 0;

@@ -22,8 +22,13 @@ struct PortTexts {
   // The keys page: one line each, a key or a gesture and what it does.
   std::vector<std::string> desktopKeys, touchKeys, padKeys;
   std::string keysBack;  // the keys page's last line
+  std::string replays, replaysTitle, replaysNone, replaysHelp;
+  // A kept replay's row ("%s" its date, then its level and its score) and the messages.
+  std::string replayRow, replayTopTen, replayWatching, replayFailed;
   // Messages over the picture ("%s" and "%d" as printf takes them).
   std::string paused, pausedPage, goingOn, volumeIs, muted, shotSaved, shotFailed, settingsFailed;
+  std::string replaySpeed;  // "%s": 1/4, 1/2, 1, 2, 4, 16
+  std::string resumed;      // "%s": the time of day the game was left at, HH:MM
 };
 
 const PortTexts& PortTextsOf(Language language);

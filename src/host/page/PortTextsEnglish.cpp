@@ -30,6 +30,14 @@ const PortTexts kPortTextsEnglish{
                   "Two fingers  jump two cells", "Tap          click", "Menu button  this menu"},
     .padKeys = {"Pad: Back+Start  this menu"},
     .keysBack = "Any key or tap: back",
+    .replays = "Replays",
+    .replaysTitle = "Kept replays",
+    .replaysNone = "No replay kept yet",
+    .replaysHelp = "Enter: watch  Del: delete  Esc: back",
+    .replayRow = "%s  level %d  %d points",
+    .replayTopTen = "  top ten",
+    .replayWatching = "The replay plays in a window of its own",
+    .replayFailed = "The replay cannot be shown: %s",
     .paused = "Paused - any key goes on",
     .pausedPage = "Paused",
     .goingOn = "Going on",
@@ -38,6 +46,8 @@ const PortTexts kPortTextsEnglish{
     .shotSaved = "Screenshot: %s",
     .shotFailed = "Screenshot not saved: %s",
     .settingsFailed = "Settings not saved: %s",
+    .replaySpeed = "Replay speed %sx",
+    .resumed = "Resumed: the game left at %s goes on",
 };
 
 }  // namespace krox::page

@@ -34,6 +34,14 @@ const PortTexts kPortTextsGerman{
                   "Menü-Knopf   dieses Menü"},
     .padKeys = {"Pad: Back+Start  dieses Menü"},
     .keysBack = "Taste oder Tippen: zurück",
+    .replays = "Aufzeichnungen",
+    .replaysTitle = "Aufzeichnungen",
+    .replaysNone = "Noch keine Aufzeichnung",
+    .replaysHelp = "Enter: ansehen  Entf: löschen  Esc: zurück",
+    .replayRow = "%s  Ebene %d  %d Punkte",
+    .replayTopTen = "  Bestenliste",
+    .replayWatching = "Die Aufzeichnung läuft in einem eigenen Fenster",
+    .replayFailed = "Die Aufzeichnung kann nicht gezeigt werden: %s",
     .paused = "Pause - jede Taste: weiter",
     .pausedPage = "Pause",
     .goingOn = "Weiter geht's",
@@ -42,6 +50,8 @@ const PortTexts kPortTextsGerman{
     .shotSaved = "Bildschirmfoto: %s",
     .shotFailed = "Bildschirmfoto nicht gesichert: %s",
     .settingsFailed = "Einstellungen nicht gesichert: %s",
+    .replaySpeed = "Wiedergabe %s-fach",
+    .resumed = "Fortgesetzt: das Spiel von %s geht weiter",
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/HostFiles.h"
 #include "platform/DosHost.h"
 
 namespace krox::replay {
@@ -478,23 +479,14 @@ std::optional<RunRecord> ReadReplayFile(const std::string& path, std::string* er
 
 bool WriteReplayFile(const std::string& path, const RunRecord& record, std::string* error) {
   const std::vector<uint8_t> bytes = EncodeReplay(record);
-  const std::string temp = path + ".part";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  for (size_t put = 0; ok && put < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) put += static_cast<size_t>(n);
-  }
-  const int saved = errno;
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    *error = path + ": " + std::strerror(saved ? saved : errno);
-    unlink(temp.c_str());
-  }
-  return ok;
+  // Through a temporary of its own, never a planted name, renamed into place.
+  std::string reason;
+  if (hostfiles::ReplaceFileWhole(
+          path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0644,
+          reason))
+    return true;
+  *error = path + ": " + reason;
+  return false;
 }
 
 }  // namespace krox::replay

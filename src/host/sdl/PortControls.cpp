@@ -96,6 +96,7 @@ bool PortControls::HandleKey(const SDL_KeyboardEvent& key) {
     case SDL_SCANCODE_KP_ENTER:
     case SDL_SCANCODE_SPACE: m = MenuKey::Activate; break;
     case SDL_SCANCODE_ESCAPE: m = MenuKey::Close; break;
+    case SDL_SCANCODE_DELETE: m = MenuKey::Delete; break;
     default:
       // Any other key does nothing here, except on the keys page, which it leaves.
       if (!menu_.keysPage()) return true;
@@ -141,6 +142,7 @@ void PortControls::Do(PortAction action) {
     case PortAction::None: break;
     case PortAction::Close: Toggle(); return;
     case PortAction::Screenshot:
+    case PortAction::WatchReplay:
     case PortAction::Quit:
       // The game's picture without the menu; the game's own quit question.
       Toggle();
@@ -154,6 +156,11 @@ void PortControls::Do(PortAction action) {
 void PortControls::SetState(const page::PortState& state) {
   state_ = state;
   menu_.Update(state);
+  Redraw();
+}
+
+void PortControls::SetReplays(const std::vector<std::string>& labels) {
+  menu_.SetReplays(labels);
   Redraw();
 }
 

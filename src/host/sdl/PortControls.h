@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/page/HostMessage.h"
 #include "host/page/Overlay.h"
@@ -42,6 +43,8 @@ class PortControls {
   static bool IsMenuChord(const SDL_ControllerButtonEvent& b);
 
   void SetState(const page::PortState& state);
+  // The Replays page's rows (UTF-8), the newest first.
+  void SetReplays(const std::vector<std::string>& labels);
   const page::PortState& state() const { return state_; }
   // A message over the picture for two seconds.
   void Say(const std::string& utf8, double nowMs);

@@ -145,20 +145,23 @@ Module.kroxFiles = (function () {
   // values: key -> value }, read by a cursor of transaction `tx`; `done` gets it.
   function readStore(tx, done) {
     var out = { files: {}, stamps: {}, changes: [], broken: [], values: {} }, folders = [];
-    var cursor = tx.objectStore(STORE).openCursor();
-    cursor.onsuccess = function () {
-      var c = cursor.result;
-      if (c) {
-        var key = String(c.key), value = c.value;
+    // Keys and values at once, in one round trip, so that a settle holds the store
+    // as briefly as it can.
+    var store = tx.objectStore(STORE), keys = store.getAllKeys(), values = store.getAll();
+    values.onsuccess = function () {
+      keys.result.forEach(function (k, i) {
+        var key = String(k), value = values.result[i];
         out.values[key] = value;
         if (key.indexOf(FILES) === 0) {
           var rel = key.slice(FILES.length);
           if (isValidFile(value)) {
             out.files[rel] = value.contents;
             out.stamps[rel] = value.timestamp instanceof Date ? value.timestamp.getTime() : 0;
+          } else if (isFolder(value)) {
+            folders.push(rel);
+          } else {
+            out.broken.push(key);
           }
-          else if (isFolder(value)) folders.push(rel);
-          else out.broken.push(key);
         } else if (key.indexOf(PENDING) === 0) {
           if (value && value.rel && (value.contents === null || value.contents instanceof Uint8Array)) {
             out.changes.push({ key: key, rel: value.rel, base: value.base || null, contents: value.contents, time: value.time || 0 });
@@ -166,9 +169,7 @@ Module.kroxFiles = (function () {
             out.broken.push(key);
           }
         }
-        c.continue();
-        return;
-      }
+      });
       // A folder with no file below it holds nothing, and stands where a file may
       // belong: it is kept aside.
       folders.forEach(function (rel) {
@@ -182,19 +183,19 @@ Module.kroxFiles = (function () {
   // transaction is committed without waiting for anything), and into localStorage.
   function record(change) {
     var value = { rel: change.rel, base: change.base, contents: change.contents, time: change.time, tab: tab };
-    // A settle of this tab that is under way would hold the record back, and a page
-    // being closed ends both: it is broken off (it changes nothing then) and begun again.
-    if (settleTx) {
-      try { settleTx.abort(); } catch (e) { /* it has just ended */ }
-      settleTx = null;
-      state.again = true;
-    }
     putNow(change.key, value);
   }
   // Puts `value` (undefined: deletes it) at `key` in a transaction of its own, committed
   // at once.
   function putNow(key, value) {
     if (!db) return;
+    // A settle of this tab that is under way would hold the put back, and a page
+    // being closed ends both: it is broken off (it changes nothing then) and begun again.
+    if (settleTx) {
+      try { settleTx.abort(); } catch (e) { /* it has just ended */ }
+      settleTx = null;
+      state.again = true;
+    }
     try {
       var tx = db.transaction(STORE, 'readwrite');
       if (value === undefined) tx.objectStore(STORE).delete(key);
@@ -206,7 +207,6 @@ Module.kroxFiles = (function () {
       failed(errorKind(e), String(e));
     }
   }
-
   function fromBase64(text) {
     return Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); });
   }
@@ -301,6 +301,9 @@ Module.kroxFiles = (function () {
         }
         var mine = pending[c.rel] || [];
         pending[c.rel] = mine.filter(function (m) { return m.key !== c.key; });
+        // The play folder's file rests on this tab's own contents now (until the
+        // stored file is taken): the next change goes on from them.
+        if (mine.length !== pending[c.rel].length && !pending[c.rel].length) known[c.rel] = c.contents;
         if (!pending[c.rel].length) delete pending[c.rel];
       });
       take(result.files);
@@ -317,8 +320,12 @@ Module.kroxFiles = (function () {
     };
   }
   // The stored files into the play folder, where this tab has no change of its own
-  // that is not yet settled.
+  // that is not yet settled. Not while the program takes typed text: the name being
+  // typed stands in its table at its rank, which a merge would move (the files are
+  // taken when the entry ends).
+  var typing = false;
   function take(files) {
+    if (typing) return;
     var changed = false;
     Object.keys(files).concat(Object.keys(known)).forEach(function (rel) {
       var now = files[rel] || null;
@@ -447,7 +454,17 @@ Module.kroxFiles = (function () {
     levelSet: function () { return guest; },
     // The page is hidden and may be closed: what the program wrote is recorded
     // already; the settling is begun.
-    flush: settle,
+    // Only with changes of its own: a settle under way when the page is discarded holds
+    // the store until the browser notices, and another tab closed meanwhile might then
+    // lose the record of its change.
+    flush: function () {
+      if (Object.keys(pending).length) settle();
+    },
+    // The program waits for typed text (true) or no longer does.
+    textEntry: function (wants) {
+      typing = wants;
+      if (!wants) settle();
+    },
     // For runs.js: the store (null while there is none), this tab's name, a value put
     // at a key (undefined: deleted) in a transaction committed at once.
     database: function () { return db; },

@@ -23,9 +23,17 @@
     message.className = failure ? 'failure' : '';
     message.hidden = false;
   }
-  // What the browser's storage could not do (files.js): it stays on the message line
-  // while the game runs.
+  // What the browser's storage could not do (files.js): it stands on the message line,
+  // over the picture, until the player's next key, click or touch once the game runs.
   var storageProblem = '';
+  function showStorageProblem() {
+    show(storageProblem, true);
+    var seen = function () {
+      ['keydown', 'mousedown', 'touchstart'].forEach(function (type) { window.removeEventListener(type, seen, true); });
+      if (message.textContent === storageProblem && window.Module.kroxExitCode === undefined) message.hidden = true;
+    };
+    ['keydown', 'mousedown', 'touchstart'].forEach(function (type) { window.addEventListener(type, seen, true); });
+  }
   function fail(text) {
     show(T('cannotRun', text), true);
   }
@@ -54,6 +62,8 @@
     b[0].textContent = T(b[1]);
     if (b[2]) b[0].title = T(b[2]);
   });
+  // A keyboard's player learns the menu's key from its button.
+  if (!KroxInput.touchDevice) menuButton.textContent = T('menu') + ' (F12)';
 
   // What the program needs of the browser.
   var missing = [];
@@ -220,14 +230,14 @@
     else if (waitingFor === 2) text = T('promptStart');
     else if (waitingFor === 3) text = T('promptGoOn');
     if (window.Module && window.Module.kroxExitCode !== undefined) text = '';
-    // The line keeps its room while it says nothing, so that the picture stays put.
-    var shown = KroxInput.touchDevice;
-    if (prompt.textContent === (text || '\u00a0') && prompt.hidden === !shown) return;
-    prompt.textContent = text || '\u00a0';
-    if (prompt.hidden !== !shown) {
-      prompt.hidden = !shown;
-      layout();
-    }
+    // On a touch device the prompt stands in the hint line's place while it says
+    // something; the bar keeps its one row, so the picture stays put.
+    var shown = KroxInput.touchDevice && text !== '';
+    if (prompt.textContent === text && prompt.hidden === !shown) return;
+    prompt.textContent = text;
+    prompt.hidden = !shown;
+    hint.hidden = shown || (updateNote && !updateNote.hidden);
+    layout();
   }
   // A tap on the start screen cuts it short, and one on "Game Over" or "Next Level"
   // goes on, as a key does.
@@ -337,7 +347,7 @@
     kroxStarted: function () {
       window.Module.kroxRunning = true;
       layout();  // the program made the canvas its own size
-      if (storageProblem) show(storageProblem, true);
+      if (storageProblem) showStorageProblem();
       else message.hidden = true;
       canvas.focus({ preventScroll: true });
       applyHalt();
@@ -371,6 +381,7 @@
     kroxWantsText: function (wants) {
       KroxInput.openKeyboard(wants);
       typing = wants;
+      window.Module.kroxFiles.textEntry(wants);
       updatePrompt();
     },
     kroxPrompt: function (what) {
@@ -397,8 +408,9 @@
       storageProblem = text;
       if (text) console.warn('krox: ' + text);
       if (window.Module.kroxExitCode !== undefined) return;
-      if (text) show(text, true);
-      else if (window.Module.kroxRunning) message.hidden = true;
+      if (text && window.Module.kroxRunning) showStorageProblem();
+      else if (text) show(text, true);
+      else if (window.Module.kroxRunning && message.className === 'failure') message.hidden = true;
     }
   };
 

@@ -7,7 +7,7 @@
   'use strict';
   var TABLES = {
     en: {
-      hintKeys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit · F12: port menu',
+      hintKeys: 'Keypad 8 2 4 6: jump · cursor keys: jump two · Esc: give up · G: play · Alt-@/O/H: menus · Alt-X: quit',
       hintTouch: 'Swipe: jump · long or two-finger swipe: jump two · tap: click',
       fullscreenLocked: 'Fullscreen: hold Esc to leave it',
       fullscreenUnlocked: 'Fullscreen: Esc leaves it (F11 too); the pad\'s Esc gives up',
@@ -43,7 +43,7 @@
       reload: 'Reload'
     },
     de: {
-      hintKeys: 'Ziffernblock 8 2 4 6: springen · Pfeiltasten: zwei Felder · Esc: aufgeben · G: spielen · Alt-@/O/H: Menüs · Alt-X: beenden · F12: Port-Menü',
+      hintKeys: 'Ziffern 8 2 4 6: springen · Pfeile: zwei Felder · Esc: aufgeben · G: spielen · Alt-@/O/H: Menüs · Alt-X: Ende',
       hintTouch: 'Wischen: springen · lang oder mit zwei Fingern wischen: zwei Felder · Tippen: klicken',
       fullscreenLocked: 'Vollbild: Esc lange halten beendet es',
       fullscreenUnlocked: 'Vollbild: Esc beendet es (auch F11); Esc des Tastenfelds gibt auf',

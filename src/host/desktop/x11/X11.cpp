@@ -4,11 +4,13 @@
 
 #include <SDL_syswm.h>
 
+#include <atomic>
 #include <cstdio>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(KROX_HAVE_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #define KROX_X11 1
 #endif
@@ -18,7 +20,24 @@ namespace krox::desktop::x11 {
 #ifdef KROX_X11
 namespace {
 
+// The handler that was there before ours: SDL's, which restores the display's mode
+// and hands on to Xlib's, which ends the program.
+XErrorHandler sdlErrorHandler = nullptr;
+
+// Errors of the requests this unit makes, and of windows or drawables already gone
+// (the window while the program quits), are told on standard error and the program
+// goes on; every other error goes on to SDL's handler.
 int LogXError(Display* display, XErrorEvent* error) {
+  switch (error->request_code) {
+    case X_PutImage:
+    case X_CreateGC:
+    case X_FreeGC:
+    case X_GetWindowAttributes:
+    case X_GetProperty: break;
+    default:
+      if (error->error_code != BadWindow && error->error_code != BadDrawable && sdlErrorHandler)
+        return sdlErrorHandler(display, error);
+  }
   char text[256] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "krox: X error ignored: %s (request %d.%d, resource 0x%lx)\n", text,
@@ -26,12 +45,26 @@ int LogXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// SDL's connection, fetched once: the program has one window on one display.
+std::atomic<Display*> sdlDisplay{nullptr};
+
 Display* XDisplayOf(SDL_Window* window) {
+  if (Display* display = sdlDisplay.load(std::memory_order_acquire)) return display;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
     return nullptr;
+  sdlDisplay.store(info.info.x11.display, std::memory_order_release);
   return info.info.x11.display;
+}
+
+// Events Xlib read off the connection already, counted under the display's lock (the
+// presenter's thread and the event loop's share the connection).
+bool Queued(Display* display) {
+  XLockDisplay(display);
+  const bool queued = XEventsQueued(display, QueuedAlready) > 0;
+  XUnlockDisplay(display);
+  return queued;
 }
 
 // The window named by `window`'s _NET_SUPPORTING_WM_CHECK property, or None.
@@ -73,14 +106,15 @@ void InitThreads() { XInitThreads(); }
 
 void LogErrors() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(LogXError);
+  if (driver && SDL_strcmp(driver, "x11") == 0 && !sdlErrorHandler)
+    sdlErrorHandler = XSetErrorHandler(LogXError);
 }
 
 void* DisplayOf(SDL_Window* window) { return XDisplayOf(window); }
 
 int ConnectionFd(void* display) { return ConnectionNumber(static_cast<Display*>(display)); }
 
-bool EventsQueued(void* display) { return XQLength(static_cast<Display*>(display)) > 0; }
+bool EventsQueued(void* display) { return Queued(static_cast<Display*>(display)); }
 
 void Settle(SDL_Window* window) {
   if (Display* display = XDisplayOf(window)) XSync(display, False);
@@ -142,7 +176,7 @@ bool SurfacePut::Attach(SDL_Window* window, SDL_Surface* surface) {
   if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0xFF0000 ||
       surface->format->Gmask != 0xFF00 || surface->format->Bmask != 0xFF)
     return false;
-  s.display = info.info.x11.display;
+  s.display = XDisplayOf(window);
   s.window = info.info.x11.window;
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(s.display, s.window, &attributes) ||
@@ -175,7 +209,7 @@ bool SurfacePut::Send(const SDL_Rect* rects, int count) {
               static_cast<unsigned>(r.h));
   }
   XFlush(s.display);
-  return XQLength(s.display) > 0;
+  return Queued(s.display);
 }
 #else
 void InitThreads() {}
