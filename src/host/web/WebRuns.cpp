@@ -77,6 +77,13 @@ bool PageCatchUp::Claim() {
   if (size <= 0) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   krox_take_run(bytes.data());
+  if (Load(bytes)) return true;
+  std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", why_.c_str());
+  DropResume();
+  return false;
+}
+
+bool PageCatchUp::Load(const std::vector<uint8_t>& bytes) {
   std::string error;
   record_ = replay::DecodeReplay(bytes, &error);
   if (record_) {
@@ -86,9 +93,13 @@ bool PageCatchUp::Claim() {
   }
   if (replay_) return true;
   why_ = error;
-  std::fprintf(stderr, "krox: the game ended last time is not resumed: %s\n", error.c_str());
-  DropResume();
   return false;
+}
+
+void PageCatchUp::Show(Machine& machine, replay::RunRecorder& recorder) {
+  machine.CloseHostInput();
+  recorder.before = &*replay_;
+  replay_->Start(machine);
 }
 
 void PageCatchUp::Start(Machine& machine, replay::RunRecorder& recorder, WebPacer& pacer) {

@@ -2,9 +2,11 @@
 // discarding the page) cut off during a game or its name entry is kept in the site's
 // store (runs.js) at each host save of the hidden page, and the next start on the site
 // takes it up: it is played back unseen and unheard up to that save, then goes on live.
+// A replay file the page opened is shown the same way, at real speed.
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/replay/RunRecord.h"
 #include "host/replay/RunRecorder.h"
@@ -35,12 +37,21 @@ class PageCatchUp {
   // prepares its playback on a scratch copy; a run that cannot be played back exactly
   // is dropped, and why() says why.
   bool Claim();
+  // Prepares playing a replay file's `bytes` (the page opened one); false and why().
+  bool Load(const std::vector<uint8_t>& bytes);
   const std::string& why() const { return why_; }
   const replay::RunRecord& record() const { return *record_; }
   const std::string& folder() const { return scratch_->path(); }
   // Starts it on `machine` (not running yet; C: is folder()), which `recorder`
   // records: at the resumed event C: becomes the play folder and the page goes live.
   void Start(Machine& machine, replay::RunRecorder& recorder, WebPacer& pacer);
+  // Shows the whole record on `machine` at real speed, which takes no input of the
+  // player's; C: stays the scratch copy.
+  void Show(Machine& machine, replay::RunRecorder& recorder);
+  // Where the shown record's run first differs from the machine's, if it does.
+  std::optional<std::string> Compare(const Machine& machine, const replay::FinalState& reached) const {
+    return replay_->Compare(machine, reached);
+  }
 
  private:
   std::optional<replay::RunRecord> record_;
