@@ -204,7 +204,8 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
-    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood", kDesktop | kPage,
+    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood",
+     kDesktop | kPage,
      [](HostOptions& o, const std::string&) {
        o.noResume = true;
        return std::string();

@@ -145,7 +145,8 @@ int RunPage() {
     std::vector<uint8_t> bytes(static_cast<size_t>(replaySize));
     krox_page_take_replay(bytes.data());
     showing = catchUp.Load(bytes);
-    if (!showing) std::fprintf(stderr, "krox: the replay is not shown: %s\n", catchUp.why().c_str());
+    if (!showing)
+      std::fprintf(stderr, "krox: the replay is not shown: %s\n", catchUp.why().c_str());
   }
   const bool keeping = !levelSet && replaySize == -1;  // a run of the player's own
   const bool resuming = keeping && !options.noResume && catchUp.Claim();
@@ -204,10 +205,11 @@ int RunPage() {
       if (const auto differs = catchUp.Compare(machine, f)) {
         std::printf("krox: the replay did not end as recorded: %s\n", differs->c_str());
       } else {
-        std::printf("the replay ended as recorded: display %016llx palette %016llx files %016llx "
-                    "top ten %016llx\n",
-                    static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
-                    static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
+        std::printf(
+            "the replay ended as recorded: display %016llx palette %016llx files %016llx "
+            "top ten %016llx\n",
+            static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+            static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
       }
     }
   } else {

@@ -112,8 +112,8 @@ class WebPacer : public Pacer {
   bool saving_ = false;          // a host save runs
   bool catchingUp_ = false;      // a resumed run catches up
   std::function<void()> afterSave_;
-  bool lineEditing_ = false;     // as the page was last told
-  int prompt_ = -1;              // Keyboard::Prompt, as the page was last told
+  bool lineEditing_ = false;  // as the page was last told
+  int prompt_ = -1;           // Keyboard::Prompt, as the page was last told
 };
 
 }  // namespace krox::web

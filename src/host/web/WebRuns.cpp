@@ -41,9 +41,9 @@ EM_JS(void, krox_page_resumed, (double playSeconds, double ms), {
 std::optional<replay::RunRecord> PageResumeRecordOf(const replay::RunRecord& record) {
   using Phase = GameNotes::Phase;
   if (record.endPhase != Phase::Game && record.endPhase != Phase::NameEntry) return std::nullopt;
-  const auto save = std::find_if(record.events.rbegin(), record.events.rend(), [](const RunEvent& e) {
-    return e.type == RunEvent::Type::HostSave;
-  });
+  const auto save =
+      std::find_if(record.events.rbegin(), record.events.rend(),
+                   [](const RunEvent& e) { return e.type == RunEvent::Type::HostSave; });
   if (save == record.events.rend()) return std::nullopt;
   // The save itself is played back too (on the scratch copy), so that the resumed
   // program knows the score file as it saved it there: a name entered after the resume
@@ -112,8 +112,9 @@ void PageCatchUp::Start(Machine& machine, replay::RunRecorder& recorder, WebPace
     pacer.SetCatchingUp(false);
     const double ms = emscripten_get_now() - from;
     const double seconds = static_cast<double>(machine.NowUs()) / 1e6;
-    std::fprintf(stderr, "krox: the game ended last time goes on (%.1f s of play caught up in %.0f ms)\n",
-                seconds, ms);
+    std::fprintf(stderr,
+                 "krox: the game ended last time goes on (%.1f s of play caught up in %.0f ms)\n",
+                 seconds, ms);
     krox_page_resumed(seconds, ms);
   });
 }

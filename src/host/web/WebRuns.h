@@ -49,7 +49,8 @@ class PageCatchUp {
   // player's; C: stays the scratch copy.
   void Show(Machine& machine, replay::RunRecorder& recorder);
   // Where the shown record's run first differs from the machine's, if it does.
-  std::optional<std::string> Compare(const Machine& machine, const replay::FinalState& reached) const {
+  std::optional<std::string> Compare(const Machine& machine,
+                                     const replay::FinalState& reached) const {
     return replay_->Compare(machine, reached);
   }
 
