@@ -1,8 +1,8 @@
 // CPU of the web version in headless Chromium (window 1000 x 800) while the menu loop
 // waits, or in play (level 1 started with G, its clock running, no key pressed): CPU
 // seconds per wall second of Chromium's renderer process (the program and the page), its
-// GPU process (compositing) and the browser process, over BENCH_SECONDS (10) from
-// BENCH_SETTLE (15) seconds after the main screen is up (the start screen left out; a
+// GPU process (compositing) and the browser process, over BENCH_SECONDS (30) from
+// BENCH_SETTLE (45) seconds after the main screen is up (the start screen left out; a
 // game starts 2 s before the measuring). One line: "renderer gpu browser
 // pictures-per-second yields-per-second" (the game's yields to the page, each a wake-up
 // of the page's thread; 0 from a build that does not count them).
@@ -18,7 +18,7 @@ const { chromium } = createRequire(path.join(root, 'tests/web/package.json'))('p
 // A build's published site (build-web/site), or an older build's folder itself.
 const buildDir = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const webDir = fs.existsSync(path.join(buildDir, 'site', 'sw.js')) ? path.join(buildDir, 'site') : buildDir;
-const seconds = Number(process.env.BENCH_SECONDS || 10);
+const seconds = Number(process.env.BENCH_SECONDS || 30);
 const tick = 100;  // USER_HZ on Linux
 
 function which(name) {
@@ -73,7 +73,7 @@ await page.waitForFunction(() => window.Module && window.Module.kroxRunning, nul
 // compiling of the program's hottest functions, which an idle page, running little,
 // reaches only after several seconds.
 const phase = process.argv[3] || 'menu';
-const settle = Number(process.env.BENCH_SETTLE || 15) * 1000;
+const settle = Number(process.env.BENCH_SETTLE || 45) * 1000;
 if (phase === 'play') {
   await page.waitForTimeout(settle - 2000);
   await page.keyboard.press('g');

@@ -5,8 +5,10 @@
 # GPU process and the browser process, beside the desktop build's krox under Xvfb in a
 # window of the same size (1000 x 800), trial by trial in turns so that both see the same
 # load; a baseline web build (an older one) too, if given. All without the start screen.
-# Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (10) each, the web builds from
-# BENCH_SETTLE (15) seconds after their start. Writes the table with the machine's
+# Medians of BENCH_TRIALS runs (3) of BENCH_SECONDS (30) each, the web builds from
+# BENCH_SETTLE (45) seconds after their start: V8 first runs the WebAssembly program
+# from its baseline compiler and compiles the hot functions again in the background as
+# they run, which an idle page, running little, is done with only after half a minute. Writes the table with the machine's
 # description to bench/WEB_RESULTS.md (BENCH_OUT elsewhere).
 #   usage: bench/web_cpu.sh [WEB-BUILD-DIR [DESKTOP-BUILD-DIR [BASELINE-WEB-BUILD-DIR]]]
 #          (default: build-web, build, none)
@@ -17,10 +19,10 @@ desk=$(cd "${2:-$src/build}" && pwd)
 base=""
 [ -n "${3:-}" ] && base=$(cd "$3" && pwd)
 trials=${BENCH_TRIALS:-3}
-seconds=${BENCH_SECONDS:-10}
+seconds=${BENCH_SECONDS:-30}
 results=${BENCH_OUT:-$src/bench/WEB_RESULTS.md}
 export BENCH_SECONDS=$seconds
-export BENCH_SETTLE=${BENCH_SETTLE:-15}
+export BENCH_SETTLE=${BENCH_SETTLE:-45}
 for tool in Xvfb xdotool node; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
 for dir in "$web" $base; do
   [ -f "$dir/site/sw.js" ] || [ -f "$dir/krox.wasm" ] || { echo "no site in $dir (tools/web.sh --build-only)"; exit 1; }

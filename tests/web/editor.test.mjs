@@ -4,11 +4,12 @@
 // a re-open (as .XRL and as text, picked or dropped); a link opens the same set on another page and
 // plays it in the game; hostile links are refused with a message; a set of more than
 // 99 levels is edited whole and played 99 at a time; the page's language is followed;
-// the editor works offline and on a phone's touch screen.
+// the editor works offline and on a phone's touch screen, and axe-core finds nothing in it.
 //   usage: node --test tests/web/editor.test.mjs   (KROX_WEB_BUILD, KROX_NATIVE_BUILD, KROX_CHROMIUM)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { startWeb, openEditor, levelTool, textOf, buildLevel, settled, cellPoint, work, webDir } from './editor-support.mjs';
 
@@ -347,4 +348,19 @@ test('on a phone a tap puts a stone, a long press the figure\'s start, and the p
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), 'no sideways scrolling');
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+test('axe-core finds no violation in the editor, at desktop and phone size, with its question open', async () => {
+  const axeSource = createRequire(import.meta.url)('axe-core').source;
+  for (const size of [{ width: 1280, height: 800 }, { width: 390, height: 844 }]) {
+    const context = await browser.newContext({ viewport: size });
+    const page = await openEditor(context, served.base, { lang: 'de' });
+    await page.evaluate(axeSource);
+    const violations = () => page.evaluate(async () => (await window.axe.run(document)).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(await violations(), [], `${size.width} x ${size.height}`);
+    await page.evaluate(() => { KroxEditor.ask('?'); });  // the question stays open
+    assert.deepEqual(await violations(), [], `${size.width} x ${size.height}, the question open`);
+    await context.close();
+  }
 });

@@ -1,7 +1,9 @@
 // What the browser tests under tests/web share (run them with `node --test tests/web/`):
 //
 //   const web = await startWeb();          the site (build-web/site) served on port 0, a headless Chromium
-//     web.url                              http://127.0.0.1:PORT/krox.html
+//     web.url, web.origin                  http://127.0.0.1:PORT/krox.html, http://127.0.0.1:PORT
+//                                          (the site's files other than the pages and sw.js carry
+//                                          digests in their names: krox.<12 hex>.wasm)
 //     web.browser                          the playwright Browser
 //     await web.open(size, options)        { context, page, problems, cdp }: a fresh context at
 //                                          'desktop' (1000 x 800, 1.5 device pixels per CSS pixel)
@@ -16,6 +18,7 @@
 //   waitForMessage(check, page, what), messagePixels(page), canvasShot(page, file), checkScaling(check, page, what)
 //   soundGaps(page), keyToPicture(page, key, row, options), waitForStart(page)
 //   STARS, TIMERS, POINTER, STATUS_LINE: areas of the picture that may differ between hosts
+//   webDir, siteDir, nativeDir, work: the build, its site, the native build, this file's scratch folder
 //
 // Environment: KROX_WEB_BUILD (default build-web), KROX_NATIVE_BUILD (krox-headless and
 // krox-levels; default build-web/native), KROX_CHROMIUM (default: chromium on PATH),

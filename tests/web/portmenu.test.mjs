@@ -71,8 +71,8 @@ test('the port menu on the desktop page, in German and English', async (t) => {
     await page.goto(`${web.url}?skip-intro`);
     await waitForStart(page);
     await waitForMatch(check, page, mainRef, 'the main screen', 60000);
-    await check(await page.locator('#menu').textContent() === 'Menü', 'the menu button speaks German');
-    await check(/Ziffernblock/.test(await page.locator('#hint').textContent()), 'the hint line speaks German');
+    await check(await page.locator('#menu').textContent() === 'Menü (F12)', 'the menu button speaks German');
+    await check(/Ziffern 8 2 4 6/.test(await page.locator('#hint').textContent()), 'the hint line speaks German');
     await check(await page.locator('#prompt').isHidden(), 'no prompt line on a desktop without touch');
     const pictureBox = await page.locator('#canvas').boundingBox();
 
@@ -129,7 +129,7 @@ test('the port menu on the desktop page, in German and English', async (t) => {
     await english.page.goto(`${web.url}?skip-intro&lang=en`);
     await waitForStart(english.page);
     await english.page.waitForTimeout(1500);
-    await check(await english.page.locator('#menu').textContent() === 'Menu', 'the menu button speaks English');
+    await check(await english.page.locator('#menu').textContent() === 'Menu (F12)', 'the menu button speaks English');
     await english.page.keyboard.press('F12');
     await english.page.waitForTimeout(400);
     await keep(english.page, 'web-desktop-menu-en.png');

@@ -19,7 +19,8 @@ var KroxEditor = (function () {
     return /^en([-_]|$)/i.test(first) ? 'en' : 'de';
   }
   var lang = chooseLanguage();
-  var T = KroxEditorTexts[lang];
+  var T = KroxTexts.tables[lang].editor;  // the editor's texts stand in the page's tables (texts.js)
+  KroxTexts.use(lang);
   function say(key, args) {
     return T[key].replace(/\{(\w+)\}/g, function (m, k) { return args && k in args ? args[k] : m; });
   }

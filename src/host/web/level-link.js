@@ -1,6 +1,7 @@
 // A level set in a link's fragment (#levels=..., never sent to a server): the level
 // file's bytes in URL-safe base64, checked whole before anything uses them. Shared
-// by the game's page (krox.html#levels=... plays the set) and the level editor.
+// by the game's page (krox.html#levels=... plays the set) and the level editor; the
+// page's texts (texts.js) come first.
 var KroxLevelLink = (function () {
   'use strict';
   var RECORD = 10;
@@ -8,41 +9,23 @@ var KroxLevelLink = (function () {
   var GAME_LEVELS = 99;      // what the game holds of one file
   var MAX_TEXT = 8192;       // base64 of 255 levels is 3402 characters; longer is no set
 
-  var MESSAGES = {
-    en: {
-      long: 'The link is too long ({n} characters) to hold a level set.',
-      base64: 'The link\'s level set is damaged: "{c}" cannot stand in it.',
-      empty: 'The link holds no level set.',
-      cut: 'The link\'s level set is damaged: it was cut off.',
-      many: 'The link holds {n} levels; a level set holds at most 255.',
-      length: 'The link\'s level set is damaged: {n} levels need {need} bytes, it has {have}.',
-      start: 'Level {k} of the link is broken: its figure starts outside the board (column {c}, row {r}).',
-      prefix: 'This link cannot be opened: '
-    },
-    de: {
-      long: 'Der Link ist zu lang ({n} Zeichen) für einen Levelsatz.',
-      base64: 'Der Levelsatz im Link ist beschädigt: „{c}“ darf darin nicht stehen.',
-      empty: 'Der Link enthält keinen Levelsatz.',
-      cut: 'Der Levelsatz im Link ist beschädigt: er wurde abgeschnitten.',
-      many: 'Der Link enthält {n} Level; ein Levelsatz hat höchstens 255.',
-      length: 'Der Levelsatz im Link ist beschädigt: {n} Level brauchen {need} Bytes, er hat {have}.',
-      start: 'Level {k} im Link ist kaputt: die Figur beginnt außerhalb des Bretts (Spalte {c}, Reihe {r}).',
-      prefix: 'Dieser Link lässt sich nicht öffnen: '
-    }
-  };
+  // The refusals' texts, in the page's tables (texts.js) under `link`.
+  function messages(lang) {
+    var tables = window.KroxTexts.tables;
+    return (tables[lang] || tables.en).link;
+  }
 
   function fill(text, args) {
     return text.replace(/\{(\w+)\}/g, function (m, k) { return k in args ? String(args[k]) : m; });
   }
   // The message of a refusal in the language `lang` ('de' or 'en').
   function describe(error, lang) {
-    var table = MESSAGES[lang] || MESSAGES.en;
-    return fill(table[error.code], error);
+    return fill(messages(lang)[error.code], error);
   }
 
   // The whole sentence for a refused link.
   function refusal(error, lang) {
-    return (MESSAGES[lang] || MESSAGES.en).prefix + describe(error, lang);
+    return messages(lang).prefix + describe(error, lang);
   }
 
   function encode(bytes) {
