@@ -51,6 +51,7 @@ test('a run recorded in Chromium plays back in krox-headless to the same end', a
       return a && !a.hidden ? a.download : null;
     });
     await check(/^krox-\d{8}-\d{6}\.kxr$/.test(link || ''), `the ended page offers the replay file (${link})`);
+    await check(await page.locator('#open-replay').isVisible(), 'the ended page offers to show a replay file');
     const file = path.join(work, 'chromium.kxr');
     fs.writeFileSync(file, Buffer.from(await page.evaluate(() => Array.from(window.Module.kroxReplay))));
     const run = spawnSync(path.join(nativeDir, 'krox-headless'), ['--replay', file, '--verify'], { encoding: 'utf8' });

@@ -381,6 +381,11 @@
         message.appendChild(document.createTextNode(' '));
         message.appendChild(link);
       }
+      // The bar has no room for it: a replay file is opened from here, or dropped on
+      // the page at any time.
+      message.appendChild(document.createTextNode(' '));
+      message.appendChild(openReplayButton);
+      openReplayButton.hidden = false;
       againButton.hidden = false;
       againButton.focus({ preventScroll: true });
       updatePrompt();

@@ -1,5 +1,6 @@
 // Opening a replay file in the page: ?replay=URL (a file of this same site), the
-// "Replay …" button's file picker, or a file dropped on the page. A file picked or
+// "Replay …" button's file picker (on the message line of an ended page), or a file
+// dropped on the page at any time. A file picked or
 // dropped starts the page again with it (handed over for that one load in
 // sessionStorage); the program then plays it at real speed on a scratch copy of its
 // files, takes no input of the player's, and neither keeps nor resumes a run.

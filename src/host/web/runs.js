@@ -6,9 +6,12 @@ Module.kroxRuns = (function (files) {
   var guest = files.levelSet();
   var tab = files.tab;
 
-  // This tab's run to resume (a replay record's bytes), or none (null).
+  // This tab's run to resume (a replay record's bytes), or none (null). A tab that keeps
+  // none leaves the store alone: each put breaks off a settle of this tab under way.
+  var keptHere = false;
   function keep(bytes) {
-    if (guest) return;
+    if (guest || (!bytes && !keptHere)) return;
+    keptHere = !!bytes;
     files.putNow(RESUME + tab, bytes ? { contents: bytes, time: Date.now() } : undefined);
   }
 
@@ -39,6 +42,7 @@ Module.kroxRuns = (function (files) {
         s.delete(key);
         if (v.contents instanceof Uint8Array) {
           taken = v.contents;
+          keptHere = true;
           s.put(v, RESUME + tab);
         }
       };
