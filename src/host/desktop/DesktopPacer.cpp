@@ -37,7 +37,7 @@ uint64_t DesktopPacer::Sync(uint64_t nowUs) {
   lastGeneration_ = machine_.video.generation();
   KeepPace(nowUs);
   // After the sleep: the frame shows the machine at the moment it goes out.
-  if (!answered && frameWanted_.load(std::memory_order_acquire)) PublishFrame(Clock::now(), false);
+  if (!answered && handOff_.Wanted()) PublishFrame(Clock::now(), false);
   DeliverQuit();
   // Nothing between two frames is seen (the audio has its own time stamps), so a
   // machine with no input to answer syncs once a frame: it runs a frame ahead, then
@@ -149,37 +149,25 @@ void DesktopPacer::PublishFrame(Clock::time_point wallNow, bool answer) {
         std::chrono::microseconds(FrameIntervalUs()) - std::chrono::microseconds(kSyncUs);
     if (wallNow - lastPublish_ < interval) return;
   }
-  bool call = false, presenterHasOne = false;
-  {
-    std::lock_guard lock(mutex_);
-    presenterHasOne = pendingReady_ || presenterShowing_.load(std::memory_order_acquire);
-    capture_.Capture(machine_, *pending_, pendingReady_);
+  const bool mayShowHere = handOff_.Fill([&](Frame& frame, bool untaken) {
+    capture_.Capture(machine_, frame, untaken);
     // A frame not taken yet that answers a key keeps that key: it is the first to show it.
-    const bool keepsKey = pendingReady_ && pending_->keyArrived != Clock::time_point{};
+    const bool keepsKey = untaken && frame.keyArrived != Clock::time_point{};
     if (!keepsKey) {
-      pending_->keyArrived = answer && answer_.key ? answer_.arrived : Clock::time_point{};
-      pending_->published = wallNow;
+      frame.keyArrived = answer && answer_.key ? answer_.arrived : Clock::time_point{};
+      frame.published = wallNow;
     }
-  }
+  });
   published_ = now;
   lastPublish_ = wallNow;
-  // With no frame waiting for the presenter or being shown by it, the presenter
-  // never touches pending_, so it is shown here without the lock, in its turn.
-  if (!presenterHasOne && showHere_) {
-    pending_->taken = Clock::now();
-    shownHere_ = showHere_(*pending_);
-    if (shownHere_) return;  // frameWanted_ stays: the next comes after the interval
+  if (mayShowHere && showHere_) {
+    Frame& frame = handOff_.Here();
+    frame.taken = Clock::now();
+    shownHere_ = showHere_(frame);
+    if (shownHere_) return;  // still wanted: the next comes after the interval
   }
   shownHere_ = false;
-  {
-    std::lock_guard lock(mutex_);
-    pendingReady_ = true;
-    answerWaiting_.store(pending_->keyArrived != Clock::time_point{}, std::memory_order_release);
-    call = callOnFrame_ || answer;
-    callOnFrame_ = false;
-  }
-  frameWanted_.store(false, std::memory_order_release);
-  if (call && frameReady_) frameReady_();
+  if (handOff_.Publish(answer) && frameReady_) frameReady_();
 }
 
 void DesktopPacer::RequestQuit() {
@@ -204,33 +192,9 @@ void DesktopPacer::InputArrived(const InputEvent& input) {
   wake_.notify_all();
 }
 
-bool DesktopPacer::TakeFrame(std::unique_ptr<Frame>& frame) {
-  std::lock_guard lock(mutex_);
-  return TakeLocked(frame);
-}
-
-bool DesktopPacer::TakeFrameOrCall(std::unique_ptr<Frame>& frame) {
-  std::lock_guard lock(mutex_);
-  if (TakeLocked(frame)) return true;
-  callOnFrame_ = true;
-  return false;
-}
-
-bool DesktopPacer::TakeLocked(std::unique_ptr<Frame>& frame) {
-  if (!pendingReady_) return false;
-  pending_.swap(frame);
-  frame->taken = Clock::now();
-  if (!pending_) pending_ = std::make_unique<Frame>();
-  pendingReady_ = false;
-  presenterShowing_.store(true, std::memory_order_release);
-  answerWaiting_.store(false, std::memory_order_release);
-  return true;
-}
-
 void DesktopPacer::WantFrame(uint64_t intervalUs) {
   frameIntervalUs_.store(intervalUs, std::memory_order_relaxed);
-  presenterShowing_.store(false, std::memory_order_release);
-  frameWanted_.store(true, std::memory_order_release);
+  handOff_.Shown();
 }
 
 }  // namespace krox::desktop

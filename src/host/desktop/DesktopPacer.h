@@ -9,21 +9,13 @@
 #include <memory>
 #include <mutex>
 
+#include "host/desktop/FrameHandOff.h"
 #include "host/page/PageFrame.h"
 #include "host/sdl/InputAnswer.h"
 #include "host/sdl/Pace.h"
 #include "platform/Machine.h"
 
 namespace krox::desktop {
-
-// What the monitor shows at one moment. The game thread fills it, the presenter
-// converts it.
-struct Frame : page::PageFrame {
-  // When the frame is the first to show what a key did: when the key arrived, when
-  // the game thread published the frame and when the presenter took it (for the
-  // key-to-screen log); otherwise `keyArrived` is the clock's epoch.
-  std::chrono::steady_clock::time_point keyArrived{}, published{}, taken{};
-};
 
 class DesktopPacer : public Pacer {
  public:
@@ -94,13 +86,13 @@ class DesktopPacer : public Pacer {
   uint64_t MachineNowUs() const { return machineNowUs_.load(std::memory_order_relaxed); }
 
   // Presenter: whether the waiting frame is the first to show what a key did.
-  bool AnswerWaiting() const { return answerWaiting_.load(std::memory_order_acquire); }
+  bool AnswerWaiting() const { return handOff_.AnswerWaiting(); }
   // Presenter: takes the waiting frame (swapping buffers with `frame`); false if none.
-  bool TakeFrame(std::unique_ptr<Frame>& frame);
+  bool TakeFrame(std::unique_ptr<Frame>& frame) { return handOff_.Take(frame); }
   // Presenter: as TakeFrame; when no frame waits, the next one published calls
   // `frameReady` (otherwise only a frame that answers a key does, so that a presenter
   // that waits for its refresh is not woken before it).
-  bool TakeFrameOrCall(std::unique_ptr<Frame>& frame);
+  bool TakeFrameOrCall(std::unique_ptr<Frame>& frame) { return handOff_.TakeOrCall(frame); }
   // Presenter: ready for the next frame (done with the one it took), which comes no
   // sooner than `intervalUs` after the previous one.
   void WantFrame(uint64_t intervalUs);
@@ -129,31 +121,17 @@ class DesktopPacer : public Pacer {
   //   speedWanted_ skipWanted_                 any thread          game        atomic
   //   machineNowUs_                            game                audio       atomic
   //   frameIntervalUs_                         main                game        atomic
-  //   pending_ pendingReady_ capture_          game fills, main    both        mutex_
-  //                                            takes
-  //   callOnFrame_                             main sets, game     game        mutex_
-  //                                            clears
-  //   frameWanted_ presenterShowing_
-  //     answerWaiting_                         see the hand-off    both        atomic
+  //   capture_                                game                game        handOff_'s
+  //                                                                            lock
+  //   handOff_                                see FrameHandOff.h  both        its lock
   //   (* haltAtUs_ is cleared by the game thread once reached.)
   //
-  // The frame hand-off, one frame at a time:
-  //   wanted   frameWanted_, no pendingReady_: the game thread publishes at its next
-  //            sync that is a frame interval on. With no frame waiting for the
-  //            presenter or being shown by it (presenterShowing_ false), it may show
-  //            pending_ itself, without the lock (the presenter touches pending_ only
-  //            while pendingReady_), and stays "wanted"; otherwise:
-  //   ready    pendingReady_ (answerWaiting_ if the frame answers a key), frameWanted_
-  //            false; frameReady_ is called when the presenter asked for it
-  //            (callOnFrame_) or the frame answers input. A frame that answers input
-  //            is published into pending_ even while "ready", over the one not taken.
-  //   showing  TakeFrame swapped pending_ out: presenterShowing_, no pendingReady_.
-  //   wanted   again at WantFrame, once the presenter has shown it.
+  // Frames go to the presenter through handOff_: the game thread fills its waiting
+  // frame when the presenter wants one (or to answer input) and shows it itself while
+  // the hand-off lets it.
 
   // Throws HostQuit once when a quit was requested.
   void DeliverQuit();
-  // TakeFrame with mutex_ held.
-  bool TakeLocked(std::unique_ptr<Frame>& frame);
   using Clock = std::chrono::steady_clock;
 
   // `answer`: the frame that shows the answered input, published whatever the interval.
@@ -214,19 +192,11 @@ class DesktopPacer : public Pacer {
   bool quitDelivered_ = false;  // game thread: HostQuit has been thrown
   std::atomic<uint64_t> machineNowUs_{0};
 
-  // Frames: the game thread fills `pending_` under `mutex_` when the presenter wants one.
-  std::atomic<bool> frameWanted_{true};
+  FrameHandOff handOff_;
   std::atomic<uint64_t> frameIntervalUs_{0};
   Clock::time_point lastPublish_{};
   page::PageMark published_;
-  std::unique_ptr<Frame> pending_ = std::make_unique<Frame>();
-  page::ChangeCapture capture_;  // fills pending_ (under mutex_)
-  bool pendingReady_ = false;
-  bool callOnFrame_ = true;  // the presenter waits for the next frame: call frameReady_
-  std::atomic<bool> answerWaiting_{false};  // pending_ is ready and answers a key
-  // The presenter took a frame and has not shown it yet (no frame is shown here
-  // meanwhile, which would come before it).
-  std::atomic<bool> presenterShowing_{false};
+  page::ChangeCapture capture_;  // fills the hand-off's frame (under its lock)
 };
 
 }  // namespace krox::desktop
