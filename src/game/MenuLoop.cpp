@@ -60,9 +60,10 @@ void Program::MenuLoop() {
     key = kNoKey;
     {
       const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::Start);
+      WaitingPass pass = StartPass();
       while (!KeyPressed() && MouseButtons() == 0) {
         TwinkleStar();
-        SkipQuietPasses(MousePresent ? 2 : 1, true);  // MouseButtons polls only with a driver
+        SkipQuietPasses(pass, true);
       }
     }
     key = PollKey();

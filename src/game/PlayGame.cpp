@@ -60,6 +60,7 @@ void Program::PlayGame() {
     DrawFigure(FigureColumn, FigureRow, 1);
 
     do {
+      WaitingPass pass = StartPass();
       TickTimer();
       TwinkleStar();
       if (KeyPressed()) {
@@ -92,7 +93,7 @@ void Program::PlayGame() {
       } else if (TimeLeft != 0) {
         // Passes of GetTime, a twinkle and KeyPressed within this second change nothing
         // but the stars.
-        SkipQuietPasses(2, true, NextSecondUs());
+        SkipQuietPasses(pass, true, NextSecondUs());
       }
     } while (!Fell && TimeLeft != 0 && JumpCount != StoneCount && level <= LevelCount);
 
@@ -158,9 +159,10 @@ void Program::TickTimer() {
 void Program::WaitKeyTwinkling(bool twinkle) {
   const KeyboardPrompt waiting(machine().keyboard, Keyboard::Prompt::AnyKey);
   FlushKeyboard();
+  WaitingPass pass = StartPass();
   while (!KeyPressed()) {
     if (twinkle) TwinkleStar();
-    SkipQuietPasses(1, twinkle);
+    SkipQuietPasses(pass, twinkle);
   }
 }
 

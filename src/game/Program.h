@@ -107,10 +107,11 @@ class Program : public Services {
   void TwinkleStar();
   // The same as `passes` calls of TwinkleStar (the headless fast path of a wait).
   void TwinkleStars(uint64_t passes);
-  // After a pass of a waiting loop that polled `polls` times and twinkled (or not)
-  // and saw nothing: runs at once the passes that would see nothing either, up to
-  // the next sync point (and to `untilUs`); nothing where input may come any time.
-  void SkipQuietPasses(int polls, bool twinkle, uint64_t untilUs = UINT64_MAX);
+  // At the end of a pass of a waiting loop begun at `pass` that twinkled (or not)
+  // and saw nothing: runs at once the passes that would see nothing either, each
+  // costing what this one did, up to the next sync point (and to `untilUs`); nothing
+  // where input may come any time. `pass` then starts the next pass.
+  void SkipQuietPasses(WaitingPass& pass, bool twinkle, uint64_t untilUs = UINT64_MAX);
 
   // ---- menu loop (game/MenuLoop.cpp) ----
   void MenuLoop();

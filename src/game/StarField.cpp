@@ -70,11 +70,14 @@ void Program::TwinkleStars(uint64_t passes) {
   machine().randomSeed = end;
 }
 
-void Program::SkipQuietPasses(int polls, bool twinkle, uint64_t untilUs) {
-  const uint64_t passes = QuietPasses(polls, untilUs);
-  if (passes == 0) return;
-  if (twinkle) TwinkleStars(passes);
-  PassQuietly(passes * polls * speed::kPollUs);
+void Program::SkipQuietPasses(WaitingPass& pass, bool twinkle, uint64_t untilUs) {
+  const uint64_t passUs = PassUs(pass);
+  const uint64_t passes = QuietPasses(passUs, untilUs);
+  if (passes != 0) {
+    if (twinkle) TwinkleStars(passes);
+    PassQuietly(passes * passUs);
+  }
+  pass = StartPass();  // the next pass begins here
 }
 
 }  // namespace krox

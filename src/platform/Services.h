@@ -109,18 +109,26 @@ class Services {
   }
 
   // --- the headless fast path of waiting loops ---
-  // How many passes of a waiting loop that polls `polls` times a pass (for keys, and
-  // perhaps the mouse buttons) can run from now on with nothing to see them and
+  // Where a pass of a waiting loop began, on the machine clock. A pass's cost is
+  // measured, never counted by hand: after a pass that saw nothing, the machine time
+  // since its start is what each further pass costs (every poll in it, however many).
+  struct WaitingPass {
+    uint64_t startUs;
+  };
+  WaitingPass StartPass() const { return {pc_->NowUs()}; }
+  uint64_t PassUs(const WaitingPass& pass) const { return pc_->NowUs() - pass.startUs; }
+  // How many passes of a waiting loop, each of `passUs` of polls (for keys, and
+  // perhaps the mouse buttons), can run from now on with nothing to see them and
   // nothing to end them: no sync point reached, no input waiting, the last pass
   // ending by `untilUs`. 0 on hosts whose input may
   // come at any moment. The caller runs that many passes at once, to the state the
   // polls one by one would reach, and then polls again.
   // Input drained by a later poll of the pass than the one that looks for it waits
   // unseen: with a key or a button waiting, no pass is quiet.
-  uint64_t QuietPasses(int polls, uint64_t untilUs = UINT64_MAX) const {
+  uint64_t QuietPasses(uint64_t passUs, uint64_t untilUs = UINT64_MAX) const {
     const Keyboard& keys = pc_->keyboard;
     if (keys.pendingScan >= 0 || !keys.Empty() || pc_->mouse.buttons() != 0) return 0;
-    return pc_->QuietSteps(static_cast<uint64_t>(polls) * speed::kPollUs, untilUs);
+    return pc_->QuietSteps(passUs, untilUs);
   }
   // Machine time passing without a poll's look at input: the passes QuietPasses gave.
   void PassQuietly(uint64_t us) {

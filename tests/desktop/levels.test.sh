@@ -73,4 +73,16 @@ cmp -s KROX.XRL own.XRL || fail "the play folder's level file changed"
 grep -aq 'KROX.XRL' KROX.CFG || fail "the configuration does not name KROX.XRL"
 grep -aq 'LEVELS.XRL\|my set' KROX.CFG && fail "the configuration names the --levels file"
 [ -z "$(ls -d tmp/krox-levels-* 2>/dev/null)" ] || fail "the private copy was left: $(ls tmp)"
+
+# Ended by the host during a game, a --levels run is not kept to resume: its level
+# file is on a drive of its own, which the record does not hold.
+start_krox
+wait_for_main_screen . "the main screen with --levels, again"
+xdotool key g
+sleep 1
+kill -TERM "$kroxPid"
+wait_krox
+[ "$rc" = 0 ] || fail "SIGTERM: exit $rc: $(cat krox.out)"
+kept=$(find "$work" -name '.krox-resume-*' 2>/dev/null)
+[ -z "$kept" ] || fail "a --levels run was kept to resume: $kept"
 echo "PASS"

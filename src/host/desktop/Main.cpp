@@ -133,7 +133,9 @@ int RunDesktop(const DesktopOptions& options) {
       return replay::kBadReplayExit;
     }
     resume = Resume{std::move(*record), ""};
-  } else if (!options.noResume) {
+  } else if (!options.noResume && options.levels.empty()) {
+    // A --levels run resumes nothing and is kept for nothing: its level file lives on
+    // a drive of its own that the record does not hold.
     resume = ClaimResume(folder->dir);
   }
   CatchUp catchUp;
@@ -265,7 +267,7 @@ int RunDesktop(const DesktopOptions& options) {
           static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
           static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
     }
-  } else {
+  } else if (options.levels.empty()) {
     if (const auto kept = ResumeRecordOf(recorder.record())) {
       if (!KeepResume(folder->dir, *kept, error))
         std::fprintf(stderr, "krox: the game cannot be kept to resume: %s\n", error.c_str());
