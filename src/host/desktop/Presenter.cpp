@@ -155,6 +155,10 @@ void Presenter::SetOverlay(const page::Overlay& overlay) {
   std::lock_guard lock(mutex_);
   overlay_ = overlay;
   changed_.clear();
+  ShowChangedLocked();
+}
+
+void Presenter::ShowChangedLocked() {
   shown_ = overlaid_.Compose(image_.pixels(), overlay_, changed_);
   if (path_ == Path::Texture) {
     ShowTexture();
@@ -242,18 +246,8 @@ Presenter::Geometry Presenter::CurrentGeometry() const {
 void Presenter::Show(const Frame& frame) {
   std::lock_guard lock(mutex_);
   image_.Update(frame, changed_);
-  shown_ = overlaid_.Compose(image_.pixels(), overlay_, changed_);
   ++converted_;
-  if (path_ == Path::Texture) {
-    ShowTexture();
-    return;
-  }
-  if (!AcquireSurface()) return;
-  if (CurrentGeometry() != geometry_) {
-    RepaintSurface();
-    return;
-  }
-  SendSpans(changed_);
+  ShowChangedLocked();
 }
 
 bool Presenter::ShowOffMain(const Frame& frame, bool& xEventsRead) {

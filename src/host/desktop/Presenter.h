@@ -94,6 +94,8 @@ class Presenter {
   Geometry CurrentGeometry() const;
 
   void RedrawLocked();
+  // Puts the page with the overlay over it where changed_ says, by the current path.
+  void ShowChangedLocked();
   void ToggleFullscreenLocked();
   bool OpenTexturePath(std::string& error);
   void ShowTexture();
