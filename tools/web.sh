@@ -6,8 +6,8 @@
 #     --port  the server's port (default 8000; 0 picks a free one)
 #     --jobs  parallel compile jobs (default: the cores the load average leaves free, at least 1)
 # The web build needs a native build for its font tables and data files: it makes one
-# in build-web/native, or uses KROX_NATIVE_BUILD (an existing build folder). SDL2 and
-# AdPlug come from Debian's source packages (deb-src entries, see setup-debian.sh),
+# in build-web/native, or uses KROX_NATIVE_BUILD (an existing build folder). SDL2,
+# AdPlug and zlib come from Debian's source packages (deb-src entries, see setup-debian.sh),
 # fetched once into build-web/sources and built once into build-web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,26 +45,29 @@ if [ -z "${KROX_NATIVE_BUILD:-}" ]; then
 fi
 cmake --build "$native" -j "$jobs"
 
-# The Debian sources of the SDL2 and AdPlug that the desktop build uses.
+# The Debian sources of the SDL2, AdPlug and zlib that the desktop build uses.
 sources=$out/sources
 mkdir -p "$sources"
 fetch() {  # fetch PACKAGE SOURCE-PACKAGE: prints the unpacked folder
-  local version dir
-  version=$(dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null) || { echo "web.sh: $1 is not installed" >&2; exit 1; }
+  local full version dir
+  full=$(dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null) || { echo "web.sh: $1 is not installed" >&2; exit 1; }
+  version=${full#*:}  # the folder's name has no epoch (zlib's 1:)
   dir=$sources/$2-${version%-*}
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir"
-    (cd "$sources" && apt-get source -q "$2=$version" >&2) ||
-      { echo "web.sh: apt-get source $2=$version failed; are deb-src entries set up (tools/setup-debian.sh)?" >&2; exit 1; }
+    (cd "$sources" && apt-get source -q "$2=$full" >&2) ||
+      { echo "web.sh: apt-get source $2=$full failed; are deb-src entries set up (tools/setup-debian.sh)?" >&2; exit 1; }
     touch "$dir/.unpacked"
   fi
   echo "$dir"
 }
 sdl2=$(fetch libsdl2-dev libsdl2)
 adplug=$(fetch libadplug-dev adplug)
+zlib=$(fetch zlib1g-dev zlib)
 
 emcmake cmake -S src/host/web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKROX_NATIVE_BUILD="$native" -DKROX_SDL2_SOURCE="$sdl2" -DKROX_ADPLUG_SOURCE="$adplug" >/dev/null
+  -DKROX_NATIVE_BUILD="$native" -DKROX_SDL2_SOURCE="$sdl2" -DKROX_ADPLUG_SOURCE="$adplug" \
+  -DKROX_ZLIB_SOURCE="$zlib" >/dev/null
 cmake --build "$out" -j "$jobs"
 echo "Built $out/site"
 

@@ -111,7 +111,7 @@ TEST(OptionTable, BlocksAreFilledAndBrokenOnesRefused) {
   ASSERT_TRUE(filled) << error;
   EXPECT_EQ(*filled,
             "above\n<!-- BEGIN krox-options page-keys -->\n`skip-intro`, "
-            "`adapter=vga|ega|8514|cga|hercules`, `no-sound`, `lang=de|en`\n"
+            "`adapter=vga|ega|8514|cga|hercules`, `no-sound`, `lang=de|en`, `no-resume`\n"
             "<!-- END krox-options -->\nbelow\n");
   EXPECT_EQ(FillOptionBlocks(*filled, error), filled);  // filling again changes nothing
   for (const char* broken : {"<!-- BEGIN krox-options nothing -->\n<!-- END krox-options -->\n",

@@ -204,14 +204,16 @@ const OptionRow kRows[] = {
      }},
     {"--audio", "FILE.wav", "write everything played (48 kHz, 16-bit, mono)", kRunner,
      SetFile<&HostOptions::audioPath>},
-    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood", kDesktop,
+    {"--no-resume", nullptr, "start afresh, not where a game the host ended stood",
+     kDesktop | kPage,
      [](HostOptions& o, const std::string&) {
        o.noResume = true;
        return std::string();
      },
      "A game in progress when the host ended the program (the window closed, SIGTERM, "
-     "SIGHUP, a logout) goes on at the next start "
-     "in the same play folder; the kept run stays for a later start."},
+     "SIGHUP, a logout; the page reloaded, closed or discarded) goes on at the next "
+     "start in the same play folder (the same site in a browser); the kept run stays "
+     "for a later start."},
     {"--replays", nullptr, "list the kept replays, the newest first", kDesktop,
      [](HostOptions& o, const std::string&) {
        if (o.action == HostOptions::Action::Play) o.action = HostOptions::Action::ListReplays;

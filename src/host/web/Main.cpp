@@ -19,6 +19,7 @@
 #include "host/web/WebInput.h"
 #include "host/web/WebPacer.h"
 #include "host/web/WebPort.h"
+#include "host/web/WebRuns.h"
 #include "host/web/WebScreen.h"
 
 namespace {
@@ -34,6 +35,29 @@ EM_JS(void, krox_page_failed, (const char* what), {
   if (Module.kroxFailed) Module.kroxFailed(UTF8ToString(what));
 });
 EM_JS(int, krox_prepare_play_folder, (), { return Module.kroxFiles.prepare() ? 1 : 0; });
+// The replay file the page opened (replay-open.js): its size, -1 when none was asked
+// for, -2 when it could not be had (the page has said why); krox_page_take_replay then
+// copies its bytes.
+EM_ASYNC_JS(int, krox_page_replay_size, (), {
+  if (!Module.kroxReplayBytes) return -1;
+  try {
+    Module.kroxReplayData = new Uint8Array(await Module.kroxReplayBytes());
+    return Module.kroxReplayData.length;
+  } catch (e) {
+    if (Module.kroxReplayFailed) Module.kroxReplayFailed(String(e && e.message || e));
+    return -2;
+  }
+});
+EM_JS(void, krox_page_take_replay, (uint8_t* out), {
+  HEAPU8.set(Module.kroxReplayData, out);
+  Module.kroxReplayData = null;
+});
+EM_JS(void, krox_page_replay_refused, (const char* why), {
+  if (Module.kroxReplayFailed) Module.kroxReplayFailed(UTF8ToString(why));
+});
+EM_JS(void, krox_page_not_resumed, (const char* why), {
+  if (Module.kroxNotResumed) Module.kroxNotResumed(UTF8ToString(why));
+});
 // clang-format on
 // Copies the value of the page address's key (?adapter=ega) into `out`, "" for a key
 // without one (?skip-intro), cut to `size` - 1 bytes; 0 when the address lacks it.
@@ -110,10 +134,30 @@ int RunPage() {
     config.startLevel = static_cast<uint8_t>(std::clamp(krox_page_start_level(), 0, 255));
     config.oneGame = krox_page_one_game() != 0;
   }
+  // A game that the page's end cut off last time on this site goes on, unless it
+  // cannot be replayed exactly (then the game starts afresh and the page says why).
+  // A guest's visit (a level set handed to the page) keeps and takes up nothing.
+  // A replay file the page opened is shown instead, on a scratch copy of its files.
+  PageCatchUp catchUp;
+  const int replaySize = krox_page_replay_size();
+  bool showing = false;
+  if (replaySize >= 0) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(replaySize));
+    krox_page_take_replay(bytes.data());
+    showing = catchUp.Load(bytes);
+    if (!showing)
+      std::fprintf(stderr, "krox: the replay is not shown: %s\n", catchUp.why().c_str());
+  }
+  const bool keeping = !levelSet && replaySize == -1;  // a run of the player's own
+  const bool resuming = keeping && !options.noResume && catchUp.Claim();
+  if (resuming || showing) config = catchUp.record().config;  // the machine the game was played on
   Machine machine(config);
-  machine.dos.Mount('C', "/krox");
+  machine.dos.Mount('C', resuming || showing ? catchUp.folder() : kPlayDir);
   if (levelSet) machine.dos.Mount('L', "/krox-levels", true);
   machine.dos.SetCurrentDrive('C');
+  // Every run is recorded.
+  replay::RunRecorder recorder(machine, kShippedDir,
+                               resuming || showing ? &catchUp.record().listing : nullptr);
 
   WebInput input(machine);
   WebScreen screen;
@@ -123,6 +167,10 @@ int RunPage() {
   WebPacer pacer(machine, input, screen);
   port.SetEndHalt([&pacer] { pacer.EndHalt(); });
   machine.SetPacer(&pacer, 0);
+  // Each save of the hidden page keeps the run where it stands, to resume it.
+  if (keeping) pacer.SetAfterSave([&recorder] { KeepOrDropResume(recorder.record()); });
+  if (resuming) catchUp.Start(machine, recorder, pacer);
+  if (showing) catchUp.Show(machine, recorder);
   runningPacer = &pacer;
   runningMachine = &machine;
   WebAudio audio(machine.audio, [&pacer] { return pacer.AudioNowUs(); });
@@ -136,6 +184,8 @@ int RunPage() {
   }
   SDL_StartTextInput();
   krox_page_started();
+  if (replaySize >= 0 && !showing) krox_page_replay_refused(catchUp.why().c_str());
+  else if (!catchUp.why().empty()) krox_page_not_resumed(catchUp.why().c_str());
 
   int exitCode = 1;
   try {
@@ -146,6 +196,27 @@ int RunPage() {
   runningPacer = nullptr;
   runningMachine = nullptr;
   runningPort = nullptr;
+  recorder.Finish(exitCode);
+  if (showing) {
+    // A replay shown is compared where it ends, if its record ends there too.
+    const replay::FinalState& f = *recorder.record().final;
+    const auto& want = catchUp.record().final;
+    if (want && want->exitCode && !machine.PlayingBack()) {
+      if (const auto differs = catchUp.Compare(machine, f)) {
+        std::printf("krox: the replay did not end as recorded: %s\n", differs->c_str());
+      } else {
+        std::printf(
+            "the replay ended as recorded: display %016llx palette %016llx files %016llx "
+            "top ten %016llx\n",
+            static_cast<unsigned long long>(f.display), static_cast<unsigned long long>(f.palette),
+            static_cast<unsigned long long>(f.files), static_cast<unsigned long long>(f.topTen));
+      }
+    }
+  } else {
+    // The program ended by itself (the player's own ending): nothing to resume.
+    if (keeping) DropResume();
+    OfferRecord(recorder.record());
+  }
   screen.Present(machine);
   krox_page_ended(exitCode);
   SDL_DestroyWindow(window);

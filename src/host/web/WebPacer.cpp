@@ -49,6 +49,7 @@ WebPacer::WebPacer(Machine& machine, WebInput& input, WebScreen& screen)
 
 uint64_t WebPacer::Sync(uint64_t nowUs) {
   machineNowUs_ = nowUs;
+  if (catchingUp_) return nowUs + kCatchUpSyncUs;
   if (saving_) return nowUs + sdl::kSyncUs;  // a save runs on: no yield, no input
   if (saveWanted_) SaveNow();
   TakeInput(nowUs, emscripten_get_now());
@@ -203,14 +204,26 @@ void WebPacer::PageHidden() {
 
 void WebPacer::SaveNow() {
   saveWanted_ = false;
-  if (!machine_.hostSave) return;  // the start screen runs, or the program has ended
+  // Without hostSave the start screen runs, or the program has ended: nothing to save.
   saving_ = true;
-  try {
-    machine_.HostSave();  // recorded, so that a replay saves here too
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "krox: the top ten was not saved: %s\n", e.what());
+  if (machine_.hostSave) {
+    try {
+      machine_.HostSave();  // recorded, so that a replay saves here too
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "krox: the top ten was not saved: %s\n", e.what());
+    }
   }
+  if (afterSave_) afterSave_();
   saving_ = false;
+}
+
+void WebPacer::SetCatchingUp(bool on) {
+  catchingUp_ = on;
+  if (on) return;
+  const double wall = emscripten_get_now();
+  lastYieldMs_ = wall;
+  frameDueMs_ = wall;
+  pace_.Restart(WallUs(), machine_.NowUs());
 }
 
 }  // namespace krox::web

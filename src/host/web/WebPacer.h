@@ -7,6 +7,8 @@
 // player's input wakes it. Input is answered in short steps, its picture shown at once.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "host/sdl/InputAnswer.h"
 #include "host/sdl/Pace.h"
@@ -69,6 +71,14 @@ class WebPacer : public Pacer {
   // SDL's queue are taken first, while the machine still drops them: a G pressed on the
   // paused page must not start a game when it goes on.
   void EndHalt();
+  // Runs after each host save of a hidden page (also one the program was not ready
+  // for): the page keeps the run to resume then.
+  void SetAfterSave(std::function<void()> afterSave) { afterSave_ = std::move(afterSave); }
+  // A resumed run catching up: the machine runs at full speed, its waiting loops skip
+  // ahead, nothing is shown, heard or taken in, and the page is not yielded to (the
+  // catch-up of an hour of play takes well under a second). Off: live from here.
+  void SetCatchingUp(bool on);
+  static constexpr uint64_t kCatchUpSyncUs = 200'000;
 
  private:
   uint64_t AnswerStep(uint64_t nowUs);
@@ -100,8 +110,10 @@ class WebPacer : public Pacer {
   bool sleeping_ = false;        // the game waits in emscripten_sleep
   bool saveWanted_ = false;      // a host save is due at the next sync
   bool saving_ = false;          // a host save runs
-  bool lineEditing_ = false;     // as the page was last told
-  int prompt_ = -1;              // Keyboard::Prompt, as the page was last told
+  bool catchingUp_ = false;      // a resumed run catches up
+  std::function<void()> afterSave_;
+  bool lineEditing_ = false;  // as the page was last told
+  int prompt_ = -1;           // Keyboard::Prompt, as the page was last told
 };
 
 }  // namespace krox::web

@@ -13,6 +13,7 @@
 // goes to /krox-levels/LEVELS.XRL, outside the play folder; such a visit is a
 // guest's: nothing its program writes is stored, so a borrowed or edited set never
 // touches the player's stored files or top ten.
+// The store also keeps the run that the page's end cut off during a game (runs.js).
 Module.kroxFiles = (function () {
   var guest = !!Module.kroxLevelSet;
   var PLAY = '/krox', SHIPPED = '/krox-data';
@@ -182,23 +183,28 @@ Module.kroxFiles = (function () {
   // transaction is committed without waiting for anything), and into localStorage.
   function record(change) {
     var value = { rel: change.rel, base: change.base, contents: change.contents, time: change.time, tab: tab };
-    // A settle of this tab that is under way would hold the record back, and a page
+    putNow(change.key, value);
+  }
+  // Puts `value` (undefined: deletes it) at `key` in a transaction of its own, committed
+  // at once.
+  function putNow(key, value) {
+    if (!db) return;
+    // A settle of this tab that is under way would hold the put back, and a page
     // being closed ends both: it is broken off (it changes nothing then) and begun again.
     if (settleTx) {
       try { settleTx.abort(); } catch (e) { /* it has just ended */ }
       settleTx = null;
       state.again = true;
     }
-    if (db) {
-      try {
-        var tx = db.transaction(STORE, 'readwrite');
-        tx.objectStore(STORE).put(value, change.key);
-        tx.onerror = function (e) { e.preventDefault(); };
-        tx.onabort = function () { failed(errorKind(tx.error), String(tx.error)); };
-        if (tx.commit) tx.commit();
-      } catch (e) {
-        failed(errorKind(e), String(e));
-      }
+    try {
+      var tx = db.transaction(STORE, 'readwrite');
+      if (value === undefined) tx.objectStore(STORE).delete(key);
+      else tx.objectStore(STORE).put(value, key);
+      tx.onerror = function (e) { e.preventDefault(); };
+      tx.onabort = function () { failed(errorKind(tx.error), String(tx.error)); };
+      if (tx.commit) tx.commit();
+    } catch (e) {
+      failed(errorKind(e), String(e));
     }
   }
   function fromBase64(text) {
@@ -459,6 +465,12 @@ Module.kroxFiles = (function () {
       typing = wants;
       if (!wants) settle();
     },
+    // For runs.js: the store (null while there is none), this tab's name, a value put
+    // at a key (undefined: deleted) in a transaction committed at once.
+    database: function () { return db; },
+    storeName: STORE,
+    tab: tab,
+    putNow: putNow,
     // True when every change of this tab is in the stored files.
     settled: function () { return !state.settling && Object.keys(pending).length === 0; }
   };

@@ -15,6 +15,7 @@
   var pauseButton = document.getElementById('pause');
   var menuButton = document.getElementById('menu');
   var againButton = document.getElementById('again');
+  var openReplayButton = document.getElementById('open-replay');
   var prompt = document.getElementById('prompt');
   var T = KroxTexts.t;
 
@@ -58,7 +59,8 @@
   KroxTexts.use(language);
   // The page's own texts in the game's language.
   [[pauseButton, 'pause', 'pauseTitle'], [fullscreenButton, 'fullscreen', 'fullscreenTitle'],
-   [menuButton, 'menu', 'menuTitle'], [againButton, 'playAgain']].forEach(function (b) {
+   [menuButton, 'menu', 'menuTitle'], [againButton, 'playAgain'],
+   [openReplayButton, 'openReplay', 'openReplayTitle']].forEach(function (b) {
     b[0].textContent = T(b[1]);
     if (b[2]) b[0].title = T(b[2]);
   });
@@ -245,7 +247,13 @@
 
   // ---- the end ----
   // "Play again" starts the program afresh (an installed web app has no reload button).
-  againButton.addEventListener('click', function () { location.reload(); });
+  // After a replay shown, the player's own game.
+  againButton.addEventListener('click', function () {
+    var params = new URLSearchParams(location.search);
+    if (!params.has('replay')) { location.reload(); return; }
+    params.delete('replay');
+    location.search = params.toString();
+  });
 
   // Keys that the browser would act on (scrolling, find, menus, reload) go to the game
   // only; F11 and Alt+Enter switch fullscreen, Pause pauses. The game's own handler
@@ -363,6 +371,21 @@
       show((said ? said + ' — ' : '') + T('ended'), code !== 0 || said !== '');
       message.appendChild(document.createTextNode(' '));
       message.appendChild(againButton);
+      if (window.Module.kroxReplay) {
+        // The run's replay file (krox-headless --replay, krox --replay play it).
+        var link = document.createElement('a');
+        link.id = 'replay';
+        link.textContent = T('saveReplay');
+        link.href = URL.createObjectURL(new Blob([window.Module.kroxReplay], { type: 'application/octet-stream' }));
+        link.download = 'krox-' + new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-') + '.kxr';
+        message.appendChild(document.createTextNode(' '));
+        message.appendChild(link);
+      }
+      // The bar has no room for it: a replay file is opened from here, or dropped on
+      // the page at any time.
+      message.appendChild(document.createTextNode(' '));
+      message.appendChild(openReplayButton);
+      openReplayButton.hidden = false;
       againButton.hidden = false;
       againButton.focus({ preventScroll: true });
       updatePrompt();
@@ -386,6 +409,14 @@
     },
     kroxToggleFullscreen: function () { toggleFullscreen(); },
     kroxFailed: fail,
+    // A game that the page's end cut off last time goes on (after its catch-up), or
+    // cannot go on exactly: the message line says why.
+    kroxResumed: function (playSeconds, ms) { window.Module.kroxCaughtUp = { playSeconds: playSeconds, ms: ms }; },
+    kroxNotResumed: function (why) { show(T('notResumed', why), true); },
+    // A replay file that the page could not get or the program cannot show.
+    kroxReplayFailed: function (why) { show(T('replayRefused', why), true); },
+    // The record of the run that has just ended (before kroxEnded).
+    kroxRunRecord: function (bytes) { window.Module.kroxReplay = bytes; },
     kroxWarn: function (text) { console.warn('krox: ' + text); },
     // Text '': the storage works again.
     kroxStorageFailed: function (text) {
@@ -397,6 +428,10 @@
       else if (window.Module.kroxRunning && message.className === 'failure') message.hidden = true;
     }
   };
+
+  // A replay file to show: ?replay=URL, the picker, a file dropped on the page.
+  KroxReplayOpen.prepare(window.Module);
+  KroxReplayOpen.offer(openReplayButton, function (text) { show(T('replayRefused', text), true); });
 
   // A level set in the link (krox.html#levels=..., see level-link.js) is played
   // instead of the player's; a broken or hostile one is refused with its reason.
