@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The desktop tests run again and again on two cores that a busy loop on each keeps
 # loaded (taskset -c 0,1), as a CI machine with two cores is: counts the failed runs
 # of each test and the runs whose krox printed an X error.

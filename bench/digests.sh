@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Digests of what whole sessions leave behind: the screenshots, the sound and the files
 # in the play folder after the scripts in bench/digests/ (the start screen, menus,
 # dialogs, games, saves), for comparing a restructured build with the one before it.

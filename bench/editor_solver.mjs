@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor's solver in headless Chromium: the time per change for the hardest
 // levels of the shipped set (by the rating: level 99; by the states searched: level
 // 98). For each level, BENCH_RUNS (30) analyses of the level itself through the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzz campaigns: builds the fuzz targets with clang and libFuzzer (in build-fuzz/),
 # runs each target on a working copy of its committed corpus until it has made RUNS
 # executions or SECONDS have passed, and prints for each target the executions, the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Digests of the start screen and of one whole game of the shipped set, with --audio and
 # without: the decoded pixels of each shot, the files the game leaves and the WAV. Two
 # builds that play the same game print the same lines.

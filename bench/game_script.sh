@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the script of one whole game of the shipped set to standard output: every
 # level cleared with the keys of `krox-levels solve`, "Next Level" taken after 3 s,
 # the name "Q" entered into the top ten and the program quit. With SHOTS=DIR, a shot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speed of the drawing primitives the game leans on: single pixels (the star
 // field), full-screen bars, flood fills, a board of 64 stones and the figure's sprite.
 #include <algorithm>

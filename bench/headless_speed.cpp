@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How many machine seconds the headless host runs per real second, in this process
 // (no start-up of a runner process counted): the idle menu loop (twinkling stars,
 // nothing pressed), or a whole runner script played in a fresh copy of a play folder.

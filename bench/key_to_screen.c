@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* Key to screen from outside: sends a key through XTest and reads the window back
    until the picture changes, as a player's eye would see it; two keys alternate
    (one undoes the other: "a" and BackSpace, Down and Up).

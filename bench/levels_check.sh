@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmark: krox-levels check over the shipped level set, with its solution counts.
 # Usage: bench/levels_check.sh [BUILD_DIR] [RUNS]   (defaults: build, 20)
 # Prints min / median / max of the runs: the machines are shared and noisy.

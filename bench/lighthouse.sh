@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Lighthouse on the published web page: the site served by tools/web-server.py on a
 # loopback port, Lighthouse 12.2.3 (pinned with bench/lighthouse/package-lock.json) with
 # the Chromium on PATH, BENCH_PHONE_RUNS (5) runs of its phone preset and

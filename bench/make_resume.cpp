@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes a kept run to resume out of a replay (for bench/replays.sh): its events, and
 // the moment to go live a second after the last of them, as a window's host quit
 // in a game would keep it.

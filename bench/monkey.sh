@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The long monkey: random keys and clicks (tests/headless/monkey.sh) through the
 # headless runner, seed after seed, several at once, for a given time. Prints the
 # runs, the machine time they played (virtual hours; of a run the program ended

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Replays: the size of the replay of an hour of play at a player's pace; the runner's
 # `--replay --verify` of a whole game of the shipped set as machine seconds per real
 # second, whole process; and the catch-up of a 60-minute run (what a resume plays

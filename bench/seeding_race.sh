@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # First starts that race: six installed krox (SDL's dummy drivers) started at once on
 # an empty XDG_DATA_HOME, trial after trial: counts the starts refused and the play
 # folders left without some shipped file.

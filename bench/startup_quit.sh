@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The desktop krox quit moments after its start (SIGTERM 10-30 ms after launch) with
 # FM sound in KROX.CFG, many times: counts the runs whose KROX.TOP was damaged (not
 # the table it held), that exited non-zero and that said anything. Runs under a

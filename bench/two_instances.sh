@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Two runners on one play folder, each with a result of its own in the top ten,
 # ended by SIGTERM one after the other (either order) or both at once, many times:
 # counts the runs whose KROX.TOP lost either result.

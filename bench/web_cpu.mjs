@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CPU of the web version in headless Chromium (window 1000 x 800) while the menu loop
 // waits, or in play (level 1 started with G, its clock running, no key pressed): CPU
 // seconds per wall second of Chromium's renderer process (the program and the page), its

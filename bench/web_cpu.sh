@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CPU of the web version in headless Chromium against the desktop window, in CPU seconds
 # per wall second, in the idle menu loop and in play (level 1 started with G, its clock
 # running, no key pressed): Chromium's renderer process (the program and the page), its

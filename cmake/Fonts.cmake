@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The fonts the program carries: krox-fontgen turns the VGA console font and the
 # Hershey fonts into C++ tables at build time; the program reads no font file.
 set(KROX_CONSOLE_FONT /usr/share/consolefonts/Uni2-VGA8.psf.gz

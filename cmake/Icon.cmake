@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The icon, drawn at build time by krox-icon with the game's own drawing code: PNG
 # files for the desktop (installed) and a header with the window icon for krox.
 add_executable(krox-icon tools/icon/main.cpp)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What `cmake --install` puts where, laid out as Debian lays out games: the game, the
 # headless runner, the level tool and the picture tools in games/,
 # the shipped data files (from data/ and, when built, from the build tree's data/) in

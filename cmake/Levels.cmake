@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The level tool krox-levels, its library (used by the tests) and the shipped level
 # set KROX.XRL, built at build time from the text sources in data/src/levels/.
 if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tools/levels)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by cpack on its staging folder before it packs, as Debian's dh_strip does: the
 # debug information of each program goes into a file of its own, named by the
 # program's build id, under krox-debug/usr/lib/debug/.build-id/ beside the package

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `cpack -G DEB` in the build folder packs what `cmake --install` installs into
 # krox_VERSION_ARCH.deb under /usr, stripped, with the libraries it needs found by
 # dpkg-shlibdeps; the programs' debug information (in a RelWithDebInfo build) goes into

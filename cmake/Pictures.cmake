@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The picture tools and the start screen's pictures: krox-picture converts between
 # PNG and .XRP; krox-scene renders the scene descriptions in data/src/pictures/ into
 # the five pictures in the build's data/ folder at build time.

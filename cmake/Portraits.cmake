@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The portrait tool krox-portrait and the start screen's four portrait info files
 # (KAP.XRI, DEX.XRI, FIS.XRI, LOM.XRI), built at build time from the text sources in
 # data/src/portraits/ into the build's data/ folder.

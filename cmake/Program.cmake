@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The language level, the warnings and the program's sources, layer by layer: the one
 # definition that the native build (CMakeLists.txt) and the web build
 # (src/host/web/CMakeLists.txt) share. KROX_ROOT names the project's root folder.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Copies the shipped data files (from data/ and the built ones) into the play folder,
 # never overwriting a file that playing has written (scores, configuration); the
 # start screen's pictures and portrait files, which the game only reads, follow every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fuzz targets' shared host: a scratch folder removed at exit, the fonts
 // registered and graphics mode on, as start-up leaves them.
 #include "FuzzHost.h"

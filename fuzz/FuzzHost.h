@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: the real program on a machine in graphics mode, its
 // drive C: on a scratch folder of this process, and the input put there as a file.
 #pragma once

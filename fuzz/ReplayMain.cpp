@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A plain main for the fuzz targets where no libFuzzer is at hand (the suite's gcc
 // builds): runs the target once over every file named, or every file of every
 // folder named, so that each input of a corpus (every crash once found among them)

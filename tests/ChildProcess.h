@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helper: a program of the build run as a child process, its output into
 // files, with something done in the child first (a umask, a resource limit).
 #pragma once

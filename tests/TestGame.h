@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test harness: the real program on the lock-step engine in a scratch play folder,
 // with helpers to press keys, run time on and look at the screen.
 #pragma once

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What a reviewer checks before reading the code: its layout (clang-format, as
 # .clang-format describes it) and every shell script (shellcheck, .shellcheckrc).
 # Fails on the first file that differs or the first note; prints nothing else.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Krox (the game, the headless runner and the tools, so that `cmake --install build`
 # works afterwards) and plays it in build/play, a folder seeded with the shipped data.
 # The arguments go to krox: tools/play.sh --lang en --size 1280x960

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Takes a headless screenshot of every screen, window and dialog of the game in one
 # language: tools/screens.sh BIN_DIR de|en OUT_DIR. BIN_DIR holds krox-headless and
 # the built data/ folder; the shots are OUT_DIR/NN-name.png, the same on every run.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian 12 packages that building, playing and testing Krox need, and
 # the npm package that drives the browser test.
 set -euo pipefail

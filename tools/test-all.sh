@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the code's layout and the scripts (tools/lint.sh); builds Krox with gcc as it
 # is released and with clang under ASan/UBSan, both with warnings as errors, and runs
 # every test with CTest in both; the unit and runner tests also with TSan; then builds

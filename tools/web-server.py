@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Serves Krox's published site (build-web/site) the way the page expects of any server.
 
 Only the site's own files (no folder listings, no hidden files, nothing outside it); the

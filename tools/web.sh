@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Krox for the browser into build-web/ and serves its published site,
 # build-web/site, with tools/web-server.py (only the site's files, precompressed, with
 # cache lifetimes; docs/web.md gives the same rules for other servers).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the configuration file KROX.CFG as start-up reads it (the record and
 // the longer names behind it), saved and read back, and the names it holds used as
 // start-up uses them (the score file and the level file opened).

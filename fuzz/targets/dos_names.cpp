@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: DOS names and paths as the player types them into the file selector,
 // on a drive with folders and links in and out: opening, creating (dropped before
 // it is closed), searching, changing directory. No name may reach outside the drive.

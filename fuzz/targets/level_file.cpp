@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the level file, as the game reads it at start-up (and draws its first
 // level, start cell and all) and as the level tool reads it.
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the level tool's text sources. Levels that parse must write out as
 // text that parses back to the same records.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: a picture file read into display memory at the places the start screen
 // uses (the title picture on page 0, a portrait on page 1); and read by the picture
 // tool, whose file of what it read must be the bytes it read.

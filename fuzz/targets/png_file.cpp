@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the picture tool's PNG reader (any PNG, indexed ones keeping their
 // palette), and the conversion of what it read into a 16-colour picture file.
 #include <vector>

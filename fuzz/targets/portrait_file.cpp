@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: a portrait info file, read as the start screen reads it and its texts
 // drawn in the fonts and places it uses; and read by the portrait tool, whose text
 // of a record must parse again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the portrait tool's text sources. Texts that parse must survive the
 // record: scrambled, stored and read back they are the same.
 #include <string>

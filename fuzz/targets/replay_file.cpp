@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the replay file's reader. What it accepts names only places of drive
 // C:, and writes back to a file that reads as the same record.
 #include "../FuzzHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the score file, read as at start-up and drawn in the top-ten window;
 // what is read must write back as ten whole records.
 #include "../FuzzHost.h"

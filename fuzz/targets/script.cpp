@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the headless runner's script parser.
 #include <sstream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings and the configuration file KROX.CFG: read once at start-up, written
 // by "Konfiguration sichern".
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the command dialogs share: the dialog window's colours, the key byte's
 // "no key", upper-casing a key byte and the left click into a rectangle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's quit (the window closed, SIGINT, SIGTERM): the top ten saved without
 // asking, and a failed save told to the person at the host, since nobody is left to
 // answer an error dialog. The host's save (a browser page hidden) is the same save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O error messages: a code's text from the language's table, and the
 // Retry/Abort dialog that shows a failed write's code and text.
 #include "commands/IoErrors.h"

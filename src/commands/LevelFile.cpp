@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level file command: another level set from a file chosen in the file selector.
 #include "commands/Dialogs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option dialogs of the menu "Optionen": the sound mode with its radio marks,
 // the start level with its step buttons, the player's name.
 #include <array>

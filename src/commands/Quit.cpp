@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quit command: the confirmation dialog, then the top ten saved (with Retry and
 // Abort when the file cannot be created) and the way out through ShutDown.
 #include "commands/Dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialog for a chosen file that cannot be read.
 #include "commands/Dialogs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file commands: open another score file, start a new one (asking before
 // a name of an existing file is taken). The table they replace is saved first
 // when it holds new results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The slanted board: stones, the figure sprite and a level's drawing.
 #include "game/Program.h"
 

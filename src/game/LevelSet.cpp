@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level set: reading a level file, and the default set of one full board.
 #include "game/Program.h"
 

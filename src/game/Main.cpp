@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's root on the game thread: the main program, and the ways it can
 // end turned into an exit code.
 #include "game/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu loop between games: clears the game area, enters the last result into
 // the top ten, then waits with twinkling stars for a menu, a command or the game.
 #include "game/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One game: level after level from StartLevel on, until the figure falls, the time
 // runs out, the player gives up with Escape or the last level is cleared.
 #include "game/Program.h"

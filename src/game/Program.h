@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program: all of its program-wide state in one object that the game thread
 // owns, and its routines, one file per routine group in the subsystem folders
 // (game/, gui/, commands/, pictures/, sound/). It reaches the machine only through

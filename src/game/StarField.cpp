@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The star field: 100 single pixels in the black of the game window that change
 // colour at random while the program waits.
 #include "game/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and shutdown: graphics, pages, the main screen, settings, the top ten
 // and the level set; and the way out through text mode.
 #include "game/Program.h"

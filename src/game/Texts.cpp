@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's own texts in code page 437, and the choice of a language's table.
 #include "game/Texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's texts: one table per language of every text the player meets and
 // of the keys those texts name, and the helpers for code page 437 bytes and numbers.
 #pragma once

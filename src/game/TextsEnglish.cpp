@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The English texts. Their hot keys differ from the German ones where the English
 // words begin with other letters; no two choices of one menu or dialog share a key.
 #include "game/Texts.h"

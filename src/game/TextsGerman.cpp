@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The German texts, the program's own language and its default. The double blanks
 // and odd spellings ("Bilschirmaufbau", "lenght", "raed") are the texts as the
 // program always showed them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The top-ten table: the score file, inserting a result, drawing the table.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Push buttons: drawing one, the feedback of a press (pushed-in look, FM click,
 // wait for the mouse button's release), and the non-blocking key read of dialogs.
 #include "game/Program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the file selector needs from the file system, without any drawing: the drives,
 // the file and directory lists, and the moves of its location (a typed pattern, a
 // subdirectory, the parent, another drive). The process's current directory is

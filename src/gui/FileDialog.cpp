@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector dialog: its start, the main loop that passes the player between
 // the name field, the file list and the directory list, and FileExists.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector's two lists: drawing them, their scroll bars and highlight, and
 // working one of them with the keys and the mouse until the player leaves it.
 #include <algorithm>

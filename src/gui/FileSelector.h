@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector dialog at work: its layout, the pending action that carries the
 // request from one mode to the next, and the drawing and working of its two lists.
 // FileDialog.cpp holds the start, the main loop and the name field;

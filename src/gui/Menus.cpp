@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu bar's pull-down menus: the hit test of the titles on the bar and the
 // modal menu that is browsed with keys and mouse and returns the chosen item.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's only access to the mouse: thin calls of the resident mouse driver
 // (interrupt 33h). Without a driver every query gives a neutral answer.
 #include "game/Program.h"

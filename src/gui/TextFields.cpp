@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text fields: a text on a box sized to it, and the two single-line, append-only
 // editors for file names and for free text.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window object: dialog windows that save the screen beneath and put it back,
 // permanent windows, the menu bar frame; and the checkerboard and rule helpers.
 #include "gui/Window.h"

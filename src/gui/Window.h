@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window object: dialog windows that save and restore the screen beneath,
 // permanent windows, and the menu bar with its menu definitions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading plain files without waiting, and replacing files whole.
 #include "host/HostFiles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files the hosts keep outside the emulated DOS (krox.ini, user-dirs.dirs, replays):
 // read only when they are plain files, never waiting on a pipe or a device, and
 // written whole through a temporary of their own, renamed into place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The help menu's two windows: the rules of the game, and the program's name,
 // version and credits with a small wire-mesh picture. Both are drawn over the top-ten
 // panel without saving it; closing one repaints the top ten.

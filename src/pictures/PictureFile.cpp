@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture files (".XRP") read straight into display memory, and the two ways the
 // program stops when a start-screen file is missing or cannot be read.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The portrait info record of the start screen's ".XRI" files, and the byte-wise
 // transform that keeps its texts from being read (or edited) with a plain editor.
 #pragma once

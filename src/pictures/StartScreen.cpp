@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start screen: the title picture rising from the bottom edge, then four
 // portraits on a film strip sliding in like a film running upwards; any key cuts it
 // short and stays waiting for the menu loop.

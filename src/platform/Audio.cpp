@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio side: the time-stamped queue and the renderer that applies each
 // change at its own sample and mixes the FM chip with the speaker.
 #include "platform/Audio.h"

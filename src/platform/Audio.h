@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio side of the machine: every speaker change and FM chip write, stamped
 // with machine time, and the renderer that turns them into 48 kHz samples.
 #pragma once

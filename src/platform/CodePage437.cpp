@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The upper half of code page 437 and the UTF-8 decoder.
 #include "platform/CodePage437.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437, the PC's character set: conversion from Unicode and UTF-8, and back.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated DOS: drives mounted on host directories, the current drive and
 // directory, typed and untyped files with I/O result codes, directory searches,
 // erasing and the drive map. The program sees nothing outside its drives.

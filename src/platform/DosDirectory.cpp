@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host directories as the emulated DOS sees them, and host errors as DOS codes.
 #include <dirent.h>
 #include <fcntl.h>

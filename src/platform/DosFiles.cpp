@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files of the emulated DOS: opening with a record size, reading and writing whole
 // records, closing and erasing, each with its I/O result code; a file written is put
 // in place only by a successful Close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Internals of the emulated DOS shared by its source files: 8.3 names and wildcard
 // patterns, the host directory listing as DOS sees it, host error mapping.
 #pragma once

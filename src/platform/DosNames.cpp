@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 8.3 names of the emulated DOS: what a name may hold, how typed and host names
 // become DOS names, wildcard patterns and packed time stamps.
 #include <algorithm>

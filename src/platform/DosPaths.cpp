@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drives, current directories and DOS paths resolved component by component inside
 // their drive root, so that no path reaches outside a drive.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Directory searches of the emulated DOS (FindFirst, FindNext) with wildcards and
 // attribute masks.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI flood fill: the 4-connected area around a seed, bounded by a border
 // colour, painted with the fill style.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text layout and rasterising for the carried fonts: the 8 x 8 bitmap font with
 // its pixels scaled n x n, and the stroked faces scaled per font and size.
 #include "platform/Fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fonts the program carries: font 0, the 8 x 8 bitmap font in code page 437,
 // and the stroked fonts 1 triplex, 2 small, 3 sans serif and 5 script. Their data
 // is generated at build time; no font file is read at run time.

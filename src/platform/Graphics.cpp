@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BGI modes and drawing primitives on the active page: lines, rectangles, circles,
 // bars and 3-D bars, all clipped to the 640 x 350 screen.
 #include "platform/Graphics.h"

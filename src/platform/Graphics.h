@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI graphics service on the emulated EGA/VGA: driver detection and modes,
 // pages, drawing state, lines, bars, fills, images, palette and text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host file descriptor that closes itself: the handles the emulated DOS keeps on
 // drive roots, folders and open files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI image operations: imagesize, getimage and putimage, with the buffer
 // format that only this service reads.
 #include <algorithm>

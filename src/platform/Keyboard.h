@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard: the 16-word key buffer (15 keys fit; a 16th is dropped with a
 // beep), the keyboard flag byte at 0040:0017 with Num Lock, and the keypad's two meanings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a host's choice of language.
 #include "platform/Language.h"
 

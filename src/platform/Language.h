@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The languages the program's texts come in, and reading a host's choice of one
 // (an option's value, a locale name).
 #pragma once

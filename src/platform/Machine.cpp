@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine clock, the input inbox and the console.
 #include "platform/Machine.h"
 

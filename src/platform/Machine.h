@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC: its chips and devices, the machine clock that every polling
 // service advances, and the inbox through which a host feeds keys and the mouse.
 #pragma once

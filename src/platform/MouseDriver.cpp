@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver's functions 0-3, 5 and 6.
 #include "platform/MouseDriver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resident mouse driver (interrupt 33h) as the program meets it: reset, show,
 // hide and the position-and-buttons query, with its pointer counter; and the press
 // and release counts of functions 5 and 6, which see every click the query misses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2 rendered by AdPlug's Nuked OPL3 emulator (CNemuopl).
 //
 // Why this one: of AdPlug's three usable emulators it is the only one that keeps

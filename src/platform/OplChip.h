@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The OPL2 (YM3812) FM chip of the Sound Blaster as the audio side renders it:
 // AdPlug's emulator behind a small interface, giving 48 kHz mono samples.
 #pragma once

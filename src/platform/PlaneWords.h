@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Eight plane bytes at once: a 64-bit load holds the bytes in memory order, the
 // first in the low bits (the machines we build for are little-endian).
 #pragma once

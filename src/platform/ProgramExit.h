@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the game thread ends: ShutDown and Halt unwind to the thread's root with
 // ProgramExit, a host that stops the machine unwinds it with MachineStopped, and a
 // player who closes the window unwinds it with HostQuit.

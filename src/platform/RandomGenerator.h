@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The System unit's random generator, a linear congruential one on 32 bits, with the
 // jumps that let a waiting loop skip ahead: many steps at once, and one step back.
 #pragma once

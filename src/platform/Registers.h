@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The processor registers through which the program calls software interrupts
 // (the mouse driver's interrupt 33h, the DOS functions it needs).
 #pragma once

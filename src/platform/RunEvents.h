@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run takes from outside the machine at machine times, as the machine hands it
 // to a recorder and takes it back from a replay; and what the game tells about its
 // games (for the replay's report and for knowing whether a game was in progress).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scan codes of the PC keyboard (US layout) and the BIOS key words they make.
 // The hosts translate their keys into these; the game compares the bytes.
 #pragma once

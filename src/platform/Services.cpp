@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard, clock, sound, port and process services; each poll costs machine time.
 #include "platform/Services.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The services the game calls, under their traditional names: the BGI graphics,
 // the CRT unit's keyboard, sound and delay, the DOS unit's clock, files and
 // directory search, the System unit's Random and Halt, ports and interrupts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound Blaster's DSP identification and the FM chip's timers and status;
 // FM register writes go on to the audio side with their machine time.
 #include "platform/SoundBlaster.h"

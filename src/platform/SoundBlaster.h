@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound Blaster card at port 220h: the DSP's reset and data ports and the FM
 // chip's index, data and status ports. Unplugged, nothing answers (reads give FFh).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker's pitch and its band-limited square wave.
 #include "platform/Speaker.h"
 

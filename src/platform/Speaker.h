@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker behind timer channel 2: Sound(hz) starts a square tone, NoSound
 // stops it; each change reaches the audio side with its machine time. SpeakerTone
 // is the audio side's band-limited square wave.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How much machine time the emulated PC's services cost: the machine's "speed".
 // The busy loops of the game advance the clock only through these costs, so they
 // fix how fast stars twinkle, how long the speaker sweep lasts and how long the

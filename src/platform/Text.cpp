@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output of the graphics service: text styles, outtextxy and text sizes.
 #include "platform/Graphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Planar display memory, adapter registers and the colour path to RGB.
 #include "platform/Video.h"
 

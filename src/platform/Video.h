@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The EGA/VGA adapter: display memory as four bit planes of 64 KiB (page 0 at
 // offset 0, page 1 at 8000h), the sequencer map mask, the graphics controller's
 // write modes and latches, the 16-entry palette and the VGA's 256 DAC registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM-music functions' built-in data: the instrument bank, the default
 // instrument that every reset loads, and the pitch table.
 #pragma once

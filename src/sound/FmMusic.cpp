@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM-music operations: chip set-up and reset, program changes, notes on the
 // 9 (or 6) melodic voices and the percussion sounds, all notes off.
 #include "sound/FmMusic.h"

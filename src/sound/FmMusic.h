@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM-music functions for the OPL2 on the Sound Blaster: voices, the built-in
 // instrument bank and MIDI-like operations, written to the card's FM ports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The probe of the Sound Blaster: a DSP reset and identification test, and the FM
 // chip's timer test. The original's count-down loops are timed waits here.
 #include "platform/Speed.h"

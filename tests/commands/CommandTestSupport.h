@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared helpers of the command tests: configuration records, the menu items by
 // keys, and texts on screen compared with the same text drawn on a scratch screen.
 #pragma once

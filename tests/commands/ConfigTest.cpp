@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The configuration file through the real program: the five settings changed in
 // the dialogs, saved and read back at the next start; hand-made and broken files;
 // the FM set-up at start-up; a save that fails, with Retry and Abort.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The I/O error texts and the Retry/Abort dialog that shows them: its keys and
 // clicks, the screen put back, and the long texts wrapped inside the window.
 #include <gtest/gtest.h>

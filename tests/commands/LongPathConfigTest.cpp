@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Score and level file paths longer than the configuration record's 20 characters
 // survive "Konfiguration sichern" and a restart: the next run reads and writes the
 // same files. A configuration whose names fit stays the 65-byte record alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Leveldatei öffnen" through the real program and the file selector: a whole file
 // replaces the level set, a short one or one that promises more than 99 levels is
 // refused with the read error dialog; the configuration keeps the start-up file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option dialogs through the real program: the sound dialog's keys, clicks and
 // hardware check, the start level dialog's bounds and repeat, the name dialog. The
 // settings are read back from the configuration file that "Konfiguration sichern"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The quit command through the real program: the confirmation dialog's keys and
 // clicks, the top ten written on a confirmed quit, and a score file that cannot be
 // created.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The score file commands through the real program and the file selector: a score
 // file opened (whole, too short, under a long path), a new one started with its
 // overwrite question. Nothing is written before quitting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device closes after a stretch of silence, so that its thread stops
 // waking for every buffer, and opens again at the machine's next sound, which is
 // then heard. SDL's disk driver stands in for a sound card.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop's command line: what each option sets, the locale and the XDG folders,
 // and the wrong command lines that must be refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame hand-off between the game thread and the presenter: its states, which
 // frames the game thread may show itself, and that frames reach the window in the
 // order they were made. No window is needed.

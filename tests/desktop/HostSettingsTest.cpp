@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox.ini: what survives a round trip, what is skipped, and the files that are
 // broken and must give the defaults with a reason.
 #include <gtest/gtest.h>

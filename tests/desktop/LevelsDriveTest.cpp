@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox --levels FILE: which files are taken, what the private copy holds, and that
 // it goes when the run ends.
 #include "host/desktop/LevelsDrive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop's pacer and input: a key cuts the game thread's sleep short, and the
 // first frame that shows what the key did goes to the presenter at once, whether the
 // presenter asked for a frame or not. No window is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replays folder keeps the last 20 runs and every run that entered the top ten,
 // lists them newest first, and reports a folder it cannot write to.
 #include <gtest/gtest.h>

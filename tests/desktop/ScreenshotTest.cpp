@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where screenshots go ($XDG_PICTURES_DIR, user-dirs.dirs, the play folder) and
 // their names.
 #include <gtest/gtest.h>

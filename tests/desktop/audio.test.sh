@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The sound reaches the host's audio device: SDL's disk driver stands in for a sound
 # card and records what krox plays (48 kHz, 16-bit, mono): silence in the menu loop,
 # then no more (the silent machine closes its device), and the clicks of the level

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A game controller, plugged in while the game runs (SDL's virtual controller, worked
 # through SDL as a real pad): Back opens "Datei" ("File" in English), A chooses
 # "Spielen", B gives up, Start starts a game, shoulder + d-pad right jumps two cells,

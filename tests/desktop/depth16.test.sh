@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox on an X screen of 16 bits a pixel: the window's pixels are no 32-bit words, so
 # the changed rectangles go through SDL's conversion instead of straight XPutImage
 # requests; the window shows the main screen, a menu opened by its key and the main

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Alt+Enter and F11 switch fullscreen on and off, without a window manager and (when
 # openbox is installed) with one: the window covers the screen and back, the picture
 # follows every size change (back in the window it is the same as before), and the

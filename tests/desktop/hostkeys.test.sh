@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's own keys, which never reach the game: Pause halts the machine (the
 # countdown and the stars stand still, the title says so) until the next key, which
 # is swallowed; PrintScreen writes a 1280 x 960 PNG of what the window shows into

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Real key presses and mouse events under Xvfb reach the machine as BIOS key words and
 # page positions: text through the host's layout (US and German) to code page 437,
 # editing and function keys, Alt and Ctrl combinations, the keypad whatever the

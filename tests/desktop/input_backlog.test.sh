@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Input that the game cannot take at once, in the real window: a click into the board
 # while the window is paused does nothing when the pause ends (it never reaches the
 # game), and a key after a thousand clicks starts the game at once.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `cmake --install` puts the programs, the data, the desktop entry and the icon in
 # place, as Debian lays out games; the installed krox, started anywhere, plays in $XDG_DATA_HOME/krox, seeded
 # once with the shipped files; the shipped files stay as they were.

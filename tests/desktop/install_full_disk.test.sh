@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed krox on a full disk (a small tmpfs in a mount namespace of its own)
 # names the host's reason: a first start cannot make the play folder ("No space left
 # on device") and ends non-zero; a shipped picture missing from the play folder that

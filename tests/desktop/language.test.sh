@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The desktop's language: English where the locale names English (LC_ALL, then
 # LC_MESSAGES, then LANG decides), German otherwise, and --lang over the locale. Each
 # run opens the menu with Alt-F, which only the English menu bar answers, and the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox --levels FILE in a real window: the game plays that file's levels (a row of
 # three stones, cleared with the keys), and saving the configuration then still names
 # the play folder's own level file, which stays byte for byte as it was; the private

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Closing the window or SIGTERM while the player types the name for a new top-ten
 # entry keeps the name typed so far: KROX.TOP holds "Tom" with the 15 points.
 source "$(dirname "$0")/xvfb.sh"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A machine without a sound device: krox says so in one line and plays on silently,
 # without the sound library's own lines (ALSA writes eight of them for a missing card).
 source "$(dirname "$0")/xvfb.sh"

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox's command line through the real program: --help and --version (no display
 # needed), wrong command lines refused with exit 64 and a line on standard error,
 # and each option tried once in a window under Xvfb.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Nothing krox writes goes through a name planted beforehand: PrintScreen takes only a
 # screenshot name that is free (links planted at every name of the coming seconds,
 # dangling or to a victim file, are left alone and the victim stays as it was);

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A named pipe at krox.ini or at user-dirs.dirs never holds krox: it is reported and
 # passed over, the window opens, and SIGTERM or closing the window ends krox with the
 # top ten saved. Each run is bounded; the whole test ends within 5 s.

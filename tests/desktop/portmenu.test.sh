@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The port menu in the window: F12 opens it over the picture, the machine stands
 # still while it is open (the countdown does not move) and no key pressed in it
 # reaches the game; Esc closes it. Its Screenshot writes the file and the message over

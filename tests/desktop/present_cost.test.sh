@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What a frame of the twinkling menu loop costs the window's thread and the game
 # thread, which puts the frames to the X server: their system calls, counted by
 # strace. A frame of a few changed pixels is put without waiting for a reply, and

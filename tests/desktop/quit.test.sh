@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Closing the window, SIGTERM, SIGINT, SIGHUP (the terminal closed) and SIGQUIT end
 # krox with exit code 0, the top ten saved; without a display it says so in one line
 # and exits non-zero.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox --replay FILE shows a record in the window on a scratch copy of its files: a
 # run that ended by the program's own quit plays to its end (faster with Right) and
 # the window closes; one that ended with the program running stays on its last

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A game the host ended goes on at the next start: krox ended by SIGTERM in the middle
 # of level 2 keeps its run; a new krox in the same folder catches up unseen and shows
 # the same board and score as the runner's picture of that run; --no-resume and the

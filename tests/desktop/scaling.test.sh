@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window shows the page sharp at every size: window shots at whole multiples of
 # 640 x 480 and at sizes between, scaled back to the page (each page pixel at its
 # centre), equal krox-headless's page pixel for pixel, so no page column or row is

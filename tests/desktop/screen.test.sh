@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the window shows, scaled back to 640 x 350, is what krox-headless shows for the
 # same input: real key presses and a mouse click sent with xdotool under Xvfb. Only
 # the twinkling stars and, during play, the countdown and bonus values (their timing

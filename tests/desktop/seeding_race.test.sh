@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Six installed krox started at once on an empty XDG_DATA_HOME all start and share
 # one complete play folder; a play folder that lacks shipped files gets them back at
 # the next start, and the files the player has stay as they are. Runs with SDL's

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The window's settings survive a restart ($XDG_CONFIG_HOME/krox/krox.ini): its size
 # and place as the player left them, and --size over the remembered size. A broken
 # krox.ini (garbage, binary, a folder in its place) is reported on standard error

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox under a Wayland compositor: Debian's weston, its output a window on a private
 # Xvfb (its headless back end offers no seat, without which SDL's Wayland driver
 # cannot start). krox is told of Wayland only (no DISPLAY), draws through SDL's

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The first window is the largest whole multiple of 640 x 480 that fits the screen's
 # usable area with the window manager's frame: 640 x 480 on a 1000-pixel-high screen
 # under openbox (1280 x 960 and a title bar would run off it), 1280 x 960 where it fits.

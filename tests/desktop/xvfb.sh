@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the desktop tests: a private Xvfb server, krox started on it, and skips
 # (exit 77) when the tools or the desktop build are missing.
 # shellcheck shell=bash

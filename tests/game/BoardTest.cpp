@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's drawing: stones, the figure sprite, levels, and the level file reader.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The English program through the headless host: each menu's Alt key and each item
 // opens what it names, and the letters of the dialogs and the file selector's Alt
 // keys act; the German keys that the English texts no longer name do nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A level set handed to one run by the host (the editor's "play", krox --levels): read
 // from its own drive instead of the configured file, started at the host's level,
 // and with one game the program ends and says whether the set was cleared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's quit (window closed, SIGINT, SIGTERM) saves the top ten without asking;
 // a save that fails is told in one line on the host's error output, ends the
 // program with the I/O result code and leaves the old score file as it was. The

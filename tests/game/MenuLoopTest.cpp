@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main screen after start-up and the menu loop's keys and clicks, on the real
 // program through the headless host.
 #include <gtest/gtest.h>

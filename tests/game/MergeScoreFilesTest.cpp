@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The merge of two copies of a score file that a browser's tabs use: the results one copy
 // added to the file it found go into the file as stored now, ranked as a save of the
 // desktop ranks them when another instance wrote the file meanwhile.

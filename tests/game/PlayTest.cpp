@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole games played through the real program on the headless host.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A top ten that cannot be written whole never costs the old score file: a full disk
 // at any byte of the save is a disk write error, and the old KROX.TOP still reads
 // back as it was. The quit offers Retry and Abort for it; Abort tells what is lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Two programs on one score file: each save re-reads the file and puts this run's
 // new results into what another program wrote meanwhile, under the folder's lock;
 // switching score files saves the table it replaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's sounds in the three sound modes: the click, the sweep and the
 // game-over burst, rendered and measured.
 #include <gtest/gtest.h>

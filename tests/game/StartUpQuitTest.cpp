@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host quit while the program starts (the FM set-up of a configuration with FM
 // sound, the start screen) saves nothing: the score file stays as it was, the exit
 // code is 0 and nothing is said. Once the top ten is read, the quit saves as ever.

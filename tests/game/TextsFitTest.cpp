@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of every language against the room the screens give them, measured with
 // the game's own fonts; and the keys the texts name: one per choice of a menu or a
 // dialog, and the letter a text shows or underlines is the key that acts.

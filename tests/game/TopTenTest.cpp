@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The top-ten table: inserting results, the score file's records.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A play folder of a hundred thousand files: start-up and the score file dialog go on
 // without the runner's watchdog taking a folder's reading for a hang (a short watchdog
 // stands in for the 10 s of a million files), and the dialog lists its entries.

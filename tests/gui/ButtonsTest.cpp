@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Buttons: corners, frames, shadow and label place; the press feedback that
 // waits for the mouse button's release; the non-blocking key read.
 #include <set>

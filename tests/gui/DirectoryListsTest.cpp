@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector's file-system side: the drive map, both lists and their limits,
 // the typed pattern's split into drive, directory and pattern, moving to a parent or
 // another drive, the drive probe and FileExists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector dialog in the real program on the lock-step engine: a small
 // program brings the main screen up, opens the dialog as the score file command does
 // and keeps what it returns. Layout to the pixel, then the player's ways through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared set-up of the GUI toolkit tests: a program on a fresh machine in graphics
 // mode, the program's menu bar, page snapshots and input that arrives later.
 #pragma once

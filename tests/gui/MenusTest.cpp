@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pull-down menus: browsing with keys and wrap-around, switching menus with the
 // screen restored beneath, clicks, cancelling, and the bar's hit test.
 #include "GuiTestSupport.h"

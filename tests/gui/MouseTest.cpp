@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse access: rectangle tests on the borders, unsigned comparisons, the
 // neutral answers without a driver and nested hiding.
 #include "GuiTestSupport.h"

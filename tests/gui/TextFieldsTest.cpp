@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text fields: the box sized to the text, and the two editors: length limit,
 // accepted characters, umlaut folding, typed-ahead keys, Esc and the cursor mark.
 #include "GuiTestSupport.h"

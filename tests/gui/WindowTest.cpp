@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window object: save and restore, the frame's checkerboard, the title's
 // place, the hit tests of the close box and control box, the menu bar frame.
 #include <set>

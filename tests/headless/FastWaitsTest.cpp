@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waits that skip ahead where nothing sees them: the same program run with every poll
 // and with the fast path must stand in the same state at every look, whenever input
 // comes (at every phase of a twinkle pass), whatever it plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner killed (kill -9) at random moments around the save of the top ten, and
 // run under a file size limit: KROX.TOP is always the old table or the new one,
 // whole, 230 bytes.

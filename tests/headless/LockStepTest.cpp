@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lock-step engine's view of how a program ends: its exit code, a crash, a loop
 // that never advances the clock.
 #include <gtest/gtest.h>

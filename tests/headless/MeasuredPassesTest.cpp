@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting loops measure what a pass costs: a loop with more polls a pass than the
 // game's own still reaches, on the fast path, the state of the run that polls them all.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option table: every host's --help lists exactly the rows it takes, each value an
 // option's argument names is taken, and the texts written from it are well formed.
 #include <gtest/gtest.h>

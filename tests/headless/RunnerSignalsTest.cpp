@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner and the signals that end a program from outside: SIGTERM, SIGINT,
 // SIGHUP (the terminal closed) and SIGQUIT all save the top ten and exit 0; a quit
 // signal moments after the start, while a configuration with FM sound is set up,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Input queued ahead on the lock-step engine's schedule does what the same input
 // given step by step does: the same pixels and the same samples; and a machine that
 // nobody listens to draws the same pictures without synthesising a sound.

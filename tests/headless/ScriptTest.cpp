@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner's script parser: white space of every kind is blank, and every line
 // that is no command is refused with its line number, never a crash.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner's own files: a shot that cannot be written whole ends the run with
 // exit code 74 and the file named, and leaves no part of itself behind; a script of
 // a million lines is read as a stream, in little memory.

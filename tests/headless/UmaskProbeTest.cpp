@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file selector's drive probe run by the real runner under umasks that take the
 // owner's rights away from new files: a writable drive is still entered, the probe
 // leaves nothing behind, and the program quits normally.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The top ten saved on a full file system (a small tmpfs in a mount namespace of
 # its own): the quit's save fails with a disk write error, offers Retry and Abort,
 # and the old KROX.TOP stays whole; Abort ends the program (exit 0) with what is

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A flood of input through the runner: thousands of clicks given at one moment do not
 # hold back what comes after them; the key or the click that follows the flood acts
 # at once, as on a PC whose mouse driver only reports its buttons.

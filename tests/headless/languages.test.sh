@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The runner's languages: --lang en shows every screen in English, --lang de is the
 # default German, the locale changes nothing, and a bad value is refused.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The monkey: random keys and clicks for krox-headless, weighted so that every menu,
 # every dialog and the file selector come up again and again. Sourced by the suite's
 # short run (monkey.test.sh) and the long one (bench/monkey.sh).

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A short monkey run: random keys and clicks through every menu, dialog and the file
 # selector; no crash, hang or sanitizer report. MONKEY_SEED replays a run.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A quit signal that comes while the player types the name for a new top-ten entry
 # keeps the name typed so far: the score file holds "Tom" with the 15 points.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The headless runner end to end: adapters, the exit line, bad scripts, screenshots
 # and the repeatability of two runs of the same script.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-levels edit: the editor's place is looked up beside the program; without a
 // web build or an installed site it says where it looked and how to get one.
 #include <gtest/gtest.h>

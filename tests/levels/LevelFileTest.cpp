@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // check's messages for malformed level files, and dump/build round trips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helpers for the level tool: the game's jump rules, written out again on their
 // own so that the solver's answers can be replayed against them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole shipped level set played in one game through the real program, with
 // the keys that `krox-levels solve` gives for each level.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shipped level set, the solve command and the generator, replayed against the
 // jump rules written out in LevelRules.h.
 #include <gtest/gtest.h>

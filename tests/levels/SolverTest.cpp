@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The solver against levels whose answers are known by hand, and against a plain
 // search without memory or shortcuts on many small boards.
 #include <gtest/gtest.h>

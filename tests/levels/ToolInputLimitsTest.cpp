@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file tools on inputs far larger than their formats (a sparse 4 GB level file,
 // an endless device, a 1 GB text) under a memory limit: each reads no more than the
 // format allows plus one byte, says so and ends with exit code 65, never with an

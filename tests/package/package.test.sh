@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `cpack -G DEB` packs krox_VERSION_ARCH.deb laid out as Debian games are, and
 # lintian --pedantic finds no error and no warning in it; apt-get
 # installs it into a throw-away copy of this system (an overlay over /, as root),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page picture's change tracking: a frame that changes nothing reports nothing; a
 // changed byte reports its tile; a palette change the tiles that show the colour; the
 // first frame the whole page;

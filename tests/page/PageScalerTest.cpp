@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop's scaling: at whole multiples a plain copy; at every other size each
 // page pixel keeps at least one output pixel of its own colour and blends only at its
 // edges; a window smaller than the page loses no column; and scaling only a changed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu's model: its keys, a mouse's clicks and a finger's taps with a finger's
 // error on a phone, its texts fitting its frame in both languages, and the overlay
 // laid over the page without touching the page's own pixels.

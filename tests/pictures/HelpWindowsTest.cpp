@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rules and info windows of the "Hilfe" menu on the real program: what they show,
 // the ways they close (each with the "OK" button's press), what they ignore, and the
 // top ten repainted after them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LoadPicture on a program of its own: where a picture lands, what a bad or
 // oversized file leaves untouched, and the palette.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small picture and portrait files for the picture tests: pictures made from a
 // colour function, and the start screen's nine files with portraits that tell
 // themselves apart by colour.

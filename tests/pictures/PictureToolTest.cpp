@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-picture and the picture kit under it: PNG to .XRP and back, the EGA palette
 // chosen for an image, dithering only where colours change smoothly, and one clear
 // message for every kind of bad input.

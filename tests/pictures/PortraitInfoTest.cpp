@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The portrait info record: its layout, the scrambling of its texts, and a damaged
 // record that cannot make a text longer than its field.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture generator's scene format and renderer: faults named by line, shapes
 // where the scene puts them, and the same pixels however the rows are shared out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title picture and the four portraits that the build renders: their sizes and
 // palettes as the start screen needs them, and the same bytes from every rendering.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start screen: through the real program with fixture pictures (the slides at
 // fixed machine times, a key cutting the show short, the files it needs), and on a
 // program of its own for what it leaves behind.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # krox-portrait: the shipped sources build into the shipped .XRI files and come back
 # as they were; bad input gives one message naming the file and the fault, exit 1.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The line between the game and the host: only the platform and the hosts may reach
 // the host system (windowing, files, clocks, threads, POSIX).
 #include <gtest/gtest.h>

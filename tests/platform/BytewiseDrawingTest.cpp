@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing that works a plane byte at a time against the plainest pixel-by-pixel
 // versions, on screens of random blobs and noise, on either page: the flood fill
 // (breadth first) whatever the seed, border and fill colour; putimage with each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 from UTF-8: the program's own texts (strict) and typed text (lenient);
 // and back to UTF-8.
 #include <gtest/gtest.h>

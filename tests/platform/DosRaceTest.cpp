@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Links swapped inside a drive while the program saves and loads: every access goes
 // name by name from the drive root with no link followed by the host, so no swap
 // between a check and the access after it reaches outside the drive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files written by the emulated DOS replace the old file only at a successful Close:
 // faults at any byte, a failed flush, a file dropped without Close leave the old one.
 #include <gtest/gtest.h>

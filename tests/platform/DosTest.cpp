@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated DOS on a temporary host tree: result codes, 8.3 names, paths that
 // stay inside their drive, typed records, directory searches, current directories.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The carried fonts through the graphics service: style selection, transparency,
 // text sizes against what is drawn, the sizes the game's screens need, and the
 // glyphs composed or drawn for code page 437.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI drawing primitives on the emulated adapter: geometry of the 3-D bars and
 // circles the game fills, flood-fill edge cases, images, and clipping far off screen.
 #include <gtest/gtest.h>

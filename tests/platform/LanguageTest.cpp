@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a host's choice of language: --lang's values and locale names.
 #include <gtest/gtest.h>
 

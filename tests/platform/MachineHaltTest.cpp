@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Halting the machine (the Pause key, a minimised window): the game thread stands
 // still at its next sync point, with its clock, until the host lets it go on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's keyboard buffer, Num Lock, clock, random generator and input inbox.
 #include <gtest/gtest.h>
 

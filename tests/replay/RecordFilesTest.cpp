@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The record's files: a score file another program rewrote while the run went on is
 // recorded as the run read it, and the replay, on a scratch copy, puts it in place
 // at that read and ends with the same merged table, display and digests.

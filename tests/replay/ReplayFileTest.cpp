@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay file's events survive writing and reading exactly: every kind, gaps that
 // are and are not whole polls, still counts, pointer moves either way and the kept
 // bits of each check byte; and a body

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replays through the real runner: a recorded scripted run plays back to the same
 // pictures, files and exit; --verify names the moment where a run with one input
 // moved by a millisecond first differs; a replay that cannot be played is refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Resuming a run the host ended: the kept record catches up on a scratch copy and
 // goes live on the player's folder, where the host's quit saved the results so far.
 // Every result is in the top ten once, those of another instance in the same folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL hosts' input: a key that makes a key word swallows the text event behind it,
 // typed text makes keys, the host's own keys reach the host only, AltGr types its
 // character once, and mouse events reach the driver through the page's coordinates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real-time pacing's arithmetic: the lead over the wall clock, and the lost time a
 // machine far behind drops (then it paces from there, without a burst to catch up).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu's SDL side: F12 opens and closes it and halts the machine meanwhile,
 // every key, text, click and pad button is the menu's while it is open (none for the
 // game), Shift+F12 asks for a screenshot, and a message goes after two seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's key presses as BIOS key words, by the numbers a PC's BIOS gives.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test helpers for the sound tests: rendering the machine's audio up to a time,
 // and measuring pitch (autocorrelation), level and spectrum.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM-music functions heard through the emulated card and seen in its register
 // writes: pitch, note off, all notes off, programs, voice allocation, refusal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The FM chip on the audio side: a chip that has rested in silence wakes at the
 // next write and sounds as a fresh chip does (the same note, as loud, as soon;
 // the emulator's internal counters may stand a few samples apart).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated card's ports: the FM timers in machine time and the WAV capture.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker as heard: pitch from the timer divisor, band-limited square,
 // sample-exact edges; and the audio clock's skipping.
 #include <gtest/gtest.h>

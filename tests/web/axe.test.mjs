@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // axe-core on the page as it runs: at desktop and phone size (the key pad shown), with
 // the game's text field in use as when the game asks for a name, and with the bar's
 // "new version" note; a violation of any rule fails.

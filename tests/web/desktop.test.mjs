@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on a desktop browser, against krox-headless at the same states: the main
 // screen (with the start screen when the data has its pictures), the canvas's scaling at
 // 1.5 device pixels per CSS pixel, the web app manifest, the pointer under the mouse,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the level editor's browser tests share beside harness.mjs (the site served on
 // port 0, headless Chromium): the native krox-levels on text sources, and the
 // editor's board driven by clicks and keys as a modder drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor in headless Chromium: levels built by clicks and keys are judged
 // as krox-levels judges the same levels in the text format; "Play this level" is
 // cleared in the real game with the keys the editor shows; a set survives a save and

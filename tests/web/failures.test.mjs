@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the page says when it cannot run: a message, not a blank canvas (without the
 // service worker, whose copy would answer for the missing files).
 import { test } from 'node:test';

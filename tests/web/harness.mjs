@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the browser tests under tests/web share (run them with `node --test tests/web/`):
 //
 //   const web = await startWeb();          the site (build-web/site) served on port 0, a headless Chromium

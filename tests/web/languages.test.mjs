@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's languages: a browser whose first language is English starts the English
 // program (its File menu opens with Alt-F) with the English hint line; the page's switch
 // starts it again in German and is remembered; ?lang=en wins over what the switch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Offline at every address of the page: after one visit the service worker's copy
 // starts the game at the folder itself, index.html and krox.html, each with a query.
 import { test } from 'node:test';

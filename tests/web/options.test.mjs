@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's address takes the desktop's options by their names: the start screen left
 // out, no sound device opened, the EGA adapter; the game runs all the same, sends no
 // sound out, and answers a key at once also when it was idle.

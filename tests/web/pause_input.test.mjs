@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Input given while the page is paused never reaches the game: a G pressed on the paused
 // page and a click into its board start no game when the Pause key lets it go on, also
 // when the pause ends right after them; after the pause, G starts the game.

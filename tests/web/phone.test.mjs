@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page on a phone (390 x 844, touch, 2 device pixels per CSS pixel): the layout
 // upright and turned, no zoom on a double tap, a dialog opened and closed by taps, level
 // 1 cleared by swipes alone (against krox-headless driven by the same moves), the pause

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu and the page's own face: F12 opens the menu over the picture, the
 // game's clock stands still under it and none of its keys reach the game; its
 // Screenshot offers the PNG and the message over the picture names it; the page's texts

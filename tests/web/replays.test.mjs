@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every run in the page is recorded: a run played in Chromium with keys and the mouse,
 // a hidden page's save in the middle, and ended by Alt-X is offered as a replay file,
 // which krox-headless plays back to the same end (--verify: the same display memory,

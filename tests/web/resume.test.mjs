@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A game that the page's end cut off goes on at the next load on the site: reloaded in
 // the middle of level 2, or closed and opened again, the page catches up unseen and
 // shows the board and score that krox-headless shows at the end of the kept run; a

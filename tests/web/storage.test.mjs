@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's storage of the top ten, with two tabs of the game in one browser context:
 // results of both tabs are kept whichever closes first, an idle tab wipes nothing, a tab
 // shows what another saved, a result survives a reload or a close right after the name's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tabs of the game in one headless Chromium context, for the tests of the browser's
 // storage and text input (on harness.mjs): games played to a result, the stored files
 // planted and read as the page keeps them (IndexedDB '/krox-saved').

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text from the browser's input methods in the name entry: a dead key and a composition
 // type only the text they commit, as the desktop's text input does.
 //   usage: node --test tests/web/text-input.test.mjs (see harness.mjs for the environment)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A new build published while a page loads: the test's server swaps the served build
 // (the new one's files first, the old one's digest-named files kept, as docs/web.md
 // asks of a host) at 20 moments of a slowed reload by a returning visitor (400 KB/s,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the tools share for their input files and their end: a file read whole but
 // never beyond what its format can hold, and a main that ends with a message and an
 // exit code instead of an uncaught exception.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 to Unicode, and the cells drawn by hand.
 #include "Bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8 x 8 code page 437 font: the console font's glyphs looked up by Unicode,
 // plus the few cells it lacks or only approximates, drawn here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-fontgen: turns the VGA console font and the Hershey fonts into the C++
 // glyph tables the program carries (see src/platform/Fonts.h for their format).
 // Usage: krox-fontgen OUTPUT.cpp CONSOLE_FONT.psf.gz HERSHEY_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hershey .jhf reading and the composition of the code page 437 letters the
 // files lack: umlauts from their base letters and the font's own i-dot, a drawn
 // sharp s, the bullet square, the vertical bar and accented letters' base forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Hershey fonts for the font generator: reading .jhf files and building a code
 // page 437 stroked face from one (umlauts, sharp s, bullet and mended glyphs).
 #pragma once

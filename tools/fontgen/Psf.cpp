@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PSF console font reader: header, glyph bitmaps and the Unicode table of both
 // PSF versions; zlib's gz reader also passes uncompressed files through.
 #include "Psf.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads a Linux console font (PSF1 or PSF2, gzip-compressed or plain) with its
 // Unicode table, for the font generator.
 #pragma once

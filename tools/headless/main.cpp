@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-headless: runs the real game with virtual time, driven by a script, for
 // tests, bug reports and screenshots.
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-icon: draws the program's icon with the game's own drawing code (a few stones
 // of the slanted board, the figure standing on one, the star field around them) and
 // writes it as PNG files of several sizes and as a C++ header for the window icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // check, solve, build, dump, generate, rate and order: argument handling and output.
 #include "Commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands of krox-levels, callable with their arguments and output streams so
 // that tests run them exactly as the command line does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `krox-levels edit`: where the browser's level editor of this installation is, and how
 // to open it. A browser runs the editor's solver (a worker) only from a web server, so
 // the command names the folder and a local server for it rather than a file:// page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Random walks with backtracking, each step to an unvisited cell a jump away.
 #include "Generator.h"
 

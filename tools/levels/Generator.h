@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Making new levels: a random walk of legal jumps, each landing on a cell it has not
 // visited yet; the cells visited become the stones, so the walk itself is a way
 // through and the level can always be cleared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Board arithmetic of the level tool: stones as bit sets, cells, jumps.
 #include "Level.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level model of the level tool: one 8 x 8 board with its stones and the start
 // cell of the figure, and the eight jumps a player can make on it.
 #pragma once

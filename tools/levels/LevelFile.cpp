@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing the binary level file, with messages that name the byte.
 #include "LevelFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The binary level file: one count byte, then 10 bytes per level. Reading reports
 // every problem it finds, naming the byte and what was expected there.
 #pragma once

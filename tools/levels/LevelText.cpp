@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing and writing the text format of level sources.
 #include "LevelText.h"
 

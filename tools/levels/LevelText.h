@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text sources of level sets: one block per level, a title line and eight rows
 // of cells, readable and editable by hand.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small seeded random generator whose numbers are the same on every platform, so
 // that a seed always gives the same generated level and the same rating.
 #pragma once

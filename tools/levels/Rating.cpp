@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The difficulty measure: random-player success chance, exact where the solver has
 // seen every state, else sampled; plus branching and dead-end ratio for the report.
 #include "Rating.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How hard a level is, measured with the solver: the chance that a player who takes
 // any jump that lands on a stone, at random, clears the level. It falls with every
 // wrong choice the board offers on the way (dead ends) and with its length, and rises

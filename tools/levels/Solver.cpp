@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Depth-first search over (stones, figure cell) with every state remembered.
 #include "Solver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact solver: whether a level can be cleared, in how many ways, and one way.
 // A state is the set of stones still standing and the cell of the figure, which
 // always stands on one of them; every state reached is remembered with the number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-levels: checks, solves, converts and generates Krox level files.
 #include <iostream>
 #include <string>

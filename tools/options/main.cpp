@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-options: writes the option table's texts into the files that list the options
 // (README.md, the man pages), between their "BEGIN krox-options NAME" and
 // "END krox-options" lines, or checks that they stand there as the table says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-picture: converts PNG to .XRP (16 EGA colours chosen for the image) and
 // .XRP to PNG.
 #include "Convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-picture's conversions: PNG to picture file and back, by the names' extensions.
 #pragma once
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // EGA colours and the picture file format.
 #include "Picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A 16-colour picture as the start screen shows it, its EGA colours, and the
 // picture file (.XRP) that carries it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG files for the picture tools: read any PNG as full colour, write a picture
 // as an indexed PNG with its 16 EGA colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette choice (greedy growth, then swaps, over the EGA colours), index
 // assignment and pixel mapping.
 #include "Reduce.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colour reduction: the best 16 of the 64 EGA colours for an image, and the mapping
 // of its pixels onto them, plain or with ordered dithering where the image is smooth.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-picture: converts between PNG and the game's picture files.
 #include <iostream>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Portrait info sources to records and back.
 #include "PortraitText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The portrait info text format of krox-portrait, and its conversion to and from
 // the start screen's ".XRI" record.
 //

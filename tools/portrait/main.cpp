@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-portrait IN OUT: a portrait info text source (.txt) to the start screen's
 // record file (.XRI), or such a file back to text, chosen by the names' extensions.
 #include <algorithm>

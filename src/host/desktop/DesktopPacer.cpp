@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop's pacing: machine time follows the wall clock, the game thread sleeps
 // in between, and frames travel from the game thread to the presenter.
 #include "host/desktop/DesktopPacer.h"

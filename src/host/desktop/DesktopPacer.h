@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real time for the desktop: the game thread sleeps while the machine is ahead of
 // the wall clock, hands finished pictures to the presenter, and unwinds with
 // HostQuit when the player closes the window.

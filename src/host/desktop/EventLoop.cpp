@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host events to machine input, and frames to the window.
 #include "host/desktop/EventLoop.h"
 

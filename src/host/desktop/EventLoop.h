@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main thread's loop: waits for host events, turns keys, text and the mouse into
 // machine input, presents the frames the game thread publishes, and passes the
 // player's quit on to the game thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pushing events until the window goes.
 #include "host/desktop/EventPost.h"
 

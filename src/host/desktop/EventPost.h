@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Events other threads hand to the event loop (the game thread's frames and its
 // end), stopped for good once the window is going. The loop's HostWait is woken
 // beside; where SDL's own wait is kept, SDL wakes it with an X event sent to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame hand-off's transitions between the game thread and the presenter.
 #include "host/desktop/FrameHandOff.h"
 

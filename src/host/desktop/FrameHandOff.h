@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hand-off of frames from the game thread, which publishes them (and may show
 // some itself), to the presenter on the main thread: one frame at a time, in order.
 #pragma once

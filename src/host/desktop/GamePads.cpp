@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Controller buttons and sticks to key words and keypad digits.
 #include "host/desktop/GamePads.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game controllers (SDL's game controller API) as a player expects them in this game:
 // the d-pad jumps one cell (the keypad's 8, 2, 4, 6), the d-pad with a shoulder button
 // held or the right stick two cells (the cursor keys), the left stick one cell; A is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own keys: screenshots, the Pause halt, the volume.
 #include "host/desktop/HostKeys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys every port has, handled by the window and never passed to the game:
 // PrintScreen writes a screenshot, Pause halts the machine until the next key (which
 // is swallowed), Ctrl+Alt+Up/Down/M and the keyboard's volume keys set the volume.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing krox.ini.
 #include "host/desktop/HostSettings.h"
 

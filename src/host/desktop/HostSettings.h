@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's settings that outlive a run, kept in $XDG_CONFIG_HOME/krox/krox.ini
 // (the game's own settings stay in its KROX.CFG). The file, written at exit:
 //   # comment lines and blank lines are skipped

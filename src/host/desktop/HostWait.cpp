@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One poll for the X connection and the other threads' wakes.
 #include "host/desktop/HostWait.h"
 

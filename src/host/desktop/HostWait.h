@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The event loop's sleep. SDL's own wait pumps its event sources several times a
 // wake (each pump asks the X server's socket, the controllers and the input method
 // for news) and is woken by other threads through an X event that travels through

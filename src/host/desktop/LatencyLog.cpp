@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key-to-screen log: "key PUBLISHED TAKEN PRESENTED" per answered key, each in
 // microseconds from the key's arrival.
 #include "host/desktop/LatencyLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key-to-screen log, a measuring aid: with --test-latency-log FILE, one line per
 // frame that is the first to show what a key did, "key PUBLISHED TAKEN PRESENTED":
 // the microseconds from the key's arrival in the host to the frame's publication by

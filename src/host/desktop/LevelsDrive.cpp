@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The private copy of a level file given with --levels.
 #include "host/desktop/LevelsDrive.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox --levels FILE: a level file for this run only, copied into a private folder
 // that the machine mounts as a write-protected drive L:, so the player's play
 // folder and configuration keep their own level file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox, the game in a desktop window: the game thread runs the program on the
 // emulated PC, the main thread is its monitor, keyboard, mouse and loudspeaker.
 // The options (Options.h) are parsed here once and handed to the parts that use them.

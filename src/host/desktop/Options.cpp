@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's command line (through the option table), its locale and its
 // XDG folders.
 #include "host/desktop/Options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop program's options: the command line, parsed once in main through the
 // option table (host/options/OptionTable.cpp), with the locale and the XDG folders
 // read in the same place. Nothing else in the desktop host reads the environment

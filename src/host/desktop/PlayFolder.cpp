@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding, making and seeding the play folder.
 #include "host/desktop/PlayFolder.h"
 

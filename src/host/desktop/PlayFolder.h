@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the game plays (the folder mounted as drive C:).
 //
 // An installed krox finds the shipped data files at KROX_DATA_FROM_BIN (relative to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A replay's controls in the window.
 #include "host/desktop/PlaybackKeys.h"
 

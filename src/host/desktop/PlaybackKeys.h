@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys while it shows a replay (krox --replay FILE): Space pauses and
 // goes on, Right or + plays faster (2, 4, 16 times), Left or - slower (down to a
 // quarter), N skips to the next game, L to the next level, Esc leaves. The replay's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window and the two ways of putting the page into it: the window surface with
 // only the changed rectangles sent (the default), or a texture drawn by the renderer.
 #include "host/desktop/Presenter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window: shows the visual page at 4:3, sharp at every size, with letterboxing,
 // draws the mouse pointer, switches fullscreen and maps the mouse back to the page.
 //

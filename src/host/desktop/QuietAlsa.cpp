@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ALSA's error handler replaced by one that says nothing.
 #include "host/desktop/QuietAlsa.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Quit signals as a flag the event loop reads.
 #include "host/desktop/QuitSignals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that end the program from outside: SIGINT, SIGTERM, SIGHUP (the
 // terminal closed) and SIGQUIT. Each asks for the host's quit, as closing the window
 // does (the top ten saved, exit 0), from the first moment of the program on.

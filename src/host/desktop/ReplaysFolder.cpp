@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeping runs in the replays folder, listing them and pruning the old ones.
 #include "host/desktop/ReplaysFolder.h"
 

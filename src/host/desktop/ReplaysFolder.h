@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replays folder, $XDG_DATA_HOME/krox/replays: every run is kept there when it
 // ends, named by its date, the highest level reached and the best score; the last
 // 20 runs stay, and every run that entered the top ten. Also the calls a host menu

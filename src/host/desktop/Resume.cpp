@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeping a run the host ended, and taking it up again at the next start.
 #include "host/desktop/Resume.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run the host ended during a game or its name entry (the window closed, SIGTERM,
 // SIGHUP, a logout), kept in the play folder as a record so that the next start
 // there resumes it: the record is played back at full speed, unseen and unheard, up

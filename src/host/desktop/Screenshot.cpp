@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the pictures folder and naming screenshots.
 #include "host/desktop/Screenshot.h"
 

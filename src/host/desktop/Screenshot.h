@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where screenshots go and what they are called.
 #pragma once
 #include <ctime>

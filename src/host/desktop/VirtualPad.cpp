@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The virtual controller's command reader, on a thread of its own.
 #include "host/desktop/VirtualPad.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A test aid: --test-virtual-pad names a file (a FIFO) of commands that plug in an SDL
 // virtual game controller and work its buttons and sticks, so that a test drives the
 // real program through exactly the path of a real pad. One command a line:

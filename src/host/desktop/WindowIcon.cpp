@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated icon pixels handed to SDL.
 #include "host/desktop/WindowIcon.h"
 

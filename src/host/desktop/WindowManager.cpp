@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether a window manager takes fullscreen requests (the EWMH check, x11/X11.cpp);
 // fitting a window with its frame into a display.
 #include "host/desktop/WindowManager.h"

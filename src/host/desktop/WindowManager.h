@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What SDL cannot tell about the desktop: whether a window manager that takes
 // fullscreen requests runs. Without one, SDL's desktop fullscreen only pretends
 // (it takes the display's size for the window while the window stays as it was), so

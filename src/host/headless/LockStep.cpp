@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lock-step engine: a game thread that blocks in the machine's pacing hook
 // whenever it reaches the time the caller asked for.
 #include "host/headless/LockStep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host's engine: runs the real program on a game thread in lock-step
 // with virtual time. The caller (the runner, or a test) advances machine time, feeds
 // keys and the mouse while the program is held, and looks at screen and files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Output files that are complete or gone.
 #include "host/headless/OutputFile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A file the runner writes from scratch (a screenshot, an audio capture): every
 // write, the flush and the close are checked, and a file that could not be written
 // whole is removed instead of being left behind half done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG output through libpng.
 #include "host/headless/Png.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes pictures as PNG files: RGB, or 16 colours as a 4-bit indexed image. A
 // failure's message names the file and the host's reason once ("cannot write F: No
 // space left on device"); libpng itself prints nothing.

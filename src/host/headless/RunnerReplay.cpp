@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording a script's run, and playing a replay back on the lock-step engine.
 #include "host/headless/RunnerReplay.h"
 

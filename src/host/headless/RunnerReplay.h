@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runner's --record and --replay: a script's run written as a replay, and a
 // replay played back in virtual time, reported game by game and checked.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless runner: its options and the playing of a script.
 #include "host/headless/Script.h"
 

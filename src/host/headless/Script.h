@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless runner's script language and options: parsing the command line,
 // reading a script and playing it against the lock-step engine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The script language of the headless runner: key names and commands.
 #include "host/headless/ScriptParser.h"
 

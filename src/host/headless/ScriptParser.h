@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless runner's script language: key names and the commands of a script,
 // read and checked before anything runs.
 #pragma once

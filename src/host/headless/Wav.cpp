@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WAV writer: a 44-byte RIFF header, then the samples, all little-endian.
 #include "host/headless/Wav.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless host's audio capture: a WAV file of 48 kHz, 16-bit, mono samples.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a host's command line (or the page's address) asks for: the fields that the
 // setters of the option table (OptionTable.cpp) fill. Each host reads those it has
 // options for; the defaults are what a host does without any option.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a command line through the option table.
 #include "host/options/OptionTable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hosts' options, one row each: name, argument, help, the hosts that take it, and
 // the setter that puts its value into HostOptions.
 //

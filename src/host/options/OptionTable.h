@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one table of the hosts' options (OptionTable.cpp): what the desktop and the
 // runner parse, the page's address keys, and every text that lists them.
 #pragma once

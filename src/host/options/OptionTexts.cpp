@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The option table written out as --help lines, Markdown tables and man page items.
 #include "host/options/OptionTexts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts that list the options, all made from the option table: the lines of
 // --help, the README's tables and the man pages' sections (spliced into their files
 // between "BEGIN krox-options NAME" and "END krox-options" lines).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's message line over the picture.
 #include "host/page/HostMessage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A message of the host's over the picture (paused, the volume, a screenshot's file,
 // a failed save): one line in a small frame of the game's look near the picture's
 // foot, gone after two seconds or when the next one comes.

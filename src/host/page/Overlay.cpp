@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the host's overlay, and laying it over the page.
 #include "host/page/Overlay.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a host draws over the picture (its menu, its messages), at the page's 640 x 350
 // pixels, kept apart from the machine's display memory: the game never sees it, and
 // a screenshot or a replay never holds it. OverlaidPage lays it over the converted page.

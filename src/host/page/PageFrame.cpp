@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Copying what the monitor shows out of the machine.
 #include "host/page/PageFrame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the monitor shows at one moment: the visual page's planes, its 16 colours and
 // the mouse pointer, copied out of the machine so that another thread or a later
 // moment can turn it into pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Converting the planar page to pixels, only where it changed.
 #include "host/page/PageImage.h"
 

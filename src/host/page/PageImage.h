@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The visual page as 32-bit pixels with the mouse pointer drawn over it, kept between
 // frames: each new frame converts only the parts of the page that changed and reports
 // them as a few rectangles. The one conversion of planes to pixels: the desktop's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scaling tables of the two axes and the scaling of one output rectangle.
 #include "host/page/PageScaler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scaling the 640 x 350 page to the picture rectangle of the window or the canvas, one rectangle
 // at a time: sharp (each page pixel a whole block, only the edges between two page
 // pixels blended) or plain nearest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse pointer as the monitor shows it: the classic arrow, its hot spot at the tip.
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu's rows, keys, pointer and drawing.
 #include "host/page/PortMenu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port's own menu: what the port adds to the game (screenshot, fullscreen,
 // scaling, volume, language, start screen, the host's keys, quit) in one small window
 // in the game's look, drawn by the host over the picture. This is its model, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of what the port adds to the game (its menu, its messages over the
 // picture), one table per language as the game's own texts are; UTF-8, drawn in the
 // game's 8 x 8 font. The German table is PortTextsGerman.cpp, the English one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port's English texts. Lines of the keys page hold at most 36 characters.
 #include "host/page/PortTexts.h"
 

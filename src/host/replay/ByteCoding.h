@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay body's byte coding: LEB128 varints, zigzag, strings, and a reader that
 // stops at the first fault (hostile input: every read is checked against what is left).
 #pragma once

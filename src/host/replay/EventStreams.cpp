@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing and reading the events of a replay body, both versions (docs/replays.md).
 #include "host/replay/EventStreams.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The events of a replay body: version 1 writes each event whole; version 2 (what is
 // written now) writes them in separate streams (heads, times, poll counts, values,
 // checks), each far more alike within itself, so that zlib packs them tighter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing and reading the replay file's body (docs/replays.md), and its zlib frame.
 #include "host/replay/ReplayFile.h"
 

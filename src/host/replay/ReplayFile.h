@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The replay file: a run record in a small versioned format of our own, compressed
 // with zlib (docs/replays.md). Its reader takes hostile input: every length and
 // count is checked against limits and against what is left.

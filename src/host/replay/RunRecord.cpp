@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Digests of a run's state, and the words for its games and events.
 #include "host/replay/RunRecord.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A run as data: the machine it ran on, the files it found and read, the events it
 // took in at their machine times, and a digest of where it ended. The recorder
 // fills one, the replay file holds one, playback runs one again.

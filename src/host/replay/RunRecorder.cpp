@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder: a sink for the machine's events and a watch on its DOS files.
 #include "host/replay/RunRecorder.h"
 

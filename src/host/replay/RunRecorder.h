@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Records a run while it plays: drive C:'s folders and files at the start, every
 // file as the program reads it (by digest when it is shipped), every event the
 // machine takes in, and the state the run ends in. Costs nothing per poll: events

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scratch folder of a replay, the recorded files put in place, and the
 // comparison of where a replay ended with where its run ended.
 #include "host/replay/RunReplay.h"

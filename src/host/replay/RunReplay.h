@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing a record back: drive C: made again in a scratch folder as the run found
 // it, each file put in place as the run read it just before the program opens it,
 // and the machine fed the recorded events. The player's own files are never touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio device callback: keeps the renderer a bounded distance behind machine time.
 #include "host/sdl/AudioOut.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound card's output on the host's audio device through SDL (a sound card on
 // the desktop, WebAudio in a browser): 48 kHz mono, pulled from the machine's audio
 // renderer a short, bounded time behind machine time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host events to machine input.
 #include "host/sdl/Input.h"
 

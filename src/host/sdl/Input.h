@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's key, text and mouse events as machine input, the same in the desktop's window
 // and on the browser's canvas: keys that type no text become BIOS key words (KeyMap.h),
 // typed characters come through text input, buttons and moves go to the mouse driver.

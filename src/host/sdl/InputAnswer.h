@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The answer to the player's input in a real-time host (desktop, web): from the sync
 // at which the pacer took the input until a picture shows what the game did with it,
 // the pacer syncs in short steps and shows that picture at once.

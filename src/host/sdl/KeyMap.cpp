@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key presses to BIOS key words, as the PC keyboard and BIOS make them.
 #include "host/sdl/KeyMap.h"
 

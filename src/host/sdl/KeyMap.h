@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's keys as BIOS key words: the keys that type no text (Enter, Esc, cursor
 // and function keys, Alt and Ctrl combinations, the keypad). Typed characters come
 // through text input instead (see platform/CodePage437.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The local time of day from the C library.
 #include "host/sdl/LocalTime.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The host's local time, where the machine's clock starts.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The arithmetic of real-time pacing that both SDL hosts share: machine time follows
 // the wall clock from a moving origin; a machine far behind drops the lost time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host events to the port menu, and the overlay it and the messages draw.
 #include "host/sdl/PortControls.h"
 

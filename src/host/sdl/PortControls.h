@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu and the host's messages as both SDL hosts run them: F12 (or the
 // page's menu button, or a pad's Back + Start) opens the menu, which then takes every
 // key, text, click, tap and pad button (none reaches the game) while the machine is

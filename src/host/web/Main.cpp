@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox in a browser page: the program runs on the page's one thread; the machine's
 // pacing yields to the browser (Asyncify), which meanwhile draws, takes the keys and
 // the mouse and plays the sound. Drive C: is /krox, filled by files.js with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the folder a web server publishes (OUT) from the built files in DIR: each of
 # ASSETS under a name that carries a digest of its content (krox.wasm becomes
 # krox.<digest>.wasm), the PAGES under their own names, and sw.js from SW_TEMPLATE, whose

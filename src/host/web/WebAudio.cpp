@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's AudioContext and its worklet, fed from the machine's audio renderer.
 #include "host/web/WebAudio.h"
 

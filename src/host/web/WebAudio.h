@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound card's output in a browser page through an AudioWorklet: the worklet
 // (audio-worklet.js) plays blocks of 48 kHz mono samples on the browser's audio
 // thread and asks for the next block while one still plays; the block is rendered

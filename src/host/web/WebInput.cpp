@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL's events from the page to machine input.
 #include "host/web/WebInput.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keys, text and mouse as machine input, the way the desktop takes them
 // (host/sdl/Input.h). The page keeps F11 and Alt+Enter (fullscreen) for itself, the
 // port menu F12, Shift+F12 and everything while it is open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser's pacing: machine time follows the wall clock, the game yields to the
 // page in between, once a picture unless input is being answered.
 #include "host/web/WebPacer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real time in a browser page, where the game and the page share one thread: the
 // game runs until the machine is ahead of the wall clock, then yields to the browser
 // (emscripten_sleep, with Asyncify) so that the page can draw, take input and play

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu's choices carried out on the page.
 #include "host/web/WebPort.h"
 

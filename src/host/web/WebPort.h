@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port menu and the host's messages on the page, as in the window
 // (host/sdl/PortControls.h): F12 or the page's menu button opens it, the machine halts
 // while it is open, and its choices are kept in the page's storage (localStorage):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeping the page's cut-off run in the site's store and taking it up again.
 #include "host/web/WebRuns.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's runs: a run that the page's end (a reload, the tab closed, a phone
 // discarding the page) cut off during a game or its name entry is kept in the site's
 // store (runs.js) at each host save of the hidden page, and the next start on the site

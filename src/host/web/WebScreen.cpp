@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture to the canvas, changed parts only.
 #include "host/web/WebScreen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The canvas: the visual page with the mouse pointer (host/page/PageImage.h), scaled
 // to the page's canvas (a pixel for each device pixel of the picture's box) as the
 // desktop scales it to its window: sharp, edges blended between two pixels. Only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound's last step, on the browser's audio thread: plays the blocks of samples
 // that the program sends (WebAudio.cpp) and asks for the next block while one is
 // still queued; silence when none has come. Once sound has come, each render quantum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor's board: one level drawn as the game draws it (the slanted 8 x 8
 // board of the game's 640 x 350 page, stones and figure in its colours), the cursor
 // and the steps of a solution on it, and a point of the canvas turned into a cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor's files and links: .XRL files and the text format of krox-levels
 // (file picker, drag and drop, save as a download), the shipped set, and the set in
 // a link's fragment (editor.html#levels=... edits it, krox.html#levels=... plays it).

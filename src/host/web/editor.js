@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor: a level set as a list, one level on the game's board, the
 // level tool's solver (in a worker) at every change, undo and redo, the keys, and
 // "play" in the real game. Files and links are in editor-files.js.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play folder (drive C: of the program) is /krox, in memory. At every start it is
 // filled with the shipped files (/krox-data, from krox.data), then with the files that
 // the player's games saved, which live in the site's IndexedDB store, shared by all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A level set in a link's fragment (#levels=..., never sent to a server): the level
 // file's bytes in URL-safe base64, checked whole before anything uses them. Shared
 // by the game's page (krox.html#levels=... plays the set) and the level editor; the

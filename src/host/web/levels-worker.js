@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level editor's solver, off the page's thread: krox-levels.wasm (the level
 // tool's own code) answers each request {id, op, ...} with {id, result, ms}.
 //   analyse {record: 10 bytes}            what check and rate say of one level

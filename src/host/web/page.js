@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the program: its messages and hints, the prompt line (what the
 // game waits for, on a touch device), the picture's size on the page, fullscreen and
 // the keys the browser must not act on, pausing (a Pause key, the pause button, a

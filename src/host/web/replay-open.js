@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a replay file in the page: ?replay=URL (a file of this same site), the
 // "Replay …" button's file picker (on the message line of an ended page), or a file
 // dropped on the page at any time. A file picked or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run to resume: a game that the page's end (a reload, the tab closed, a phone
 // discarding the page) cut off is kept in the site's store (files.js) as a replay
 // record under 'resume:TAB', and the next start on the site takes it up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every text the page shows around the program, one table per language, as the
 // game's own texts are (src/game/TextsGerman.cpp, TextsEnglish.cpp; the port menu's
 // in src/host/page/PortTexts*.cpp). A new text of the page goes into both tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Touch play: swipes on the picture jump, taps click, the pad gives the keys that a
 // touch cannot, and a hidden text field brings up the phone's keyboard for names and
 // file names. Everything reaches the program as the keyboard and the mouse would:

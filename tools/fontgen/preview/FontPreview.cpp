@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-fontpreview: draws sample texts in every font through the graphics service
 // and saves the page as a PNG, for looking at the glyphs.
 // Usage: krox-fontpreview OUT.png [SCALE]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level tool's solver, rating, level file reader and text format for the
 // browser's level editor: the same code as krox-levels, compiled to WebAssembly,
 // each call answering in JSON (one answer buffer, valid until the next call).

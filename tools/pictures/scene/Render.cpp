@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ray marcher and its lighting.
 #include "Render.h"
 

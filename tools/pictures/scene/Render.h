@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders a scene: rays through every pixel, a few samples each, marched over the
 // signed distances, lit by the scene's lights; then outlines and stars.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scene for the picture generator: camera, lights, background, materials and a
 // tree of signed-distance shapes, read from a small text format (see SceneFile.cpp).
 #pragma once

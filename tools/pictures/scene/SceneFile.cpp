@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scene text format. One statement a line (a block in braces may span lines);
 // "# " starts a comment. Colours are #rrggbb (sRGB). Statements:
 //   size W H | aspect A (pixel height / width on the screen) | samples N (per axis)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signed distances of the scene's shapes, their smooth unions, and their bounds.
 #include <initializer_list>
 #include <limits>

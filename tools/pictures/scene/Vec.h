@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small vector maths for the scene renderer.
 #pragma once
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // krox-scene: renders a scene description into a 16-colour picture file.
 #include <cstdlib>
 #include <fstream>

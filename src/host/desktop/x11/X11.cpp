@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop's Xlib code: SDL's X connection, the error handler, the EWMH check and
 // the window surface's rectangles as XPutImage requests on SDL's own connection.
 #include "host/desktop/x11/X11.h"

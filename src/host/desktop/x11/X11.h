@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Everything the desktop does with Xlib, in this one unit (X11.cpp): the X
 // connection SDL's window uses, its error handler, the fullscreen check and the
 // pixels put straight to the window. Where the build has no Xlib or the video
