@@ -31,6 +31,7 @@ wait_until "the device never closed in the silent menu loop" stopped
 # The level start clicks, then a jump's click (counted in the file as it is then,
 # or in the new one if the device closed and opened again meanwhile).
 xdotool key g
+pressedAt=$SECONDS
 heard() {
   local now
   now=$(bytes)
@@ -39,7 +40,16 @@ heard() {
   [ "$(loud)" -gt $((since + 40)) ]
 }
 since=0 sinceBytes=0
-wait_until "no clicks heard from the level start" heard
+# A G that a slow machine (the sanitizer build under load) did not take in time is
+# pressed again every 3 s; in a game G does nothing.
+started() {
+  if [ $((SECONDS - pressedAt)) -ge 3 ]; then
+    xdotool key g
+    pressedAt=$SECONDS
+  fi
+  heard
+}
+wait_until "no clicks heard from the level start" started
 # The level start empties the keyboard buffer, maybe after its first clicks were
 # heard (a slow build takes longer): the jump's key is pressed again every 2 s until
 # a click is heard.
