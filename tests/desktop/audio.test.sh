@@ -30,8 +30,6 @@ stopped() {
 wait_until "the device never closed in the silent menu loop" stopped
 # The level start clicks, then a jump's click (counted in the file as it is then,
 # or in the new one if the device closed and opened again meanwhile).
-xdotool key g
-pressedAt=$SECONDS
 heard() {
   local now
   now=$(bytes)
@@ -39,31 +37,27 @@ heard() {
   sinceBytes=$now
   [ "$(loud)" -gt $((since + 40)) ]
 }
-since=0 sinceBytes=0
-# A G that a slow machine (the sanitizer build under load) did not take in time is
-# pressed again every 3 s; in a game G does nothing.
-started() {
-  if [ $((SECONDS - pressedAt)) -ge 3 ]; then
-    xdotool key g
+# Presses the key KEY again every EVERY seconds until a click is heard (a slow machine,
+# the sanitizer build under load, may not take a key in time).
+key=""
+every=0
+pressedAt=0
+press_until_heard() {
+  if [ $((SECONDS - pressedAt)) -ge "$every" ]; then
+    xdotool key "$key"
     pressedAt=$SECONDS
   fi
   heard
 }
-wait_until "no clicks heard from the level start" started
+# G again every 3 s: in a game G does nothing.
+since=0 sinceBytes=0 key=g every=3 pressedAt=-3
+wait_until "no clicks heard from the level start" press_until_heard
 # The level start empties the keyboard buffer, maybe after its first clicks were
 # heard (a slow build takes longer): the jump's key is pressed again every 2 s until
 # a click is heard.
 sleep 1.5
-since=$(loud) sinceBytes=$(bytes)
-pressedAt=-2
-jumped() {
-  if [ $((SECONDS - pressedAt)) -ge 2 ]; then
-    xdotool key KP_6
-    pressedAt=$SECONDS
-  fi
-  heard
-}
-wait_until "no click heard from the jump" jumped
+since=$(loud) sinceBytes=$(bytes) key=KP_6 every=2 pressedAt=-2
+wait_until "no click heard from the jump" press_until_heard
 close_window "$window"
 wait_krox
 [ "$rc" -eq 0 ] || fail "exit $rc: $(cat "$work/krox.out")"
